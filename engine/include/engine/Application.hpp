@@ -1,0 +1,116 @@
+// Application facts and services: editor and mobile flags, platform, system
+// language, device model, screen, cursor, opening URLs, page-to-scene messages
+// and quitting.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class RuntimePlatform {
+  LinuxPlayer,
+  LinuxEditor,
+  WindowsPlayer,
+  WindowsEditor,
+  OSXPlayer,
+  OSXEditor,
+  Android,
+  IPhonePlayer,
+  WebGLPlayer,
+};
+const char* ToString(RuntimePlatform platform);
+
+// The languages the system can report; Unknown for any other.
+enum class SystemLanguage {
+  Unknown,
+  English,
+  Russian,
+  Japanese,
+  Chinese,
+  Turkish,
+  Hindi,
+  Korean,
+  Portuguese,
+  Indonesian,
+  German,
+  Spanish,
+  Italian,
+  Ukrainian,
+  Polish,
+  French,
+};
+const char* ToString(SystemLanguage language);
+// The language of a locale name such as "ru_RU.UTF-8" or "pt-BR"; Unknown for
+// "C", "POSIX", empty text and languages not listed.
+SystemLanguage LanguageFromLocale(std::string_view locale);
+
+enum class CursorLockMode { None, Locked, Confined };
+
+// True for "http://..." and "https://..." addresses (scheme in any letter
+// case) with a host and no spaces or control characters.
+bool IsOpenableUrl(std::string_view url);
+
+class ApplicationState {
+ public:
+  bool isEditor = false;
+  bool isMobilePlatform = false;
+  RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+  SystemLanguage systemLanguage = SystemLanguage::English;
+  std::string deviceModel = "PC";
+  int screenWidth = 1280;
+  int screenHeight = 720;
+  bool cursorVisible = true;
+  CursorLockMode cursorLockState = CursorLockMode::None;
+  bool quitRequested = false;
+  bool hasFocus = true;
+  bool paused = false;
+
+  // Starts the system browser on an address IsOpenableUrl accepted. The
+  // headless backend replaces it with a recorder; the default runs xdg-open
+  // directly, without a shell.
+  std::function<void(const std::string&)> urlOpener;
+  // Every address handed to urlOpener, oldest first.
+  std::vector<std::string> openedUrls;
+};
+
+struct Application {
+  static bool isEditor();
+  static bool isMobilePlatform();
+  static RuntimePlatform platform();
+  static SystemLanguage systemLanguage();
+  static std::string deviceModel();
+  static int targetFrameRate();
+  static void SetTargetFrameRate(int fps);
+  static bool isFocused();
+
+  // Opens an http or https address in the system browser; anything else is
+  // refused with a warning.
+  static void OpenURL(const std::string& url);
+
+  // Delivers a page-to-scene message: calls the registered method `method`
+  // with the text argument on every component of the active object named
+  // `objectName` that has it. A missing object or method is logged at warning
+  // level; an exception from the method is logged at error level.
+  static void DeliverMessage(std::string_view objectName, std::string_view method,
+                             const std::string& value);
+
+  // Ends the program after the current frame (the store is saved first).
+  static void Quit();
+};
+
+struct Screen {
+  static int width();
+  static int height();
+};
+
+struct Cursor {
+  static bool visible();
+  static void SetVisible(bool visible);
+  static CursorLockMode lockState();
+  static void SetLockState(CursorLockMode mode);
+};
+
+}  // namespace engine

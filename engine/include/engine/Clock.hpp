@@ -1,0 +1,43 @@
+// Clock: the frame clock behind Time. The backend feeds it one unscaled delta
+// a frame (fixed in the headless backend, measured on the desktop).
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+class Clock {
+ public:
+  // Starts a frame that lasted `unscaledDelta` seconds of real time.
+  void Advance(double unscaledDelta);
+
+  float deltaTime() const { return deltaTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  double time() const { return time_; }
+  double unscaledTime() const { return unscaledTime_; }
+  float timeScale() const { return timeScale_; }
+  // Negative or non-finite scales are refused (logged) and leave it unchanged.
+  void SetTimeScale(float scale);
+  // Index of the current frame, 0 for the first.
+  std::uint64_t frameCount() const { return frameCount_; }
+
+  // Frames a second the program aims for; -1 means as fast as the backend goes.
+  int targetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+  // Deltas longer than this are clamped, so that a stall (a debugger, a slow
+  // load) does not make the game jump.
+  static constexpr double kMaximumDelta = 1.0 / 3.0;
+
+ private:
+  double time_ = 0.0;
+  double unscaledTime_ = 0.0;
+  float deltaTime_ = 0.0f;
+  float unscaledDeltaTime_ = 0.0f;
+  float timeScale_ = 1.0f;
+  int targetFrameRate_ = -1;
+  std::uint64_t frameCount_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+// Engine: the one engine context. It owns every subsystem and runs frames.
+//
+// One Engine exists at a time (tests make one per test); the static facades
+// (Time, Input, Random, Application, Screen, Cursor, SceneManager, Assets, ...)
+// reach it through Engine::Get().
+//
+// One frame, Frame(dt):
+//   1. the clock advances by dt (scaled by the time scale)
+//   2. Start of every component enabled and active that has not started
+//   3. Update of every component enabled and active
+//   4. routine steps and due delayed calls (Scheduler::Step)
+//   5. LateFrame of every component
+//   6. the GUI passes (guiPassesPerFrame of them)
+//   7. destruction of what was destroyed during the frame, then a scene load
+//      asked for during the frame, then the input's per-frame flags clear
+// The backend feeds input, focus, pause and page messages before each frame.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Application.hpp"
+#include "engine/Assets.hpp"
+#include "engine/Clock.hpp"
+#include "engine/Input.hpp"
+#include "engine/KeyValueStore.hpp"
+#include "engine/Localization.hpp"
+#include "engine/Random.hpp"
+#include "engine/Scenes.hpp"
+#include "engine/Scheduler.hpp"
+#include "engine/World.hpp"
+
+namespace engine {
+
+struct EngineOptions {
+  // The game's authored data: scenes/, Resources/, Localization/.
+  std::filesystem::path assetsDir = DefaultAssetsDir();
+  // Where the key-value store keeps prefs.json; empty keeps it in memory only.
+  std::filesystem::path dataDir;
+  // Seed of the random source; none seeds from the clock.
+  std::optional<std::uint64_t> seed;
+  bool editor = false;
+  // Behave as an Android phone: mobile flag on, platform Android.
+  bool mobile = false;
+  int screenWidth = 1280;
+  int screenHeight = 720;
+  int guiPassesPerFrame = 1;
+
+  // game/assets of the source tree, or VRAKEL_ASSETS if that is set.
+  static std::filesystem::path DefaultAssetsDir();
+  // $XDG_DATA_HOME/vrakel, else ~/.local/share/vrakel.
+  static std::filesystem::path DefaultDataDir();
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The current engine; throws std::logic_error when there is none.
+  static Engine& Get();
+  static Engine* TryGet();
+
+  const EngineOptions& options() const { return options_; }
+  Clock& clock() { return clock_; }
+  Scheduler& scheduler() { return *scheduler_; }
+  World& world() { return *world_; }
+  InputState& input() { return input_; }
+  RandomSource& random() { return random_; }
+  ApplicationState& application() { return application_; }
+  AssetStore& assets() { return assets_; }
+  Scenes& scenes() { return *scenes_; }
+  KeyValueStore& store() { return store_; }
+  Localization& localization() { return localization_; }
+
+  // Runs the start-up hooks once, then loads `scene` (throws LoadError).
+  void Boot(const std::string& scene);
+  // Runs one frame that lasted `unscaledDelta` seconds.
+  void Frame(double unscaledDelta);
+
+  // Focus and pause changes from the system: components hear them and the
+  // store is saved on losing focus and on pausing.
+  void SetFocus(bool focus);
+  void SetPaused(bool paused);
+
+  bool quitRequested() const { return application_.quitRequested; }
+  // Saves the store and destroys every object (OnDestroy runs).
+  void Shutdown();
+
+ private:
+  EngineOptions options_;
+  Clock clock_;
+  InputState input_;
+  RandomSource random_;
+  ApplicationState application_;
+  AssetStore assets_;
+  KeyValueStore store_;
+  Localization localization_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<Scenes> scenes_;
+  Engine* previous_ = nullptr;
+  bool shutDown_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+// HeadlessBackend: no window and no audio device.
+//
+// Implements: a fixed-step clock (60 Hz unless told otherwise) that runs as
+// fast as the machine allows, or paced to real time; input, focus, pause,
+// page messages and quitting from a script (see Script.hpp); URLs recorded in
+// ApplicationState::openedUrls instead of opening a browser.
+// Does not: draw anything or play sound.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/Backend.hpp"
+#include "engine/Script.hpp"
+
+namespace engine {
+
+struct HeadlessOptions {
+  double step = 1.0 / 60.0;
+  // Sleep so that frames take real time (for a person watching the log).
+  bool realTime = false;
+  std::vector<ScriptAction> script;
+};
+
+class HeadlessBackend final : public Backend {
+ public:
+  explicit HeadlessBackend(HeadlessOptions options);
+  std::string_view name() const override { return "headless"; }
+  double BeginFrame(Engine& engine) override;
+  void EndFrame(Engine& engine) override;
+  bool wantsQuit() const override { return quit_; }
+
+ private:
+  void Apply(const ScriptAction& action, Engine& engine);
+
+  HeadlessOptions options_;
+  std::size_t next_ = 0;
+  bool quit_ = false;
+  std::vector<Key> releaseNextFrame_;
+  bool pointerUpNextFrame_ = false;
+  double frameStart_ = 0.0;
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+// Scripts: timed input for the headless backend, one action a line.
+//
+//   # comment
+//   FRAME ACTION ARGS
+//   0   key_down E
+//   30  key_up E
+//   40  mouse_move 12 -3
+//   50  click 640 360
+//   60  gui_click Play
+//   70  focus false
+//   80  pause true
+//   90  message JSCallbacks OnWebDocumentPause True
+//   100 quit
+//
+// FRAME is the index of the frame (0 for the first) at whose start the action
+// applies. A message's VALUE is the rest of the line after the method (it may
+// hold spaces, or be empty).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Input.hpp"
+#include "engine/Math.hpp"
+
+namespace engine {
+
+struct ScriptAction {
+  enum class Kind { KeyDown, KeyUp, MouseMove, Click, GuiClick, Focus, Pause, Message, Quit };
+
+  std::uint64_t frame = 0;
+  Kind kind = Kind::Quit;
+  Key key = Key::A;          // KeyDown, KeyUp
+  Vector2 vector{0.0f};      // MouseMove (dx, dy), Click (x, y)
+  bool flag = false;         // Focus, Pause
+  std::string text;          // GuiClick: button text; Message: value
+  std::string object;        // Message
+  std::string method;        // Message
+  int line = 0;              // where it was written
+};
+
+// A script line that does not parse: "FILE:LINE: what is wrong".
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The actions of a script, sorted by frame (stable: same-frame actions keep
+// their order). Throws ScriptError.
+std::vector<ScriptAction> ParseScript(std::string_view text, std::string_view fileName);
+// Reads and parses a script file; a missing file is a ScriptError too.
+std::vector<ScriptAction> LoadScript(const std::filesystem::path& file);
+
+}  // namespace engine
