@@ -1,0 +1,118 @@
+#include "Options.hpp"
+
+#include <charconv>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <system_error>
+
+#include "engine/Scenes.hpp"
+
+namespace app {
+namespace {
+
+struct Option {
+  std::string_view name;
+  std::string_view value;  // what the value is called in the usage; empty for a switch
+  std::string_view help;
+  std::function<void(ProgramOptions&, std::string_view)> apply;
+};
+
+template <typename Number>
+Number ParseNumber(std::string_view option, std::string_view text, Number least, Number most) {
+  Number value{};
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < least ||
+      value > most) {
+    std::ostringstream what;
+    what << option << ": '" << text << "' is not a whole number from " << least << " to " << most;
+    throw UsageError(what.str());
+  }
+  return value;
+}
+
+std::filesystem::path ParsePath(std::string_view option, std::string_view text) {
+  if (text.empty()) throw UsageError(std::string(option) + ": the file name is empty");
+  return std::filesystem::path(text);
+}
+
+constexpr int kLargestScreen = 16384;
+constexpr std::uint64_t kAnyNumber = std::numeric_limits<std::uint64_t>::max();
+
+const std::vector<Option>& Options() {
+  static const std::vector<Option> options = {
+      {"--help", "", "print this list and exit", [](ProgramOptions& o, auto) { o.help = true; }},
+      {"--headless", "", "run without a window, as fast as the machine goes",
+       [](ProgramOptions& o, auto) { o.headless = true; }},
+      {"--frames", "N", "stop after N frames",
+       [](ProgramOptions& o, std::string_view v) {
+         o.frames = ParseNumber<std::uint64_t>("--frames", v, 0, kAnyNumber);
+       }},
+      {"--scene", "NAME", "start in scene NAME (default Startup)",
+       [](ProgramOptions& o, std::string_view v) {
+         if (!engine::IsValidSceneName(v)) {
+           throw UsageError("--scene: '" + std::string(v) + "' is not a scene name");
+         }
+         o.scene = std::string(v);
+       }},
+      {"--seed", "N", "seed the random source with N (default: from the clock)",
+       [](ProgramOptions& o, std::string_view v) {
+         o.seed = ParseNumber<std::uint64_t>("--seed", v, 0, kAnyNumber);
+       }},
+      {"--editor", "", "behave as inside the editor", [](ProgramOptions& o, auto) { o.editor = true; }},
+      {"--mobile", "", "behave as an Android phone", [](ProgramOptions& o, auto) { o.mobile = true; }},
+      {"--script", "FILE", "play timed input and messages from FILE",
+       [](ProgramOptions& o, std::string_view v) { o.script = ParsePath("--script", v); }},
+      {"--data-dir", "DIR", "keep saved data in DIR (default $XDG_DATA_HOME/vrakel)",
+       [](ProgramOptions& o, std::string_view v) { o.dataDir = ParsePath("--data-dir", v); }},
+      {"--log", "FILE", "also write every log line to FILE as LEVEL<TAB>TEXT",
+       [](ProgramOptions& o, std::string_view v) { o.logFile = ParsePath("--log", v); }},
+      {"--width", "W", "screen width in pixels (default 1280)",
+       [](ProgramOptions& o, std::string_view v) { o.width = ParseNumber("--width", v, 1, kLargestScreen); }},
+      {"--height", "H", "screen height in pixels (default 720)",
+       [](ProgramOptions& o, std::string_view v) { o.height = ParseNumber("--height", v, 1, kLargestScreen); }},
+  };
+  return options;
+}
+
+}  // namespace
+
+ProgramOptions ParseOptions(const std::vector<std::string_view>& args) {
+  ProgramOptions result;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::string_view name = arg.substr(0, arg.find('='));
+    const Option* option = nullptr;
+    for (const Option& candidate : Options()) {
+      if (candidate.name == name) option = &candidate;
+    }
+    if (option == nullptr) throw UsageError("unknown option '" + std::string(arg) + "'");
+
+    std::string_view value;
+    if (name.size() < arg.size()) {
+      if (option->value.empty()) throw UsageError(std::string(name) + " takes no value");
+      value = arg.substr(name.size() + 1);
+    } else if (!option->value.empty()) {
+      if (i + 1 == args.size()) {
+        throw UsageError(std::string(name) + " needs a value (" + std::string(option->value) + ")");
+      }
+      value = args[++i];
+    }
+    option->apply(result, value);
+  }
+  return result;
+}
+
+std::string Usage(std::string_view program) {
+  std::ostringstream text;
+  text << "Usage: " << program << " [OPTION]...\n"
+       << "Runs Vrakel from its start-up scene.\n\n";
+  for (const Option& option : Options()) {
+    std::string left = std::string(option.name);
+    if (!option.value.empty()) left += " " + std::string(option.value);
+    text << "  " << left << std::string(left.size() < 18 ? 18 - left.size() : 1, ' ') << option.help << '\n';
+  }
+  return text.str();
+}
+
+}  // namespace app

@@ -1,0 +1,42 @@
+// The command line of the vrakel program.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+struct ProgramOptions {
+  bool help = false;
+  bool headless = false;
+  std::optional<std::uint64_t> frames;  // none: until the game or the user quits
+  std::string scene = "Startup";
+  std::optional<std::uint64_t> seed;
+  bool editor = false;
+  bool mobile = false;
+  std::filesystem::path script;   // empty: no script
+  std::filesystem::path dataDir;  // empty: the user's data folder
+  std::filesystem::path logFile;  // empty: console only
+  int width = 1280;
+  int height = 720;
+};
+
+// A command line that cannot be run; what() says which option and why.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads the arguments after the program name. Options take their value as the
+// next argument or after '=' ("--frames 5", "--frames=5"). Throws UsageError.
+ProgramOptions ParseOptions(const std::vector<std::string_view>& args);
+
+// The option list, one line each.
+std::string Usage(std::string_view program);
+
+}  // namespace app

@@ -1,0 +1,114 @@
+#include "engine/Localization.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.hpp"
+#include "engine/LoadError.hpp"
+#include "engine/Log.hpp"
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::json;
+
+[[noreturn]] void Fail(std::string_view source, const std::string& what) {
+  throw LoadError(std::string(source) + ": " + what);
+}
+
+}  // namespace
+
+Localization& Localization::Current() { return Engine::Get().localization(); }
+
+void Localization::Load(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) Fail(file.string(), "cannot open the phrase table");
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) Fail(file.string(), "cannot read the phrase table");
+  LoadFromText(text.str(), file.string());
+}
+
+void Localization::LoadFromText(std::string_view text, std::string_view sourceName) {
+  Json root;
+  try {
+    root = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    // nlohmann's text already says where: "parse error at line 3, column 7: ...".
+    std::string what = e.what();
+    if (std::size_t start = what.find("] "); start != std::string::npos) what.erase(0, start + 2);
+    Fail(sourceName, what);
+  }
+  if (!root.is_object()) Fail(sourceName, "the table must be a JSON object");
+
+  // Everything is checked before anything is replaced: a bad file leaves the
+  // table as it was.
+  auto languagesField = root.find("languages");
+  if (languagesField == root.end() || !languagesField->is_array() || languagesField->empty()) {
+    Fail(sourceName, "\"languages\" must be a list of language names");
+  }
+  std::vector<std::string> languages;
+  for (const Json& entry : *languagesField) {
+    if (!entry.is_string() || entry.get_ref<const std::string&>().empty()) {
+      Fail(sourceName, "\"languages\": every entry must be a language name, not " + entry.dump());
+    }
+    const std::string& name = entry.get_ref<const std::string&>();
+    if (std::find(languages.begin(), languages.end(), name) != languages.end()) {
+      Fail(sourceName, "\"languages\": \"" + name + "\" is listed twice");
+    }
+    languages.push_back(name);
+  }
+
+  auto phrasesField = root.find("phrases");
+  if (phrasesField == root.end() || !phrasesField->is_object()) {
+    Fail(sourceName, "\"phrases\" must be an object of phrases by name");
+  }
+  decltype(phrases_) phrases;
+  for (const auto& [phrase, texts] : phrasesField->items()) {
+    const std::string where = "phrase \"" + phrase + "\"";
+    if (!texts.is_object()) Fail(sourceName, where + " must be an object of texts by language");
+    auto& byLanguage = phrases[phrase];
+    for (const auto& [language, value] : texts.items()) {
+      if (std::find(languages.begin(), languages.end(), language) == languages.end()) {
+        Fail(sourceName, where + ": language \"" + language + "\" is not in \"languages\"");
+      }
+      if (!value.is_string()) Fail(sourceName, where + ": the " + language + " text must be a string");
+      byLanguage.emplace(language, value.get<std::string>());
+    }
+  }
+
+  languages_ = std::move(languages);
+  phrases_ = std::move(phrases);
+  warned_.clear();
+}
+
+std::string Localization::Get(std::string_view phrase) const {
+  auto texts = phrases_.find(phrase);
+  if (texts != phrases_.end()) {
+    auto text = texts->second.find(language_);
+    if (text != texts->second.end()) return text->second;
+  }
+  // A missing text shows as nothing on screen; say so once, not every frame it is drawn.
+  std::string key = language_ + '\n' + std::string(phrase);
+  if (warned_.insert(std::move(key)).second) {
+    Log::Warning(texts == phrases_.end()
+                     ? "Localization: no phrase \"" + std::string(phrase) + "\"."
+                     : "Localization: phrase \"" + std::string(phrase) + "\" has no " + language_ + " text.");
+  }
+  return {};
+}
+
+bool Localization::HasPhrase(std::string_view phrase) const { return phrases_.contains(phrase); }
+
+void Localization::SetLanguage(std::string language) {
+  if (std::find(languages_.begin(), languages_.end(), language) == languages_.end()) {
+    Log::Warning("Localization: unknown language \"" + language + "\"; its phrases read empty.");
+  }
+  language_ = std::move(language);
+}
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+#include "platform/ApplicationInfo.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "engine/Log.hpp"
+
+extern char** environ;
+
+namespace engine {
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && Lower(text.substr(0, prefix.size())) == prefix;
+}
+
+struct LanguageName {
+  std::string_view code;  // ISO 639-1
+  std::string_view name;  // as Windows spells locales ("English_United States.1252")
+  SystemLanguage language;
+};
+
+constexpr std::array kLanguages{
+    LanguageName{"en", "english", SystemLanguage::English},
+    LanguageName{"ru", "russian", SystemLanguage::Russian},
+    LanguageName{"ja", "japanese", SystemLanguage::Japanese},
+    LanguageName{"zh", "chinese", SystemLanguage::Chinese},
+    LanguageName{"tr", "turkish", SystemLanguage::Turkish},
+    LanguageName{"hi", "hindi", SystemLanguage::Hindi},
+    LanguageName{"ko", "korean", SystemLanguage::Korean},
+    LanguageName{"pt", "portuguese", SystemLanguage::Portuguese},
+    LanguageName{"id", "indonesian", SystemLanguage::Indonesian},
+    LanguageName{"in", "", SystemLanguage::Indonesian},  // the code Indonesian had before 1989, still seen
+    LanguageName{"de", "german", SystemLanguage::German},
+    LanguageName{"es", "spanish", SystemLanguage::Spanish},
+    LanguageName{"it", "italian", SystemLanguage::Italian},
+    LanguageName{"uk", "ukrainian", SystemLanguage::Ukrainian},
+    LanguageName{"pl", "polish", SystemLanguage::Polish},
+    LanguageName{"fr", "french", SystemLanguage::French},
+};
+
+std::string ReadFirstLine(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  if (!in || !std::getline(in, line)) return {};
+  // Device-tree strings end in NUL; firmware strings in blanks.
+  line.erase(std::find(line.begin(), line.end(), '\0'), line.end());
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.erase(0, 1);
+  return line;
+}
+
+// Board makers leave these in the firmware when they do not fill the fields.
+bool IsPlaceholder(const std::string& text) {
+  static constexpr std::array kPlaceholders{"to be filled by o.e.m.", "system product name",
+                                            "system manufacturer", "default string", "not applicable",
+                                            "none", "o.e.m.", "unknown"};
+  std::string lower = Lower(text);
+  return text.empty() ||
+         std::find(kPlaceholders.begin(), kPlaceholders.end(), lower) != kPlaceholders.end();
+}
+
+}  // namespace
+
+const char* ToString(RuntimePlatform platform) {
+  switch (platform) {
+    case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
+    case RuntimePlatform::LinuxEditor: return "LinuxEditor";
+    case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
+    case RuntimePlatform::WindowsEditor: return "WindowsEditor";
+    case RuntimePlatform::OSXPlayer: return "OSXPlayer";
+    case RuntimePlatform::OSXEditor: return "OSXEditor";
+    case RuntimePlatform::Android: return "Android";
+    case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
+    case RuntimePlatform::WebGLPlayer: return "WebGLPlayer";
+  }
+  return "Unknown";
+}
+
+const char* ToString(SystemLanguage language) {
+  switch (language) {
+    case SystemLanguage::Unknown: return "Unknown";
+    case SystemLanguage::English: return "English";
+    case SystemLanguage::Russian: return "Russian";
+    case SystemLanguage::Japanese: return "Japanese";
+    case SystemLanguage::Chinese: return "Chinese";
+    case SystemLanguage::Turkish: return "Turkish";
+    case SystemLanguage::Hindi: return "Hindi";
+    case SystemLanguage::Korean: return "Korean";
+    case SystemLanguage::Portuguese: return "Portuguese";
+    case SystemLanguage::Indonesian: return "Indonesian";
+    case SystemLanguage::German: return "German";
+    case SystemLanguage::Spanish: return "Spanish";
+    case SystemLanguage::Italian: return "Italian";
+    case SystemLanguage::Ukrainian: return "Ukrainian";
+    case SystemLanguage::Polish: return "Polish";
+    case SystemLanguage::French: return "French";
+  }
+  return "Unknown";
+}
+
+SystemLanguage LanguageFromLocale(std::string_view locale) {
+  // language[_territory][.codeset][@modifier], or language-REGION as BCP 47 writes it.
+  std::string language = Lower(locale.substr(0, locale.find_first_of("_-.@")));
+  // "C" and "POSIX" name no language and are not in the table.
+  for (const LanguageName& entry : kLanguages) {
+    if (language == entry.code || language == entry.name) return entry.language;
+  }
+  return SystemLanguage::Unknown;
+}
+
+bool IsOpenableUrl(std::string_view url) {
+  for (char c : url) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7f) return false;
+  }
+  std::size_t schemeLength = 0;
+  if (StartsWithNoCase(url, "http://")) {
+    schemeLength = 7;
+  } else if (StartsWithNoCase(url, "https://")) {
+    schemeLength = 8;
+  } else {
+    return false;
+  }
+  std::string_view authority = url.substr(schemeLength);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  std::string_view host;
+  if (authority.starts_with('[')) {
+    std::size_t close = authority.find(']');
+    if (close == std::string_view::npos) return false;
+    host = authority.substr(1, close - 1);
+  } else {
+    host = authority.substr(0, authority.find(':'));
+  }
+  return !host.empty();
+}
+
+std::string DetectDeviceModel() {
+  std::string vendor = ReadFirstLine("/sys/class/dmi/id/sys_vendor");
+  std::string product = ReadFirstLine("/sys/class/dmi/id/product_name");
+  if (IsPlaceholder(vendor)) vendor.clear();
+  if (IsPlaceholder(product)) product.clear();
+  if (!product.empty()) return vendor.empty() ? product : vendor + " " + product;
+  std::string board = ReadFirstLine("/proc/device-tree/model");
+  if (!IsPlaceholder(board)) return board;
+  return "PC";
+}
+
+SystemLanguage DetectSystemLanguage() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return LanguageFromLocale(value);
+  }
+  return SystemLanguage::Unknown;
+}
+
+void OpenUrlInBrowser(const std::string& url) {
+  if (!IsOpenableUrl(url)) {
+    Log::Warning("Refused to open \"" + url + "\": only http and https addresses are opened.");
+    return;
+  }
+  // posix_spawnp searches PATH like a shell would, but the address stays one
+  // argument: nothing in it is ever interpreted.
+  std::string program = "xdg-open";
+  std::string argument = url;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t child = 0;
+  int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ);
+  if (error != 0) {
+    Log::Warning("Cannot open \"" + url + "\": xdg-open did not start (" + std::strerror(error) + ").");
+    return;
+  }
+  // xdg-open may wait for the browser; reap it on the side so that the game
+  // neither blocks nor leaves a zombie behind.
+  std::thread([child, url] {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+      if (errno != EINTR) return;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+      Log::Warning("Cannot open \"" + url + "\": xdg-open exited with status " +
+                   std::to_string(WEXITSTATUS(status)) + ".");
+    }
+  }).detach();
+}
+
+}  // namespace engine
