@@ -1,0 +1,27 @@
+# Everyday commands. `make run` and `make test` work on a fresh Debian 12
+# machine: they install what is missing first.
+.PHONY: setup build run test bench format clean
+
+JOBS ?= $(shell nproc)
+
+setup:
+	./scripts/setup
+
+build:
+	cmake --preset default
+	cmake --build --preset default
+
+run: setup build
+	./build/bin/vrakel
+
+test: setup build
+	ctest --preset default -j$(JOBS)
+
+bench: build
+	./build/bin/vrakel-bench
+
+format:
+	git ls-files -z -- '*.cpp' '*.hpp' | xargs -0 -r clang-format -i
+
+clean:
+	rm -rf build build-debug
