@@ -1,0 +1,216 @@
+// The vrakel program seen from outside: started as a child process, judged by
+// its exit status, its output and its --log file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kProgram = fs::path(VRAKEL_BIN_DIR) / "vrakel";
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The program running in a child, its output going to files in `dir`.
+class Child {
+ public:
+  Child(const fs::path& dir, std::vector<std::string> args) : out_(dir / "stdout"), err_(dir / "stderr") {
+    args.insert(args.begin(), kProgram.string());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Child() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  // The exit status, or -1 when it did not exit normally within `limit`.
+  int Wait(std::chrono::seconds limit = 60s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (pid_ > 0) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      if (std::chrono::steady_clock::now() > deadline) return -1;
+      std::this_thread::sleep_for(5ms);
+    }
+    return -1;
+  }
+
+  void Signal(int signal) const { ::kill(pid_, signal); }
+  std::string out() const { return ReadFile(out_); }
+  std::string err() const { return ReadFile(err_); }
+
+ private:
+  fs::path out_, err_;
+  pid_t pid_ = -1;
+};
+
+class Program : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kProgram)) GTEST_SKIP() << kProgram << " is not built";
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("vrakel-program-" + std::to_string(::getpid()) + "-" + test->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  fs::path Write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_ / name) << text;
+    return dir_ / name;
+  }
+  fs::path log() const { return dir_ / "run.log"; }
+  // The arguments of a quick headless run that keeps everything inside the test's folder.
+  std::vector<std::string> Headless(std::vector<std::string> more) const {
+    std::vector<std::string> args = {"--headless", "--log", log().string(), "--data-dir", (dir_ / "data").string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+
+  fs::path dir_;
+};
+
+const char* const kOptions[] = {"--help",   "--headless", "--frames",   "--scene", "--seed",  "--editor",
+                                "--mobile", "--script",   "--data-dir", "--log",   "--width", "--height"};
+
+TEST_F(Program, HelpListsEveryOptionAndSucceeds) {
+  Child child(dir_, {"--help"});
+  EXPECT_EQ(child.Wait(), 0);
+  const std::string out = child.out();
+  for (const char* option : kOptions) {
+    int lines = 0;
+    for (const std::string& line : Lines(out)) lines += line.find(std::string("  ") + option + " ") == 0;
+    EXPECT_EQ(lines, 1) << option << " in:\n" << out;
+  }
+}
+
+TEST_F(Program, BadCommandLinePrintsUsageAndFails) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"},           {"--frames"},           {"--frames", "many"}, {"--frames", "-3"},
+      {"--seed", "1x"},      {"--width", "0"},       {"--height", "big"},  {"--scene", "../../etc/passwd"},
+      {"--headless=yes"},    {"--log", ""},          {"headless"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+    Child child(dir_, args);
+    EXPECT_EQ(child.Wait(), 2);
+    const std::string err = child.err();
+    EXPECT_NE(err.find("--frames N"), std::string::npos) << err;  // the usage follows the complaint
+    EXPECT_NE(err.find(args[0].substr(0, args[0].find('='))), std::string::npos) << err;
+  }
+}
+
+TEST_F(Program, UnusableInputFailsWithOneErrorLine) {
+  struct Case {
+    const char* name;
+    std::string script;  // empty: no --script
+    std::vector<std::string> args;
+    std::string complaint;
+  };
+  const Case cases[] = {
+      {"bad script line", "0 key_down E\n# fine so far\n2 hop\n", {}, "script.txt:3: unknown action 'hop'"},
+      {"bad key", "4 key_up Shift\n", {}, "script.txt:1: unknown key name 'Shift'"},
+      {"unknown scene", "", {"--scene", "NoSuchScene"}, "NoSuchScene"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = Headless(c.args);
+    if (!c.script.empty()) {
+      args.push_back("--script");
+      args.push_back(Write("script.txt", c.script).string());
+    }
+    Child child(dir_, args);
+    EXPECT_EQ(child.Wait(), 2);
+    int errors = 0;
+    for (const std::string& line : Lines(ReadFile(log()))) {
+      if (line.rfind("error\t", 0) != 0) continue;
+      ++errors;
+      EXPECT_NE(line.find(c.complaint), std::string::npos) << line;
+    }
+    EXPECT_EQ(errors, 1) << ReadFile(log());
+    EXPECT_NE(child.err().find(c.complaint), std::string::npos) << child.err();
+  }
+}
+
+TEST_F(Program, HeadlessRunLoadsTheStartupSceneAndLogsEveryLine) {
+  Child child(dir_, Headless({"--frames", "5"}));
+  ASSERT_EQ(child.Wait(), 0) << child.err();
+  const auto lines = Lines(ReadFile(log()));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "info\tScene Startup loaded."), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "info\tStopped after 5 frames: the frame limit was reached."),
+            lines.end());
+  for (const std::string& line : lines) {
+    const std::string level = line.substr(0, line.find('\t'));
+    EXPECT_TRUE(level == "info" || level == "warning" || level == "error") << line;
+    EXPECT_NE(line.find('\t'), std::string::npos) << line;
+  }
+  // The console hears the same lines.
+  EXPECT_NE(child.err().find("Scene Startup loaded."), std::string::npos);
+}
+
+TEST_F(Program, ScriptedQuitEndsTheRunAfterThatFrame) {
+  const auto script = Write("quit.txt", "3 quit\n");
+  Child child(dir_, Headless({"--frames", "100000", "--script", script.string()}));
+  ASSERT_EQ(child.Wait(), 0) << child.err();
+  const auto lines = Lines(ReadFile(log()));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "info\tStopped after 4 frames: the game quit."), lines.end())
+      << ReadFile(log());
+}
+
+TEST_F(Program, TerminationSignalEndsTheRunGracefully) {
+  Child child(dir_, Headless({}));
+  // Paced or not, an endless run: wait until it is into its frames, then ask it to stop.
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (ReadFile(log()).find("Scene Startup loaded.") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  child.Signal(SIGTERM);
+  ASSERT_EQ(child.Wait(), 0) << child.err();
+  EXPECT_NE(ReadFile(log()).find(": terminated.\n"), std::string::npos) << ReadFile(log());
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "engine/Localization.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/LoadError.hpp"
+#include "engine/Log.hpp"
+
+namespace engine {
+namespace {
+
+// Collects the warnings logged while it lives.
+class Warnings {
+ public:
+  Warnings()
+      : id_(Log::Attach([this](LogLevel level, std::string_view text) {
+          if (level == LogLevel::Warning) lines.emplace_back(text);
+        })) {}
+  ~Warnings() { Log::Detach(id_); }
+  std::vector<std::string> lines;
+
+ private:
+  int id_;
+};
+
+constexpr const char* kTable = R"({
+  "languages": ["English", "Russian", "Turkish"],
+  "phrases": {
+    "Take": {"English": "Collected", "Russian": "Собрано", "Turkish": "Toplanan:"},
+    "Iz": {"English": "of", "Russian": "из"}
+  }
+})";
+
+TEST(Localization, GivesPhrasesInTheCurrentLanguage) {
+  Localization table;
+  table.LoadFromText(kTable, "Phrases.json");
+  EXPECT_EQ(table.languages(), (std::vector<std::string>{"English", "Russian", "Turkish"}));
+  EXPECT_TRUE(table.HasPhrase("Take"));
+  EXPECT_FALSE(table.HasPhrase("take"));
+
+  EXPECT_EQ(table.language(), "English");
+  EXPECT_EQ(table.Get("Take"), "Collected");
+  table.SetLanguage("Russian");
+  EXPECT_EQ(table.Get("Take"), "Собрано");
+  EXPECT_EQ(table.Get("Iz"), "из");
+}
+
+TEST(Localization, MissingTextIsEmptyAndWarnedOnce) {
+  Localization table;
+  table.LoadFromText(kTable, "Phrases.json");
+  table.SetLanguage("Turkish");
+  Warnings warnings;
+  EXPECT_EQ(table.Get("Iz"), "");  // phrase without a Turkish text: no English fallback
+  EXPECT_EQ(table.Get("Iz"), "");
+  EXPECT_EQ(table.Get("Battery"), "");  // no such phrase
+  ASSERT_EQ(warnings.lines.size(), 2u);
+  EXPECT_NE(warnings.lines[0].find("Iz"), std::string::npos);
+  EXPECT_NE(warnings.lines[1].find("Battery"), std::string::npos);
+}
+
+TEST(Localization, UnknownLanguageIsWarnedAndStillSet) {
+  Localization table;
+  table.LoadFromText(kTable, "Phrases.json");
+  Warnings warnings;
+  table.SetLanguage("Klingon");
+  EXPECT_EQ(table.language(), "Klingon");
+  EXPECT_EQ(warnings.lines.size(), 1u);
+  EXPECT_EQ(table.Get("Take"), "");
+}
+
+TEST(Localization, MalformedTableThrowsNamingFileAndKeepsTheOldOne) {
+  struct Case {
+    const char* text;
+    const char* complaint;
+  };
+  const Case cases[] = {
+      {R"({"languages": ["English"], "phrases": {)", "parse error"},
+      {R"([1, 2])", "object"},
+      {R"({"phrases": {}})", "\"languages\""},
+      {R"({"languages": [], "phrases": {}})", "\"languages\""},
+      {R"({"languages": ["English", 3], "phrases": {}})", "\"languages\""},
+      {R"({"languages": ["English", "English"], "phrases": {}})", "twice"},
+      {R"({"languages": ["English"]})", "\"phrases\""},
+      {R"({"languages": ["English"], "phrases": {"Take": "Collected"}})", "phrase \"Take\""},
+      {R"({"languages": ["English"], "phrases": {"Take": {"German": "Gesammelt"}}})", "German"},
+      {R"({"languages": ["English"], "phrases": {"Take": {"English": 3}}})", "phrase \"Take\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Localization table;
+    table.LoadFromText(kTable, "Phrases.json");
+    try {
+      table.LoadFromText(c.text, "Broken.json");
+      ADD_FAILURE() << "loaded without complaint";
+    } catch (const LoadError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("Broken.json: ", 0), 0u) << what;
+      EXPECT_NE(what.find(c.complaint), std::string::npos) << what;
+    }
+    EXPECT_EQ(table.Get("Take"), "Collected");
+  }
+}
+
+TEST(Localization, LoadsTheGamesTableFile) {
+  Localization table;
+  table.Load(VRAKEL_SOURCE_DIR "/game/assets/Localization/Phrases.json");
+  for (const std::string& language : table.languages()) {
+    table.SetLanguage(language);
+    for (const char* phrase : {"Take", "Iz", "Pages", "Battery", "Page1", "Page8"}) {
+      EXPECT_FALSE(table.Get(phrase).empty()) << phrase << " in " << language;
+    }
+  }
+  table.SetLanguage("English");
+  EXPECT_EQ(table.Get("Take") + " 3 " + table.Get("Iz") + " " + table.Get("Pages"), "Collected 3 of 8 pages");
+
+  try {
+    table.Load("/nonexistent/Phrases.json");
+    ADD_FAILURE() << "loaded a missing file";
+  } catch (const LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("/nonexistent/Phrases.json"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace engine
