@@ -18,8 +18,10 @@ class Clock {
   float timeScale() const { return timeScale_; }
   // Negative or non-finite scales are refused (logged) and leave it unchanged.
   void SetTimeScale(float scale);
-  // Index of the current frame, 0 for the first.
+  // Index of the current frame, 0 for the first (and before it).
   std::uint64_t frameCount() const { return frameCount_; }
+  // Index of the frame the next Advance starts.
+  std::uint64_t nextFrame() const { return started_ ? frameCount_ + 1 : 0; }
 
   // Frames a second the program aims for; -1 means as fast as the backend goes.
   int targetFrameRate() const { return targetFrameRate_; }

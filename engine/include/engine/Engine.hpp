@@ -31,6 +31,7 @@
 #include "engine/Random.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Scheduler.hpp"
+#include "engine/Time.hpp"
 #include "engine/World.hpp"
 
 namespace engine {

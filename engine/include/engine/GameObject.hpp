@@ -46,8 +46,10 @@ class GameObject {
   bool hidden() const { return hidden_; }
   void SetHidden(bool hidden) { hidden_ = hidden; }
   bool destroyed() const { return destroyed_; }
-  // A number unique for the life of the engine.
+  // A number unique for the life of the process, given at construction.
   std::uint64_t id() const { return id_; }
+  // In the world (false while the scene loader is still building it).
+  bool live() const { return live_; }
 
   // Adds a component built in place; its OnCreate runs before this returns.
   template <class T, class... Args>
@@ -81,6 +83,8 @@ class GameObject {
   T* GetComponentInChildren(bool includeInactive = false) const;
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The objects of this object's child transforms.
+  std::vector<GameObject*> ChildObjects() const;
 
  private:
   friend class World;
@@ -99,6 +103,7 @@ class GameObject {
   bool persistent_ = false;
   bool hidden_ = false;
   bool destroyed_ = false;
+  bool live_ = false;
 };
 
 }  // namespace engine
@@ -110,8 +115,8 @@ template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return nullptr;
   if (auto* t = GetComponent<T>()) return t;
-  for (Transform* child : transform_->children())
-    if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+  for (GameObject* child : ChildObjects())
+    if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
   return nullptr;
 }
 }  // namespace engine

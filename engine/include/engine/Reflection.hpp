@@ -77,11 +77,13 @@ class LoadContext {
 
 struct FieldInfo {
   std::string name;
+  const TypeInfo* owner = nullptr;  // the type that registered it
   std::function<void(void* self, const nlohmann::json& value, LoadContext& context)> read;
 };
 
 struct MethodInfo {
   std::string name;
+  const TypeInfo* owner = nullptr;  // the type that registered it; call with owner->fromComponent(c)
   ArgKind arg = ArgKind::None;
   std::function<void(void* self, const MethodArg& arg)> call;
 };
@@ -212,7 +214,7 @@ void ReadColor(const nlohmann::json& j, Color& out);
 std::int64_t ReadEnum(const nlohmann::json& j, std::type_index type);
 // The object an {"ref": "id"} value names; null for JSON null.
 GameObject* ReadObjectRef(const nlohmann::json& j, LoadContext& context);
-Component* ComponentOf(GameObject& object, const std::type_info& type);
+Component* ComponentOf(GameObject& object, std::type_index type);
 std::string TypeNameOf(const std::type_info& type);
 const Template* ReadTemplateRef(const nlohmann::json& j, LoadContext& context);
 std::shared_ptr<Asset> ReadAsset(const nlohmann::json& j, const std::type_info& type, LoadContext& context);
@@ -312,7 +314,7 @@ class TypeBuilder {
   template <class Owner, class F>
   TypeBuilder& Field(std::string name, F Owner::*member) {
     info_.fields.push_back(
-        {std::move(name), [member](void* self, const nlohmann::json& j, LoadContext& context) {
+        {std::move(name), &info_, [member](void* self, const nlohmann::json& j, LoadContext& context) {
            FieldCodec<F>::Read(j, static_cast<T*>(self)->*member, context);
          }});
     return *this;
@@ -320,7 +322,7 @@ class TypeBuilder {
 
   template <class Owner, class R>
   TypeBuilder& Method(std::string name, R (Owner::*method)()) {
-    info_.methods.push_back({std::move(name), ArgKind::None, [method](void* self, const MethodArg&) {
+    info_.methods.push_back({std::move(name), &info_, ArgKind::None, [method](void* self, const MethodArg&) {
                                (static_cast<T*>(self)->*method)();
                              }});
     return *this;
@@ -328,13 +330,14 @@ class TypeBuilder {
   template <class Owner, class R, class A>
   TypeBuilder& Method(std::string name, R (Owner::*method)(A)) {
     using Arg = std::remove_cvref_t<A>;
-    info_.methods.push_back({std::move(name), KindOf<Arg>(), [method](void* self, const MethodArg& arg) {
+    info_.methods.push_back({std::move(name), &info_, KindOf<Arg>(), [method](void* self, const MethodArg& arg) {
                                (static_cast<T*>(self)->*method)(std::get<Arg>(arg));
                              }});
     return *this;
   }
 
-  // Inherits the fields and methods registered for Base.
+  // Inherits the fields and methods registered for Base (components and
+  // assets only: plain structs cannot inherit).
   template <class Base>
   TypeBuilder& Inherits() {
     static_assert(std::is_base_of_v<Base, T>);

@@ -66,6 +66,7 @@ class Scenes {
   GameObject& Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation);
 
  private:
+  friend class World;  // Instantiate resolves a template's references to scene objects
   struct Loaded;
   void Install(const std::string& name, std::unique_ptr<Loaded> loaded);
 

@@ -30,6 +30,8 @@ class Scheduler {
   void Stop(RoutineHandle handle);
   // Ends every routine and delayed call of `owner` (done when it is destroyed).
   void StopAll(const Component& owner);
+  // Ends every routine and delayed call whose owner is marked destroyed.
+  void PurgeDestroyed();
 
   // Calls the registered method `method` of `owner` after `delaySeconds` of
   // scaled time. An unknown method is logged at error level and not scheduled.
@@ -50,13 +52,15 @@ class Scheduler {
     std::uint64_t frame;
   };
 
-  bool Advance(Task& task);
-  bool Ready(const Task& task) const;
+  void Advance(Task& task);
+  bool Ready(Task& task);
+  void Sweep();
 
   const Clock& clock_;
   std::vector<std::unique_ptr<Task>> tasks_;
   std::vector<DelayedCall> invokes_;
   std::uint64_t nextId_ = 1;
+  bool stepping_ = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/GameObject.hpp"
@@ -81,26 +82,31 @@ class World {
   // Destroys everything, at once.
   void Clear();
 
-  // Called by GameObject when a component joins it.
+  // The live object with this id (GameObject::id), or null.
+  GameObject* FindById(std::uint64_t id) const;
+
+  // For the scene loader: takes an object built outside the world (its
+  // components' OnCreate not yet run) and makes it live.
+  GameObject& Adopt(std::unique_ptr<GameObject> object);
+  // Called by GameObject when a component joins a live object.
   void Track(Component& component);
+  // Runs OnCreate once; an exception is logged like any callback's.
   void RunOnCreate(Component& component);
 
  private:
   template <class Call>
   void Pass(Call&& call, const char* what);
-  void DestroyNow(GameObject& object);
-  void DestroyComponentNow(Component& component);
-  void Compact();
+  // Runs OnDestroy on everything marked, then frees it.
+  void DestroyMarked();
+  void MarkDestroyed(GameObject& object);
 
   Scheduler& scheduler_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   // Every live component in creation order; destroyed slots are null until
   // the end of the frame compacts them.
   std::vector<Component*> components_;
-  std::vector<GameObject*> pendingObjects_;
-  std::vector<Component*> pendingComponents_;
-  std::uint64_t nextId_ = 1;
-  bool needsCompact_ = false;
+  std::unordered_map<std::uint64_t, GameObject*> byId_;
+  bool anyMarked_ = false;
 };
 
 }  // namespace engine

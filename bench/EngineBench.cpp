@@ -1,0 +1,71 @@
+// Frame cost of the engine core and scene loading.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+
+#include "engine/Engine.hpp"
+#include "engine/Log.hpp"
+#include "engine/Reflection.hpp"
+
+namespace {
+
+class Spinner final : public engine::Component {
+ public:
+  float speed = 90.0f;
+  float angle = 0.0f;
+  void Update() override { angle += speed * engine::Time::deltaTime(); }
+};
+
+class Waiter final : public engine::Component {
+ public:
+  void Start() override { StartRoutine(Wait()); }
+  engine::Routine Wait() {
+    for (;;) co_await engine::WaitSeconds{1000.0f};
+  }
+};
+
+ENGINE_REGISTER_COMPONENT(Spinner) { type.Field("speed", &Spinner::speed); }
+ENGINE_REGISTER_COMPONENT(Waiter) {}
+
+// One frame of 1,000 components updating and 1,000 routines waiting.
+void BM_Frame(benchmark::State& state) {
+  const int quiet = engine::Log::Attach([](engine::LogLevel, std::string_view) {});
+  {
+    engine::Engine eng;
+    for (int i = 0; i < 1000; ++i) eng.world().CreateObject("spinner").AddComponent<Spinner>();
+    for (int i = 0; i < 1000; ++i) eng.world().CreateObject("waiter").AddComponent<Waiter>();
+    eng.Frame(1.0 / 60.0);  // everything starts
+    for (auto _ : state) eng.Frame(1.0 / 60.0);
+    state.counters["routines"] = static_cast<double>(eng.scheduler().routineCount());
+  }
+  engine::Log::Detach(quiet);
+}
+BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+
+std::string MakeScene(int objects) {
+  std::ostringstream s;
+  s << "{\"objects\": [";
+  for (int i = 0; i < objects; ++i) {
+    if (i) s << ",";
+    s << "{\"id\": \"o" << i << "\", \"tag\": \"Tree\", \"position\": [" << i % 100 << ", 0, " << i / 100
+      << "], \"rotation\": [0, " << (i * 37) % 360 << ", 0], \"components\": [{\"type\": \"Spinner\", \"speed\": "
+      << i % 50 << "}]}";
+  }
+  s << "]}";
+  return s.str();
+}
+
+// Loading a 5,000-object scene from its text (parse, build, replace the old one).
+void BM_LoadScene(benchmark::State& state) {
+  const int quiet = engine::Log::Attach([](engine::LogLevel, std::string_view) {});
+  {
+    engine::Engine eng;
+    const std::string text = MakeScene(static_cast<int>(state.range(0)));
+    for (auto _ : state) eng.scenes().LoadSceneFromText("Bench", text);
+    state.counters["objects"] = static_cast<double>(eng.world().objects().size());
+  }
+  engine::Log::Detach(quiet);
+}
+BENCHMARK(BM_LoadScene)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

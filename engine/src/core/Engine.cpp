@@ -1,0 +1,120 @@
+#include "engine/Engine.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "engine/Log.hpp"
+#include "engine/StartupHooks.hpp"
+#include "platform/ApplicationInfo.hpp"
+
+#ifndef VRAKEL_ASSETS_DIR
+#define VRAKEL_ASSETS_DIR "game/assets"
+#endif
+
+namespace engine {
+namespace {
+
+// The one engine context of the process (tests make them one after another).
+Engine* current = nullptr;
+
+}  // namespace
+
+std::filesystem::path EngineOptions::DefaultAssetsDir() {
+  if (const char* env = std::getenv("VRAKEL_ASSETS"); env && *env) return env;
+  return VRAKEL_ASSETS_DIR;
+}
+
+std::filesystem::path EngineOptions::DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "vrakel";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "vrakel";
+  return std::filesystem::current_path() / "vrakel-data";
+}
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)),
+      store_(options_.dataDir.empty() ? KeyValueStore() : KeyValueStore(options_.dataDir / "prefs.json")) {
+  previous_ = current;
+  current = this;
+
+  assets_.AddRoot(options_.assetsDir / "Resources");
+  scheduler_ = std::make_unique<Scheduler>(clock_);
+  world_ = std::make_unique<World>(*scheduler_);
+  scenes_ = std::make_unique<Scenes>(*world_, assets_, options_.assetsDir / "scenes");
+
+  random_.Seed(options_.seed ? *options_.seed
+                             : static_cast<std::uint64_t>(
+                                   std::chrono::steady_clock::now().time_since_epoch().count()));
+
+  application_.isEditor = options_.editor;
+  application_.isMobilePlatform = options_.mobile;
+  application_.platform = options_.mobile   ? RuntimePlatform::Android
+                          : options_.editor ? RuntimePlatform::LinuxEditor
+                                            : RuntimePlatform::LinuxPlayer;
+  application_.systemLanguage = DetectSystemLanguage();
+  application_.deviceModel = DetectDeviceModel();
+  application_.screenWidth = options_.screenWidth;
+  application_.screenHeight = options_.screenHeight;
+}
+
+Engine::~Engine() {
+  try {
+    Shutdown();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Engine shutdown failed: ") + e.what());
+  }
+  // Objects go before the subsystems they use.
+  scenes_.reset();
+  world_.reset();
+  scheduler_.reset();
+  current = previous_;
+}
+
+Engine& Engine::Get() {
+  if (current == nullptr) throw std::logic_error("No engine is running.");
+  return *current;
+}
+
+Engine* Engine::TryGet() { return current; }
+
+void Engine::Boot(const std::string& scene) {
+  const auto phrases = options_.assetsDir / "Localization" / "Phrases.json";
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(phrases, ec)) localization_.Load(phrases);
+  StartupHooks::RunAll();
+  scenes_->LoadSceneNow(scene);
+}
+
+void Engine::Frame(double unscaledDelta) {
+  clock_.Advance(unscaledDelta);
+  world_->StartPass();
+  world_->UpdatePass();
+  scheduler_->Step();
+  world_->LateFramePass();
+  for (int i = 0; i < options_.guiPassesPerFrame; ++i) world_->GuiPass();
+  world_->EndFrame();
+  scenes_->ProcessPending();
+  input_.EndFrame();
+}
+
+void Engine::SetFocus(bool focus) {
+  application_.hasFocus = focus;
+  world_->FocusPass(focus);
+  if (!focus) store_.Save();
+}
+
+void Engine::SetPaused(bool paused) {
+  application_.paused = paused;
+  world_->PausePass(paused);
+  if (paused) store_.Save();
+}
+
+void Engine::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  store_.Save();
+  world_->Clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#include "engine/Input.hpp"
+
+#include <array>
+#include <string>
+
+#include "engine/Engine.hpp"
+
+namespace engine {
+namespace {
+
+std::array<std::string, static_cast<std::size_t>(Key::Count)> MakeNames() {
+  std::array<std::string, static_cast<std::size_t>(Key::Count)> names;
+  for (int i = 0; i < 26; ++i) names[static_cast<std::size_t>(Key::A) + i] = std::string(1, static_cast<char>('A' + i));
+  for (int i = 0; i < 10; ++i)
+    names[static_cast<std::size_t>(Key::Alpha0) + i] = std::string(1, static_cast<char>('0' + i));
+  const char* named[] = {"Escape", "Space", "Enter", "Tab", "LeftShift", "LeftControl",
+                         "Up",     "Down",  "Left",  "Right"};
+  for (std::size_t i = 0; i < std::size(named); ++i) names[static_cast<std::size_t>(Key::Escape) + i] = named[i];
+  for (int i = 0; i < 12; ++i) names[static_cast<std::size_t>(Key::F1) + i] = "F" + std::to_string(i + 1);
+  return names;
+}
+
+const std::array<std::string, static_cast<std::size_t>(Key::Count)>& Names() {
+  static const auto names = MakeNames();
+  return names;
+}
+
+}  // namespace
+
+std::optional<Key> KeyFromName(std::string_view name) {
+  const auto& names = Names();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<Key>(i);
+  return std::nullopt;
+}
+
+std::string KeyName(Key key) {
+  const auto i = static_cast<std::size_t>(key);
+  return i < Names().size() ? Names()[i] : "Unknown";
+}
+
+void InputState::PressKey(Key key) {
+  if (key == Key::Count) return;
+  if (!held_.test(Index(key))) down_.set(Index(key));
+  held_.set(Index(key));
+}
+
+void InputState::ReleaseKey(Key key) {
+  if (key == Key::Count) return;
+  if (held_.test(Index(key))) up_.set(Index(key));
+  held_.reset(Index(key));
+}
+
+void InputState::PointerDown(const Vector2& position) {
+  pointerPosition_ = position;
+  if (!pointerHeld_) pointerDown_ = true;
+  pointerHeld_ = true;
+}
+
+void InputState::PointerUp(const Vector2& position) {
+  pointerPosition_ = position;
+  if (pointerHeld_) pointerUp_ = true;
+  pointerHeld_ = false;
+}
+
+void InputState::EndFrame() {
+  down_.reset();
+  up_.reset();
+  mouseDelta_ = Vector2(0.0f);
+  pointerDown_ = false;
+  pointerUp_ = false;
+}
+
+bool InputState::TakeGuiClick(std::string_view text) {
+  for (auto it = guiClicks_.begin(); it != guiClicks_.end(); ++it) {
+    if (*it == text) {
+      guiClicks_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Input::GetKey(Key key) { return Engine::Get().input().GetKey(key); }
+bool Input::GetKeyDown(Key key) { return Engine::Get().input().GetKeyDown(key); }
+bool Input::GetKeyUp(Key key) { return Engine::Get().input().GetKeyUp(key); }
+bool Input::anyKeyDown() { return Engine::Get().input().anyKeyDown(); }
+Vector2 Input::mouseDelta() { return Engine::Get().input().mouseDelta(); }
+Vector2 Input::pointerPosition() { return Engine::Get().input().pointerPosition(); }
+bool Input::pointerHeld() { return Engine::Get().input().pointerHeld(); }
+bool Input::pointerDownThisFrame() { return Engine::Get().input().pointerDownThisFrame(); }
+bool Input::pointerUpThisFrame() { return Engine::Get().input().pointerUpThisFrame(); }
+
+}  // namespace engine

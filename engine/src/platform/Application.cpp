@@ -1,0 +1,82 @@
+#include "engine/Application.hpp"
+
+#include <exception>
+
+#include "engine/Engine.hpp"
+#include "engine/Log.hpp"
+#include "engine/Reflection.hpp"
+#include "platform/ApplicationInfo.hpp"
+
+namespace engine {
+namespace {
+
+ApplicationState& State() { return Engine::Get().application(); }
+
+}  // namespace
+
+bool Application::isEditor() { return State().isEditor; }
+bool Application::isMobilePlatform() { return State().isMobilePlatform; }
+RuntimePlatform Application::platform() { return State().platform; }
+SystemLanguage Application::systemLanguage() { return State().systemLanguage; }
+std::string Application::deviceModel() { return State().deviceModel; }
+int Application::targetFrameRate() { return Engine::Get().clock().targetFrameRate(); }
+void Application::SetTargetFrameRate(int fps) { Engine::Get().clock().SetTargetFrameRate(fps); }
+bool Application::isFocused() { return State().hasFocus; }
+void Application::Quit() { State().quitRequested = true; }
+
+void Application::OpenURL(const std::string& url) {
+  if (!IsOpenableUrl(url)) {
+    Log::Warning("Refused to open \"" + url + "\": only http and https addresses are opened.");
+    return;
+  }
+  ApplicationState& state = State();
+  state.openedUrls.push_back(url);
+  Log::Info("Opening " + url);
+  if (state.urlOpener)
+    state.urlOpener(url);
+  else
+    OpenUrlInBrowser(url);
+}
+
+void Application::DeliverMessage(std::string_view objectName, std::string_view method,
+                                 const std::string& value) {
+  GameObject* object = Engine::Get().world().Find(objectName);
+  if (object == nullptr) {
+    Log::Warning("Message " + std::string(method) + " for \"" + std::string(objectName) +
+                 "\": no active object has that name.");
+    return;
+  }
+  bool delivered = false;
+  const TypeRegistry& registry = TypeRegistry::Instance();
+  // A copy: the method may add components.
+  std::vector<Component*> targets;
+  for (const auto& c : object->components()) targets.push_back(c.get());
+  for (Component* c : targets) {
+    const TypeInfo* type = registry.Of(*c);
+    const MethodInfo* info = type ? type->FindMethod(method) : nullptr;
+    if (info == nullptr || c->destroyed()) continue;
+    if (info->arg != ArgKind::String && info->arg != ArgKind::None) continue;
+    delivered = true;
+    try {
+      info->call(info->owner->fromComponent(*c), info->arg == ArgKind::String ? MethodArg{value} : MethodArg{});
+    } catch (const std::exception& e) {
+      Log::Error("Exception in " + c->TypeName() + "." + std::string(method) + " on \"" + object->name() +
+                 "\": " + e.what());
+    } catch (...) {
+      Log::Error("Unknown exception in " + c->TypeName() + "." + std::string(method) + ".");
+    }
+  }
+  if (!delivered)
+    Log::Warning("Message " + std::string(method) + " for \"" + std::string(objectName) +
+                 "\": no component there takes it.");
+}
+
+int Screen::width() { return State().screenWidth; }
+int Screen::height() { return State().screenHeight; }
+
+bool Cursor::visible() { return State().cursorVisible; }
+void Cursor::SetVisible(bool visible) { State().cursorVisible = visible; }
+CursorLockMode Cursor::lockState() { return State().cursorLockState; }
+void Cursor::SetLockState(CursorLockMode mode) { State().cursorLockState = mode; }
+
+}  // namespace engine
