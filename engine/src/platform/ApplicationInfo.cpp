@@ -120,7 +120,9 @@ const char* ToString(SystemLanguage language) {
 SystemLanguage LanguageFromLocale(std::string_view locale) {
   // language[_territory][.codeset][@modifier], or language-REGION as BCP 47 writes it.
   std::string language = Lower(locale.substr(0, locale.find_first_of("_-.@")));
-  // "C" and "POSIX" name no language and are not in the table.
+  // "C" and "POSIX" name no language and are not in the table. An empty name
+  // must not match the entries that have no long name.
+  if (language.empty()) return SystemLanguage::Unknown;
   for (const LanguageName& entry : kLanguages) {
     if (language == entry.code || language == entry.name) return entry.language;
   }

@@ -43,7 +43,7 @@ TEST(ApplicationInfo, LanguageFromLocale) {
       {"e", SystemLanguage::Unknown},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LanguageFromLocale(c.locale), c.language) << '"' << c.locale << '"';
+    EXPECT_STREQ(ToString(LanguageFromLocale(c.locale)), ToString(c.language)) << '"' << c.locale << '"';
   }
 }
 
@@ -126,7 +126,7 @@ TEST(ApplicationInfo, DetectSystemLanguageHonoursTheLocaleVariablesInOrder) {
     env.Set("LC_ALL", c.all);
     env.Set("LC_MESSAGES", c.messages);
     env.Set("LANG", c.lang);
-    EXPECT_EQ(DetectSystemLanguage(), c.language)
+    EXPECT_STREQ(ToString(DetectSystemLanguage()), ToString(c.language))
         << (c.all ? c.all : "-") << ' ' << (c.messages ? c.messages : "-") << ' ' << (c.lang ? c.lang : "-");
   }
 }
