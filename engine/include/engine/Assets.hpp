@@ -29,6 +29,8 @@ namespace engine {
 
 struct TypeInfo;
 
+class AssetContext;
+
 class AssetStore {
  public:
   AssetStore() = default;
@@ -62,6 +64,9 @@ class AssetStore {
   std::shared_ptr<Asset> Build(const TypeInfo& type, const nlohmann::json& value, const std::string& source);
 
  private:
+  friend class AssetContext;
+  // As Build, for an asset written inline in another: errors are field errors of the outer one.
+  std::shared_ptr<Asset> BuildFields(const TypeInfo& type, const nlohmann::json& value, const std::string& source);
   std::shared_ptr<Asset> LoadFile(const std::filesystem::path& file, const std::string& path);
   std::vector<std::filesystem::path> roots_;
   std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;

@@ -11,7 +11,6 @@
 #include "scene/SceneLoader.hpp"
 
 namespace engine {
-namespace {
 
 using nlohmann::json;
 
@@ -27,13 +26,15 @@ class AssetContext final : public LoadContext {
   }
   std::shared_ptr<Asset> LoadAsset(std::string_view path) override { return store_.LoadAny(path); }
   std::shared_ptr<Asset> BuildAsset(const TypeInfo& type, const json& value) override {
-    return store_.Build(type, value, source_);
+    return store_.BuildFields(type, value, source_);
   }
 
  private:
   AssetStore& store_;
   std::string source_;
 };
+
+namespace {
 
 bool IsSafeResourcePath(std::string_view path) {
   if (path.empty() || path.front() == '/') return false;
@@ -96,8 +97,16 @@ std::shared_ptr<Asset> AssetStore::LoadFile(const std::filesystem::path& file, c
 }
 
 std::shared_ptr<Asset> AssetStore::Build(const TypeInfo& type, const json& value, const std::string& source) {
-  if (!type.makeAsset) throw LoadError(source + ": the asset class " + type.name + " cannot be made from data.");
-  if (!value.is_object()) throw LoadError(source + ": expected an object of " + type.name + " fields.");
+  try {
+    return BuildFields(type, value, source);
+  } catch (const FieldError& e) {
+    throw LoadError(source + ": " + e.what());
+  }
+}
+
+std::shared_ptr<Asset> AssetStore::BuildFields(const TypeInfo& type, const json& value, const std::string& source) {
+  if (!type.makeAsset) throw FieldError("the asset class " + type.name + " cannot be made from data.");
+  if (!value.is_object()) throw FieldError("expected an object of " + type.name + " fields.");
   std::shared_ptr<Asset> asset = type.makeAsset();
   AssetContext context(*this, source);
   for (const auto& [key, field] : value.items()) {
@@ -106,13 +115,13 @@ std::shared_ptr<Asset> AssetStore::Build(const TypeInfo& type, const json& value
     if (info == nullptr) {
       std::string known;
       for (const auto& n : type.FieldNames()) known += (known.empty() ? "" : ", ") + n;
-      throw LoadError(source + ": " + type.name + ": unknown field \"" + key + "\"" +
-                      (known.empty() ? "" : " (fields: " + known + ")") + ".");
+      throw FieldError(type.name + ": unknown field \"" + key + "\"" + (known.empty() ? "" : " (fields: " + known + ")") +
+                       ".");
     }
     try {
       info->read(info->owner->fromAsset(*asset), field, context);
     } catch (const FieldError& e) {
-      throw LoadError(source + ": " + type.name + ", field \"" + key + "\": " + e.what());
+      throw FieldError(type.name + ", field \"" + key + "\": " + e.what());
     }
   }
   return asset;

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -67,6 +68,13 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
 }
 
 TypeInfo& TypeRegistry::Add(TypeInfo info) {
+  // Data names types by their registered name, so two types may not share one.
+  // This runs during static initialisation: there is no one to throw to.
+  if (auto it = byName_.find(info.name); it != byName_.end() && it->second->type != info.type) {
+    std::fprintf(stderr, "Two types are registered as \"%s\" (%s and %s).\n", info.name.c_str(),
+                 it->second->type.name(), info.type.name());
+    std::abort();
+  }
   auto owned = std::make_unique<TypeInfo>(std::move(info));
   TypeInfo& ref = *owned;
   byName_[ref.name] = &ref;

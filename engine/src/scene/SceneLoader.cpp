@@ -73,7 +73,9 @@ GameObject& ObjectBuilder::Create(const json& definition, const std::string& whe
 }
 
 GameObject& ObjectBuilder::CreateObject(const json& def, Transform* parent, const std::string& where) {
-  const std::string label = Describe(def, where);
+  // A template's root is named as the template, so errors point at it.
+  const std::string label =
+      parent == nullptr && where.rfind("template", 0) == 0 ? where : Describe(def, where);
   if (!def.is_object()) Fail(label, "expected an object definition, got " + DescribeJson(def));
   for (const auto& [key, value] : def.items()) {
     if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys))
