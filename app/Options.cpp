@@ -70,7 +70,9 @@ const std::vector<Option>& Options() {
       {"--width", "W", "screen width in pixels (default 1280)",
        [](ProgramOptions& o, std::string_view v) { o.width = ParseNumber("--width", v, 1, kLargestScreen); }},
       {"--height", "H", "screen height in pixels (default 720)",
-       [](ProgramOptions& o, std::string_view v) { o.height = ParseNumber("--height", v, 1, kLargestScreen); }},
+       [](ProgramOptions& o, std::string_view v) {
+         o.height = ParseNumber("--height", v, 1, kLargestScreen);
+       }},
   };
   return options;
 }

@@ -48,8 +48,8 @@ std::string MakeScene(int objects) {
   for (int i = 0; i < objects; ++i) {
     if (i) s << ",";
     s << "{\"id\": \"o" << i << "\", \"tag\": \"Tree\", \"position\": [" << i % 100 << ", 0, " << i / 100
-      << "], \"rotation\": [0, " << (i * 37) % 360 << ", 0], \"components\": [{\"type\": \"Spinner\", \"speed\": "
-      << i % 50 << "}]}";
+      << "], \"rotation\": [0, " << (i * 37) % 360
+      << ", 0], \"components\": [{\"type\": \"Spinner\", \"speed\": " << i % 50 << "}]}";
   }
   s << "]}";
   return s.str();

@@ -94,8 +94,7 @@ struct Application {
   // with the text argument on every component of the active object named
   // `objectName` that has it. A missing object or method is logged at warning
   // level; an exception from the method is logged at error level.
-  static void DeliverMessage(std::string_view objectName, std::string_view method,
-                             const std::string& value);
+  static void DeliverMessage(std::string_view objectName, std::string_view method, const std::string& value);
 
   // Ends the program after the current frame (the store is saved first).
   static void Quit();

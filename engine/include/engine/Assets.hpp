@@ -66,7 +66,8 @@ class AssetStore {
  private:
   friend class AssetContext;
   // As Build, for an asset written inline in another: errors are field errors of the outer one.
-  std::shared_ptr<Asset> BuildFields(const TypeInfo& type, const nlohmann::json& value, const std::string& source);
+  std::shared_ptr<Asset> BuildFields(const TypeInfo& type, const nlohmann::json& value,
+                                     const std::string& source);
   std::shared_ptr<Asset> LoadFile(const std::filesystem::path& file, const std::string& path);
   std::vector<std::filesystem::path> roots_;
   std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;

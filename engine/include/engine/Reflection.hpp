@@ -24,8 +24,8 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -183,7 +183,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     } else if (j.is_number_integer()) {
       auto v = j.get<std::int64_t>();
       if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-          (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+          (v > 0 &&
+           static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
         throw FieldError("the number " + j.dump() + " is out of range");
       out = static_cast<T>(v);
     } else {
@@ -322,17 +323,17 @@ class TypeBuilder {
 
   template <class Owner, class R>
   TypeBuilder& Method(std::string name, R (Owner::*method)()) {
-    info_.methods.push_back({std::move(name), &info_, ArgKind::None, [method](void* self, const MethodArg&) {
-                               (static_cast<T*>(self)->*method)();
-                             }});
+    info_.methods.push_back({std::move(name), &info_, ArgKind::None,
+                             [method](void* self, const MethodArg&) { (static_cast<T*>(self)->*method)(); }});
     return *this;
   }
   template <class Owner, class R, class A>
   TypeBuilder& Method(std::string name, R (Owner::*method)(A)) {
     using Arg = std::remove_cvref_t<A>;
-    info_.methods.push_back({std::move(name), &info_, KindOf<Arg>(), [method](void* self, const MethodArg& arg) {
-                               (static_cast<T*>(self)->*method)(std::get<Arg>(arg));
-                             }});
+    info_.methods.push_back(
+        {std::move(name), &info_, KindOf<Arg>(), [method](void* self, const MethodArg& arg) {
+           (static_cast<T*>(self)->*method)(std::get<Arg>(arg));
+         }});
     return *this;
   }
 
@@ -348,11 +349,15 @@ class TypeBuilder {
  private:
   template <class Arg>
   static constexpr ArgKind KindOf() {
-    if constexpr (std::is_same_v<Arg, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_same_v<Arg, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<Arg, float>) return ArgKind::Float;
+    if constexpr (std::is_same_v<Arg, bool>)
+      return ArgKind::Bool;
+    else if constexpr (std::is_same_v<Arg, int>)
+      return ArgKind::Int;
+    else if constexpr (std::is_same_v<Arg, float>)
+      return ArgKind::Float;
     else {
-      static_assert(std::is_same_v<Arg, std::string>, "callable methods take bool, int, float or std::string");
+      static_assert(std::is_same_v<Arg, std::string>,
+                    "callable methods take bool, int, float or std::string");
       return ArgKind::String;
     }
   }
@@ -395,10 +400,10 @@ struct EnumRegistrar {
 #define ENGINE_REFLECT_CAT2(a, b) a##b
 #define ENGINE_REFLECT_CAT(a, b) ENGINE_REFLECT_CAT2(a, b)
 
-#define ENGINE_REGISTER_TYPE_(Type, Kind)                                                      \
-  static void ENGINE_REFLECT_CAT(engineRegister_, Type)(::engine::TypeBuilder<Type> & type);   \
+#define ENGINE_REGISTER_TYPE_(Type, Kind)                                                        \
+  static void ENGINE_REFLECT_CAT(engineRegister_, Type)(::engine::TypeBuilder<Type> & type);     \
   static const ::engine::detail::TypeRegistrar<Type> ENGINE_REFLECT_CAT(engineRegistrar_, Type){ \
-      #Type, Kind, &ENGINE_REFLECT_CAT(engineRegister_, Type)};                                \
+      #Type, Kind, &ENGINE_REFLECT_CAT(engineRegister_, Type)};                                  \
   static void ENGINE_REFLECT_CAT(engineRegister_, Type)([[maybe_unused]] ::engine::TypeBuilder<Type> & type)
 
 // Registers a component type under its class name; the block that follows
@@ -410,6 +415,7 @@ struct EnumRegistrar {
 #define ENGINE_REGISTER_STRUCT(Type) ENGINE_REGISTER_TYPE_(Type, ::engine::TypeKind::Struct)
 // Registers an enumeration's names:
 //   ENGINE_REGISTER_ENUM(LoggerProvider, {{"None", 0}, {"Engine", 1}});
-#define ENGINE_REGISTER_ENUM(Type, ...)                                                 \
-  static const ::engine::detail::EnumRegistrar ENGINE_REFLECT_CAT(engineEnum_, Type){ \
-      typeid(Type), #Type, __VA_ARGS__}
+#define ENGINE_REGISTER_ENUM(Type, ...)                                                \
+  static const ::engine::detail::EnumRegistrar ENGINE_REFLECT_CAT(engineEnum_, Type) { \
+    typeid(Type), #Type, __VA_ARGS__                                                   \
+  }

@@ -34,13 +34,13 @@ struct ScriptAction {
 
   std::uint64_t frame = 0;
   Kind kind = Kind::Quit;
-  Key key = Key::A;          // KeyDown, KeyUp
-  Vector2 vector{0.0f};      // MouseMove (dx, dy), Click (x, y)
-  bool flag = false;         // Focus, Pause
-  std::string text;          // GuiClick: button text; Message: value
-  std::string object;        // Message
-  std::string method;        // Message
-  int line = 0;              // where it was written
+  Key key = Key::A;      // KeyDown, KeyUp
+  Vector2 vector{0.0f};  // MouseMove (dx, dy), Click (x, y)
+  bool flag = false;     // Focus, Pause
+  std::string text;      // GuiClick: button text; Message: value
+  std::string object;    // Message
+  std::string method;    // Message
+  int line = 0;          // where it was written
 };
 
 // A script line that does not parse: "FILE:LINE: what is wrong".

@@ -35,8 +35,8 @@ struct StartupHookRegistrar {
 
 #define ENGINE_STARTUP_HOOK_CAT2(a, b) a##b
 #define ENGINE_STARTUP_HOOK_CAT(a, b) ENGINE_STARTUP_HOOK_CAT2(a, b)
-#define ENGINE_STARTUP_HOOK(fn)                                                                  \
+#define ENGINE_STARTUP_HOOK(fn)                                                                   \
   static const ::engine::detail::StartupHookRegistrar ENGINE_STARTUP_HOOK_CAT(engineStartupHook_, \
-                                                                              __LINE__) {        \
-    #fn, &fn                                                                                     \
+                                                                              __LINE__) {         \
+#fn, &fn                                                                                      \
   }

@@ -27,8 +27,7 @@ class World {
 
   // Copies a template at a world position and rotation; the copy's components
   // have run OnCreate when this returns and Start on their first frame.
-  GameObject& Instantiate(const Template& source, const Vector3& position,
-                          const Quaternion& rotation);
+  GameObject& Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation);
 
   // Marks the object and its children for destruction at the end of the frame.
   void Destroy(GameObject& object);

@@ -104,7 +104,8 @@ std::shared_ptr<Asset> AssetStore::Build(const TypeInfo& type, const json& value
   }
 }
 
-std::shared_ptr<Asset> AssetStore::BuildFields(const TypeInfo& type, const json& value, const std::string& source) {
+std::shared_ptr<Asset> AssetStore::BuildFields(const TypeInfo& type, const json& value,
+                                               const std::string& source) {
   if (!type.makeAsset) throw FieldError("the asset class " + type.name + " cannot be made from data.");
   if (!value.is_object()) throw FieldError("expected an object of " + type.name + " fields.");
   std::shared_ptr<Asset> asset = type.makeAsset();
@@ -115,8 +116,8 @@ std::shared_ptr<Asset> AssetStore::BuildFields(const TypeInfo& type, const json&
     if (info == nullptr) {
       std::string known;
       for (const auto& n : type.FieldNames()) known += (known.empty() ? "" : ", ") + n;
-      throw FieldError(type.name + ": unknown field \"" + key + "\"" + (known.empty() ? "" : " (fields: " + known + ")") +
-                       ".");
+      throw FieldError(type.name + ": unknown field \"" + key + "\"" +
+                       (known.empty() ? "" : " (fields: " + known + ")") + ".");
     }
     try {
       info->read(info->owner->fromAsset(*asset), field, context);

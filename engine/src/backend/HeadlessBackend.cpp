@@ -73,9 +73,7 @@ void HeadlessBackend::Apply(const ScriptAction& action, Engine& engine) {
   InputState& input = engine.input();
   using Kind = ScriptAction::Kind;
   switch (action.kind) {
-    case Kind::KeyDown:
-      input.PressKey(action.key);
-      break;
+    case Kind::KeyDown: input.PressKey(action.key); break;
     case Kind::KeyUp:
       // Up in the frame it went down would hide the press from GetKey: the
       // key is let go at the start of the next frame instead, like a tap.
@@ -85,25 +83,15 @@ void HeadlessBackend::Apply(const ScriptAction& action, Engine& engine) {
         input.ReleaseKey(action.key);
       }
       break;
-    case Kind::MouseMove:
-      input.MoveMouse(action.vector);
-      break;
+    case Kind::MouseMove: input.MoveMouse(action.vector); break;
     case Kind::Click:
       input.PointerDown(action.vector);
       pointerUpNextFrame_ = true;
       break;
-    case Kind::GuiClick:
-      input.QueueGuiClick(action.text);
-      break;
-    case Kind::Focus:
-      engine.SetFocus(action.flag);
-      break;
-    case Kind::Pause:
-      engine.SetPaused(action.flag);
-      break;
-    case Kind::Message:
-      Application::DeliverMessage(action.object, action.method, action.text);
-      break;
+    case Kind::GuiClick: input.QueueGuiClick(action.text); break;
+    case Kind::Focus: engine.SetFocus(action.flag); break;
+    case Kind::Pause: engine.SetPaused(action.flag); break;
+    case Kind::Message: Application::DeliverMessage(action.object, action.method, action.text); break;
     case Kind::Quit:
       quit_ = true;
       engine.application().quitRequested = true;

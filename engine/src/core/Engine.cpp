@@ -26,7 +26,8 @@ std::filesystem::path EngineOptions::DefaultAssetsDir() {
 }
 
 std::filesystem::path EngineOptions::DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "vrakel";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "vrakel";
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "vrakel";
   return std::filesystem::current_path() / "vrakel-data";
@@ -43,9 +44,9 @@ Engine::Engine(EngineOptions options)
   world_ = std::make_unique<World>(*scheduler_);
   scenes_ = std::make_unique<Scenes>(*world_, assets_, options_.assetsDir / "scenes");
 
-  random_.Seed(options_.seed ? *options_.seed
-                             : static_cast<std::uint64_t>(
-                                   std::chrono::steady_clock::now().time_since_epoch().count()));
+  random_.Seed(options_.seed
+                   ? *options_.seed
+                   : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
   application_.isEditor = options_.editor;
   application_.isMobilePlatform = options_.mobile;

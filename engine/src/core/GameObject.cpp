@@ -58,9 +58,7 @@ void GameObject::RefreshActiveInHierarchy() {
 
 Transform& Component::transform() const { return owner_->transform(); }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyed_ && owner_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_->activeInHierarchy(); }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   return Engine::Get().scheduler().Start(*this, std::move(routine));

@@ -41,9 +41,7 @@ void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
   SetRotation(LookRotation(dir, worldUp));
 }
 
-void Transform::Rotate(const Vector3& degrees) {
-  SetLocalRotation(localRotation_ * FromEuler(degrees));
-}
+void Transform::Rotate(const Vector3& degrees) { SetLocalRotation(localRotation_ * FromEuler(degrees)); }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
   return Vector3(WorldMatrix() * glm::vec4(local, 1.0f));

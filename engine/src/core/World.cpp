@@ -21,9 +21,11 @@ void Guarded(Component& c, const char* what, Call&& call) {
   } catch (const LoadError&) {
     throw;
   } catch (const std::exception& e) {
-    Log::Error("Exception in " + c.TypeName() + "." + what + " on \"" + c.gameObject().name() + "\": " + e.what());
+    Log::Error("Exception in " + c.TypeName() + "." + what + " on \"" + c.gameObject().name() +
+               "\": " + e.what());
   } catch (...) {
-    Log::Error("Unknown exception in " + c.TypeName() + "." + what + " on \"" + c.gameObject().name() + "\".");
+    Log::Error("Unknown exception in " + c.TypeName() + "." + what + " on \"" + c.gameObject().name() +
+               "\".");
   }
 }
 

@@ -10,12 +10,14 @@ namespace {
 
 std::array<std::string, static_cast<std::size_t>(Key::Count)> MakeNames() {
   std::array<std::string, static_cast<std::size_t>(Key::Count)> names;
-  for (int i = 0; i < 26; ++i) names[static_cast<std::size_t>(Key::A) + i] = std::string(1, static_cast<char>('A' + i));
+  for (int i = 0; i < 26; ++i)
+    names[static_cast<std::size_t>(Key::A) + i] = std::string(1, static_cast<char>('A' + i));
   for (int i = 0; i < 10; ++i)
     names[static_cast<std::size_t>(Key::Alpha0) + i] = std::string(1, static_cast<char>('0' + i));
-  const char* named[] = {"Escape", "Space", "Enter", "Tab", "LeftShift", "LeftControl",
-                         "Up",     "Down",  "Left",  "Right"};
-  for (std::size_t i = 0; i < std::size(named); ++i) names[static_cast<std::size_t>(Key::Escape) + i] = named[i];
+  const char* named[] = {"Escape",      "Space", "Enter", "Tab",  "LeftShift",
+                         "LeftControl", "Up",    "Down",  "Left", "Right"};
+  for (std::size_t i = 0; i < std::size(named); ++i)
+    names[static_cast<std::size_t>(Key::Escape) + i] = named[i];
   for (int i = 0; i < 12; ++i) names[static_cast<std::size_t>(Key::F1) + i] = "F" + std::to_string(i + 1);
   return names;
 }

@@ -58,7 +58,8 @@ void Application::DeliverMessage(std::string_view objectName, std::string_view m
     if (info->arg != ArgKind::String && info->arg != ArgKind::None) continue;
     delivered = true;
     try {
-      info->call(info->owner->fromComponent(*c), info->arg == ArgKind::String ? MethodArg{value} : MethodArg{});
+      info->call(info->owner->fromComponent(*c),
+                 info->arg == ArgKind::String ? MethodArg{value} : MethodArg{});
     } catch (const std::exception& e) {
       Log::Error("Exception in " + c->TypeName() + "." + std::string(method) + " on \"" + object->name() +
                  "\": " + e.what());

@@ -70,12 +70,16 @@ std::string ReadFirstLine(const char* path) {
 
 // Board makers leave these in the firmware when they do not fill the fields.
 bool IsPlaceholder(const std::string& text) {
-  static constexpr std::array kPlaceholders{"to be filled by o.e.m.", "system product name",
-                                            "system manufacturer", "default string", "not applicable",
-                                            "none", "o.e.m.", "unknown"};
+  static constexpr std::array kPlaceholders{"to be filled by o.e.m.",
+                                            "system product name",
+                                            "system manufacturer",
+                                            "default string",
+                                            "not applicable",
+                                            "none",
+                                            "o.e.m.",
+                                            "unknown"};
   std::string lower = Lower(text);
-  return text.empty() ||
-         std::find(kPlaceholders.begin(), kPlaceholders.end(), lower) != kPlaceholders.end();
+  return text.empty() || std::find(kPlaceholders.begin(), kPlaceholders.end(), lower) != kPlaceholders.end();
 }
 
 }  // namespace

@@ -121,9 +121,7 @@ bool Scheduler::Ready(Task& task) {
     case Task::Kind::NextFrame: return true;
     case Task::Kind::Scaled: return clock_.time() + kTimeEpsilon >= task.due;
     case Task::Kind::Real: return clock_.unscaledTime() + kTimeEpsilon >= task.due;
-    case Task::Kind::Until:
-      try {
-        return !task.until || task.until();
+    case Task::Kind::Until: try { return !task.until || task.until();
       } catch (const std::exception& e) {
         Log::Error("Exception in a wait condition of " + Where(*task.owner) + ": " + e.what());
         task.finished = true;

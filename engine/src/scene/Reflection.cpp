@@ -95,7 +95,8 @@ void TypeRegistry::AddEnum(std::type_index type, std::string name,
   enums_[type] = EnumInfo{std::move(name), std::move(values)};
 }
 
-const std::vector<std::pair<std::string, std::int64_t>>* TypeRegistry::EnumValues(std::type_index type) const {
+const std::vector<std::pair<std::string, std::int64_t>>* TypeRegistry::EnumValues(
+    std::type_index type) const {
   auto it = enums_.find(type);
   return it == enums_.end() ? nullptr : &it->second.values;
 }
@@ -128,8 +129,8 @@ namespace detail {
 
 std::string TypeNameOf(const std::type_info& type) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                   std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
   std::string name = status == 0 && demangled ? demangled.get() : type.name();
   // The class name without its namespace (and without template arguments' namespaces).
   const auto angle = name.find('<');
@@ -141,7 +142,8 @@ void ReadFloats(const nlohmann::json& j, float* out, std::size_t count, const ch
   if (!j.is_array() || j.size() != count)
     throw FieldError(std::string("expected ") + what + ", got " + DescribeJson(j));
   for (std::size_t i = 0; i < count; ++i) {
-    if (!j[i].is_number()) throw FieldError(std::string("expected ") + what + " of numbers, got " + DescribeJson(j[i]));
+    if (!j[i].is_number())
+      throw FieldError(std::string("expected ") + what + " of numbers, got " + DescribeJson(j[i]));
     out[i] = j[i].get<float>();
   }
 }
@@ -155,7 +157,8 @@ void ReadColor(const nlohmann::json& j, Color& out) {
       if (c >= 'A' && c <= 'F') return c - 'A' + 10;
       return -1;
     };
-    if (s.size() != 7 && s.size() != 9) throw FieldError("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + j.dump());
+    if (s.size() != 7 && s.size() != 9)
+      throw FieldError("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + j.dump());
     if (s[0] != '#') throw FieldError("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + j.dump());
     float c[4] = {0, 0, 0, 1};
     for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
@@ -216,8 +219,8 @@ Component* ComponentOf(GameObject& object, std::type_index type) {
     }
   }
   const TypeInfo* wanted = TypeRegistry::Instance().Find(type);
-  throw FieldError("the object \"" + object.name() + "\" has no " + (wanted ? wanted->name : std::string(type.name())) +
-                   " component");
+  throw FieldError("the object \"" + object.name() + "\" has no " +
+                   (wanted ? wanted->name : std::string(type.name())) + " component");
 }
 
 const Template* ReadTemplateRef(const nlohmann::json& j, LoadContext& context) {
@@ -237,14 +240,16 @@ std::shared_ptr<Asset> ReadAsset(const nlohmann::json& j, const std::type_info& 
   const std::string wantedName = wanted ? wanted->name : TypeNameOf(type);
   std::shared_ptr<Asset> asset;
   if (j.is_object() && j.size() == 1 && j.contains("asset")) {
-    if (!j["asset"].is_string()) throw FieldError("expected an asset path text, got " + DescribeJson(j["asset"]));
+    if (!j["asset"].is_string())
+      throw FieldError("expected an asset path text, got " + DescribeJson(j["asset"]));
     const std::string path = j["asset"].get<std::string>();
     asset = context.LoadAsset(path);
     if (asset == nullptr) throw FieldError("no asset at \"" + path + "\"");
   } else if (j.is_object()) {
     const TypeInfo* actual = wanted;
     if (j.contains("class")) {
-      if (!j["class"].is_string()) throw FieldError("expected a class name text, got " + DescribeJson(j["class"]));
+      if (!j["class"].is_string())
+        throw FieldError("expected a class name text, got " + DescribeJson(j["class"]));
       actual = registry.Find(j["class"].get<std::string>());
       if (actual == nullptr || actual->kind != TypeKind::Asset)
         throw FieldError("unknown asset class \"" + j["class"].get<std::string>() + "\"");
@@ -264,7 +269,8 @@ std::shared_ptr<Asset> ReadAsset(const nlohmann::json& j, const std::type_info& 
 void ReadStruct(const nlohmann::json& j, void* self, const std::type_info& type, LoadContext& context) {
   const TypeInfo* info = TypeRegistry::Instance().Find(type);
   if (info == nullptr) throw FieldError("the type " + TypeNameOf(type) + " is not registered");
-  if (!j.is_object()) throw FieldError("expected an object of " + info->name + " fields, got " + DescribeJson(j));
+  if (!j.is_object())
+    throw FieldError("expected an object of " + info->name + " fields, got " + DescribeJson(j));
   for (const auto& [key, value] : j.items()) {
     const FieldInfo* field = info->FindField(key);
     if (field == nullptr) throw FieldError("unknown field \"" + key + "\" of " + info->name);

@@ -46,8 +46,9 @@ void SceneEvent::Invoke() const {
     GameObject* object = engine ? engine->world().FindById(call.objectId) : nullptr;
     if (object == nullptr) continue;
     const auto& components = object->components();
-    const bool present = std::any_of(components.begin(), components.end(),
-                                     [&](const auto& c) { return c.get() == call.target && !c->destroyed(); });
+    const bool present = std::any_of(components.begin(), components.end(), [&](const auto& c) {
+      return c.get() == call.target && !c->destroyed();
+    });
     if (!present) continue;
     call.method->call(call.method->owner->fromComponent(*call.target), call.arg);
   }

@@ -24,7 +24,8 @@ std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 // How an object is named in error texts: its id, else its name, else its place.
 std::string Describe(const json& def, const std::string& where) {
   if (def.is_object()) {
-    if (auto it = def.find("id"); it != def.end() && it->is_string()) return "object " + Quote(it->get<std::string>());
+    if (auto it = def.find("id"); it != def.end() && it->is_string())
+      return "object " + Quote(it->get<std::string>());
     if (auto it = def.find("name"); it != def.end() && it->is_string())
       return "object " + Quote(it->get<std::string>());
   }
@@ -79,19 +80,22 @@ GameObject& ObjectBuilder::CreateObject(const json& def, Transform* parent, cons
   if (!def.is_object()) Fail(label, "expected an object definition, got " + DescribeJson(def));
   for (const auto& [key, value] : def.items()) {
     if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys))
-      Fail(label, "unknown key " + Quote(key) + " (an object has id, name, tag, active, persistent, position, "
-                  "rotation, scale, components and children)");
+      Fail(label, "unknown key " + Quote(key) +
+                      " (an object has id, name, tag, active, persistent, position, "
+                      "rotation, scale, components and children)");
   }
   auto text = [&](const char* key, std::string fallback) {
     auto it = def.find(key);
     if (it == def.end()) return fallback;
-    if (!it->is_string()) Fail(label, std::string("key \"") + key + "\": expected a text, got " + DescribeJson(*it));
+    if (!it->is_string())
+      Fail(label, std::string("key \"") + key + "\": expected a text, got " + DescribeJson(*it));
     return it->get<std::string>();
   };
   auto flag = [&](const char* key, bool fallback) {
     auto it = def.find(key);
     if (it == def.end()) return fallback;
-    if (!it->is_boolean()) Fail(label, std::string("key \"") + key + "\": expected true or false, got " + DescribeJson(*it));
+    if (!it->is_boolean())
+      Fail(label, std::string("key \"") + key + "\": expected true or false, got " + DescribeJson(*it));
     return it->get<bool>();
   };
 
@@ -144,7 +148,8 @@ GameObject& ObjectBuilder::CreateObject(const json& def, Transform* parent, cons
       const std::string where = label + ", component " + typeName;
       Component& component = ref.AddComponent(type->makeComponent(), /*create=*/false);
       if (auto en = cdef.find("enabled"); en != cdef.end()) {
-        if (!en->is_boolean()) Fail(where, "key \"enabled\": expected true or false, got " + DescribeJson(*en));
+        if (!en->is_boolean())
+          Fail(where, "key \"enabled\": expected true or false, got " + DescribeJson(*en));
         component.SetEnabled(en->get<bool>());
       }
       pending_.push_back({&component, type, &cdef, where});
@@ -168,7 +173,8 @@ void ObjectBuilder::SetFields() {
       if (field == nullptr) {
         std::string known;
         for (const auto& n : p.type->FieldNames()) known += (known.empty() ? "" : ", ") + n;
-        Fail(p.where, "unknown field " + Quote(key) + (known.empty() ? " (it has no fields)" : " (fields: " + known + ")"));
+        Fail(p.where, "unknown field " + Quote(key) +
+                          (known.empty() ? " (it has no fields)" : " (fields: " + known + ")"));
       }
       self = field->owner->fromComponent(*p.component);
       currentWhere_ = p.where + ", field " + Quote(key);
@@ -202,7 +208,9 @@ GameObject* ObjectBuilder::FindObject(std::string_view id) {
   return outer_ ? outer_(id) : nullptr;
 }
 
-const Template* ObjectBuilder::FindTemplate(std::string_view id) { return templates_ ? templates_(id) : nullptr; }
+const Template* ObjectBuilder::FindTemplate(std::string_view id) {
+  return templates_ ? templates_(id) : nullptr;
+}
 
 std::shared_ptr<Asset> ObjectBuilder::LoadAsset(std::string_view path) {
   if (assets_ == nullptr) throw FieldError("assets cannot be loaded here");

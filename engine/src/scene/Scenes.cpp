@@ -57,7 +57,8 @@ bool Scenes::HasScene(std::string_view name) const {
 
 void Scenes::LoadScene(std::string name) {
   if (!HasScene(name)) {
-    Log::Error("Scene \"" + name + "\" cannot be loaded: there is no scene of that name in " + folder_.string() + ".");
+    Log::Error("Scene \"" + name + "\" cannot be loaded: there is no scene of that name in " +
+               folder_.string() + ".");
     return;
   }
   pending_ = std::move(name);
@@ -83,7 +84,8 @@ void Scenes::LoadSceneNow(const std::string& name) {
 void Scenes::LoadSceneFromText(const std::string& name, std::string_view text) {
   const std::string source = (folder_ / (name + ".json")).string();
   const json doc = ParseJsonText(text, source);
-  if (!doc.is_object()) throw LoadError(source + ": a scene is an object with \"objects\" and \"templates\".");
+  if (!doc.is_object())
+    throw LoadError(source + ": a scene is an object with \"objects\" and \"templates\".");
   for (const auto& [key, value] : doc.items())
     if (key != "objects" && key != "templates")
       throw LoadError(source + ": unknown key \"" + key + "\" (a scene has objects and templates).");
@@ -97,7 +99,8 @@ void Scenes::LoadSceneFromText(const std::string& name, std::string_view text) {
       if (!def.is_object() || !def.contains("id") || !def["id"].is_string())
         throw LoadError(source + ": templates[" + std::to_string(i) + "]: a template needs an \"id\" text.");
       const std::string id = def["id"].get<std::string>();
-      if (loaded->FindTemplate(id)) throw LoadError(source + ": the template id \"" + id + "\" is used twice.");
+      if (loaded->FindTemplate(id))
+        throw LoadError(source + ": the template id \"" + id + "\" is used twice.");
       loaded->templates.push_back(std::make_unique<Template>(id, def, source));
     }
   }
@@ -107,7 +110,8 @@ void Scenes::LoadSceneFromText(const std::string& name, std::string_view text) {
   ObjectBuilder builder(world_, &assets_, source, findTemplate);
   if (auto it = doc.find("objects"); it != doc.end()) {
     if (!it->is_array()) throw LoadError(source + ": \"objects\" must be a list.");
-    for (std::size_t i = 0; i < it->size(); ++i) builder.Create((*it)[i], "objects[" + std::to_string(i) + "]");
+    for (std::size_t i = 0; i < it->size(); ++i)
+      builder.Create((*it)[i], "objects[" + std::to_string(i) + "]");
   }
   builder.SetFields();
 

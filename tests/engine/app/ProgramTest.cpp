@@ -105,7 +105,8 @@ class Program : public testing::Test {
   fs::path log() const { return dir_ / "run.log"; }
   // The arguments of a quick headless run that keeps everything inside the test's folder.
   std::vector<std::string> Headless(std::vector<std::string> more) const {
-    std::vector<std::string> args = {"--headless", "--log", log().string(), "--data-dir", (dir_ / "data").string()};
+    std::vector<std::string> args = {"--headless", "--log", log().string(), "--data-dir",
+                                     (dir_ / "data").string()};
     args.insert(args.end(), more.begin(), more.end());
     return args;
   }
@@ -129,9 +130,9 @@ TEST_F(Program, HelpListsEveryOptionAndSucceeds) {
 
 TEST_F(Program, BadCommandLinePrintsUsageAndFails) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"},           {"--frames"},           {"--frames", "many"}, {"--frames", "-3"},
-      {"--seed", "1x"},      {"--width", "0"},       {"--height", "big"},  {"--scene", "../../etc/passwd"},
-      {"--headless=yes"},    {"--log", ""},          {"headless"},
+      {"--bogus"},        {"--frames"},     {"--frames", "many"}, {"--frames", "-3"},
+      {"--seed", "1x"},   {"--width", "0"}, {"--height", "big"},  {"--scene", "../../etc/passwd"},
+      {"--headless=yes"}, {"--log", ""},    {"headless"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
@@ -180,8 +181,9 @@ TEST_F(Program, HeadlessRunLoadsTheStartupSceneAndLogsEveryLine) {
   ASSERT_EQ(child.Wait(), 0) << child.err();
   const auto lines = Lines(ReadFile(log()));
   EXPECT_NE(std::find(lines.begin(), lines.end(), "info\tScene Startup loaded."), lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "info\tStopped after 5 frames: the frame limit was reached."),
-            lines.end());
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(), "info\tStopped after 5 frames: the frame limit was reached."),
+      lines.end());
   for (const std::string& line : lines) {
     const std::string level = line.substr(0, line.find('\t'));
     EXPECT_TRUE(level == "info" || level == "warning" || level == "error") << line;
@@ -196,7 +198,8 @@ TEST_F(Program, ScriptedQuitEndsTheRunAfterThatFrame) {
   Child child(dir_, Headless({"--frames", "100000", "--script", script.string()}));
   ASSERT_EQ(child.Wait(), 0) << child.err();
   const auto lines = Lines(ReadFile(log()));
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "info\tStopped after 4 frames: the game quit."), lines.end())
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "info\tStopped after 4 frames: the game quit."),
+            lines.end())
       << ReadFile(log());
 }
 

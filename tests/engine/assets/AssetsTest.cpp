@@ -118,9 +118,12 @@ TEST_F(AssetsTest, MalformedAssetsNameTheFileAndField) {
       {"{\"class\": \"Settings\",", {"Bad.json: line 1", "JSON"}},
       {R"({"EditorLogger": true})", {"Bad.json", "\"class\""}},
       {R"({"class": "Unknown"})", {"unknown asset class \"Unknown\""}},
-      {R"({"class": "BootSettings", "Editor": true})", {"BootSettings: unknown field \"Editor\"", "EditorLogger"}},
-      {R"({"class": "BootSettings", "EditorLogger": 1})", {"field \"EditorLogger\"", "expected true or false"}},
-      {R"({"class": "BootSettings", "mapping": {"asset": "SDK/Missing"}})", {"field \"mapping\"", "no asset at"}},
+      {R"({"class": "BootSettings", "Editor": true})",
+       {"BootSettings: unknown field \"Editor\"", "EditorLogger"}},
+      {R"({"class": "BootSettings", "EditorLogger": 1})",
+       {"field \"EditorLogger\"", "expected true or false"}},
+      {R"({"class": "BootSettings", "mapping": {"asset": "SDK/Missing"}})",
+       {"field \"mapping\"", "no asset at"}},
       {R"({"class": "BootSettings", "mapping": {"asset": "Bad"}})", {"refers to itself"}},
       {R"({"class": "BootSettings", "mappings": [{"name": 3}]})", {"field \"mappings\"", "field \"name\""}},
   };
@@ -132,7 +135,8 @@ TEST_F(AssetsTest, MalformedAssetsNameTheFileAndField) {
       ADD_FAILURE() << c.text << ": loaded";
     } catch (const LoadError& e) {
       const std::string what = e.what();
-      for (const char* part : c.expected) EXPECT_NE(what.find(part), std::string::npos) << c.text << " -> " << what;
+      for (const char* part : c.expected)
+        EXPECT_NE(what.find(part), std::string::npos) << c.text << " -> " << what;
     }
   }
 }

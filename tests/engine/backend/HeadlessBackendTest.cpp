@@ -24,17 +24,16 @@ class InputProbe : public engine::Component {
       return std::string(Input::GetKeyDown(key) ? "D" : "") + (Input::GetKey(key) ? "H" : "") +
              (Input::GetKeyUp(key) ? "U" : "");
     };
-    std::string pointer = std::string(Input::pointerDownThisFrame() ? "p" : "") +
-                          (Input::pointerUpThisFrame() ? "r" : "");
+    std::string pointer =
+        std::string(Input::pointerDownThisFrame() ? "p" : "") + (Input::pointerUpThisFrame() ? "r" : "");
     if (!pointer.empty()) {
       pointer += "@" + std::to_string(static_cast<int>(Input::pointerPosition().x)) + "," +
                  std::to_string(static_cast<int>(Input::pointerPosition().y));
     }
     const engine::Vector2 motion = Input::mouseDelta();
-    std::string mouse = motion == engine::Vector2(0.0f)
-                            ? ""
-                            : std::to_string(static_cast<int>(motion.x)) + "," +
-                                  std::to_string(static_cast<int>(motion.y));
+    std::string mouse = motion == engine::Vector2(0.0f) ? ""
+                                                        : std::to_string(static_cast<int>(motion.x)) + "," +
+                                                              std::to_string(static_cast<int>(motion.y));
     seen.push_back(keys(Key::E) + "|" + keys(Key::Space) + "|" + pointer + "|" + mouse);
   }
   std::vector<std::string> seen;
@@ -67,37 +66,37 @@ class HeadlessBackendTest : public EngineTest {
 
 TEST_F(HeadlessBackendTest, ScriptedInputReachesTheFramesItNames) {
   auto& probe = world().CreateObject("probe").AddComponent<InputProbe>();
-  engine::HeadlessBackend backend(Scripted(
-      "0 key_down E\n"
-      "2 key_up E\n"
-      "3 key_down Space\n"
-      "3 key_up Space\n"  // up in the frame it went down: a tap, let go in the next frame
-      "5 click 10 20\n"
-      "6 mouse_move 3 -4\n"));
+  engine::HeadlessBackend backend(
+      Scripted("0 key_down E\n"
+               "2 key_up E\n"
+               "3 key_down Space\n"
+               "3 key_up Space\n"  // up in the frame it went down: a tap, let go in the next frame
+               "5 click 10 20\n"
+               "6 mouse_move 3 -4\n"));
   for (int i = 0; i < 8; ++i) Frame(backend);
 
   const std::vector<std::string> expected = {
-      "DH|||",        // 0: the very first frame sees the press
-      "H|||",         // 1
-      "U|||",         // 2
-      "|DH||",        // 3
-      "|U||",         // 4
-      "||p@10,20|",   // 5: a click presses here...
+      "DH|||",           // 0: the very first frame sees the press
+      "H|||",            // 1
+      "U|||",            // 2
+      "|DH||",           // 3
+      "|U||",            // 4
+      "||p@10,20|",      // 5: a click presses here...
       "||r@10,20|3,-4",  // 6: ...and lets go in the next frame
-      "|||",          // 7
+      "|||",             // 7
   };
   EXPECT_EQ(probe.seen, expected);
 }
 
 TEST_F(HeadlessBackendTest, ScriptedSystemEventsAndQuit) {
   auto& mailbox = world().CreateObject("Mailbox").AddComponent<ScriptMailbox>();
-  engine::HeadlessBackend backend(Scripted(
-      "1 focus false\n"
-      "2 focus true\n"
-      "2 pause true\n"
-      "3 gui_click Watch ad\n"
-      "3 message Mailbox Receive hello  there\n"
-      "4 quit\n"));
+  engine::HeadlessBackend backend(
+      Scripted("1 focus false\n"
+               "2 focus true\n"
+               "2 pause true\n"
+               "3 gui_click Watch ad\n"
+               "3 message Mailbox Receive hello  there\n"
+               "4 quit\n"));
   const engine::ApplicationState& app = engine_.application();
 
   struct Expected {

@@ -73,8 +73,8 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
   // Built and created at once, but its first frame is the next one.
   EXPECT_EQ(calls, (std::vector<std::string>{"child.OnCreate"}));
   Frames(1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"child.OnCreate", "child.Start", "child.Update", "child.LateFrame",
-                                             "child.GuiPass"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"child.OnCreate", "child.Start", "child.Update",
+                                             "child.LateFrame", "child.GuiPass"}));
 }
 
 TEST_F(LifecycleTest, InactiveAndDisabledComponentsWaitForActivation) {

@@ -48,11 +48,9 @@ TEST_F(TransformTest, EulerAnglesFollowTheAxisConventions) {
   struct Case {
     Vector3 euler, forward;
   } cases[] = {
-      {{0, 0, 0}, {0, 0, 1}},
-      {{0, 90, 0}, {1, 0, 0}},   // yaw turns forward towards +X
-      {{0, 180, 0}, {0, 0, -1}},
-      {{90, 0, 0}, {0, -1, 0}},  // positive pitch looks down
-      {{0, 0, 45}, {0, 0, 1}},   // roll keeps forward
+      {{0, 0, 0}, {0, 0, 1}},    {{0, 90, 0}, {1, 0, 0}},   // yaw turns forward towards +X
+      {{0, 180, 0}, {0, 0, -1}}, {{90, 0, 0}, {0, -1, 0}},  // positive pitch looks down
+      {{0, 0, 45}, {0, 0, 1}},                              // roll keeps forward
   };
   auto& t = world().CreateObject("t").transform();
   for (const Case& c : cases) {

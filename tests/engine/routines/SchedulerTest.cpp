@@ -68,9 +68,9 @@ TEST_F(SchedulerTest, TimeScaleZeroStopsScaledWaitsOnly) {
 }
 
 TEST_F(SchedulerTest, ZeroWaitResumesOnTheNextFrameNotAtOnce) {
-  for (engine::Routine::Wait wait : {engine::Routine::Wait{engine::WaitSeconds{0.0f}},
-                                     engine::Routine::Wait{engine::WaitRealSeconds{0.0f}},
-                                     engine::Routine::Wait{engine::NextFrame{}}}) {
+  for (engine::Routine::Wait wait :
+       {engine::Routine::Wait{engine::WaitSeconds{0.0f}},
+        engine::Routine::Wait{engine::WaitRealSeconds{0.0f}}, engine::Routine::Wait{engine::NextFrame{}}}) {
     Trace t;
     Frames(1);
     host.StartRoutine(WaitThenMark(t, std::move(wait)));

@@ -208,11 +208,14 @@ TEST_F(SceneLoaderTest, BadDataIsRejectedWithWhereAndWhat) {
     std::vector<const char*> expected;
   } cases[] = {
       {"syntax", "{\"objects\": [\n  {\"id\": \"a\",}\n]}", {"Bad.json: line 2", "JSON"}},
-      {"unknown type", R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})",
+      {"unknown type",
+       R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})",
        {"Bad.json", "object \"a\"", "unknown component type \"Nope\""}},
-      {"unknown field", R"({"objects": [{"id": "a", "components": [{"type": "Settings", "colour": 1}]}]})",
+      {"unknown field",
+       R"({"objects": [{"id": "a", "components": [{"type": "Settings", "colour": 1}]}]})",
        {"object \"a\"", "component Settings", "unknown field \"colour\""}},
-      {"wrong type", R"({"objects": [{"id": "a", "components": [{"type": "Settings", "speed": "fast"}]}]})",
+      {"wrong type",
+       R"({"objects": [{"id": "a", "components": [{"type": "Settings", "speed": "fast"}]}]})",
        {"object \"a\"", "component Settings", "field \"speed\"", "expected a number"}},
       {"int out of range",
        R"({"objects": [{"id": "a", "components": [{"type": "Settings", "count": 3000000000}]}]})",
@@ -223,7 +226,8 @@ TEST_F(SceneLoaderTest, BadDataIsRejectedWithWhereAndWhat) {
       {"reference without the component",
        R"({"objects": [{"id": "a", "components": [{"type": "Settings", "target": {"ref": "a"}}]}]})",
        {"field \"target\"", "has no Target component"}},
-      {"bad enum", R"({"objects": [{"id": "a", "components": [{"type": "Settings", "mood": "Sad"}]}]})",
+      {"bad enum",
+       R"({"objects": [{"id": "a", "components": [{"type": "Settings", "mood": "Sad"}]}]})",
        {"field \"mood\"", "\"Sad\" is not a Mood"}},
       {"bad list entry",
        R"({"objects": [{"id": "a", "components": [{"type": "Settings", "numbers": [1, "two"]}]}]})",
@@ -235,8 +239,11 @@ TEST_F(SceneLoaderTest, BadDataIsRejectedWithWhereAndWhat) {
        R"({"objects": [{"id": "t", "components": [{"type": "Target"}]}, {"id": "a", "components": [{"type": "Settings", "onDone": [{"target": "t", "method": "SetDistance", "arg": "far"}]}]}]})",
        {"field \"onDone\"", "SetDistance takes a number"}},
       {"duplicate id", R"({"objects": [{"id": "a"}, {"id": "a"}]})", {"the id \"a\" is used twice"}},
-      {"unknown object key", R"({"objects": [{"id": "a", "colour": 1}]})", {"object \"a\"", "unknown key \"colour\""}},
-      {"bad template", R"({"templates": [{"id": "t", "components": [{"type": "Settings", "speed": true}]}]})",
+      {"unknown object key",
+       R"({"objects": [{"id": "a", "colour": 1}]})",
+       {"object \"a\"", "unknown key \"colour\""}},
+      {"bad template",
+       R"({"templates": [{"id": "t", "components": [{"type": "Settings", "speed": true}]}]})",
        {"template \"t\"", "field \"speed\""}},
       {"missing template",
        R"({"objects": [{"id": "a", "components": [{"type": "Settings", "page": {"template": "x"}}]}]})",
@@ -250,7 +257,8 @@ TEST_F(SceneLoaderTest, BadDataIsRejectedWithWhereAndWhat) {
       ADD_FAILURE() << c.name << ": loaded";
     } catch (const LoadError& e) {
       const std::string what = e.what();
-      for (const char* part : c.expected) EXPECT_NE(what.find(part), std::string::npos) << c.name << ": " << what;
+      for (const char* part : c.expected)
+        EXPECT_NE(what.find(part), std::string::npos) << c.name << ": " << what;
     }
     EXPECT_EQ(engine_.scenes().activeSceneName(), "Test") << c.name;
     EXPECT_EQ(world().objects().size(), objectsBefore) << c.name;

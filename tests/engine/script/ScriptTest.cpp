@@ -35,8 +35,8 @@ TEST(Script, ParsesEveryActionSortedByFrame) {
     int line;
   };
   const Expected expected[] = {
-      {0, Kind::KeyDown, 4},  {30, Kind::KeyUp, 3},   {30, Kind::GuiClick, 7}, {40, Kind::MouseMove, 5},
-      {50, Kind::Click, 6},   {70, Kind::Focus, 8},   {80, Kind::Pause, 9},    {90, Kind::Message, 10},
+      {0, Kind::KeyDown, 4},   {30, Kind::KeyUp, 3},  {30, Kind::GuiClick, 7}, {40, Kind::MouseMove, 5},
+      {50, Kind::Click, 6},    {70, Kind::Focus, 8},  {80, Kind::Pause, 9},    {90, Kind::Message, 10},
       {91, Kind::Message, 11}, {100, Kind::Quit, 12},
   };
   for (std::size_t i = 0; i < actions.size(); ++i) {
