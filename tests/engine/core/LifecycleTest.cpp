@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Application.hpp"
 #include "engine/Reflection.hpp"
 
 namespace {
@@ -34,6 +35,17 @@ class Thrower : public Component {
  public:
   void Update() override { throw std::runtime_error("broken update"); }
 };
+
+// Takes page messages; "boom" makes it throw.
+class Listener : public Component {
+ public:
+  void Hear(std::string value) {
+    if (value == "boom") throw std::runtime_error("cannot hear that");
+    heard.push_back(std::move(value));
+  }
+  std::vector<std::string> heard;
+};
+ENGINE_REGISTER_COMPONENT(Listener) { type.Method("Hear", &Listener::Hear); }
 
 // Adds a Recorder to a new object during its first Update.
 class Spawner : public Component {
@@ -109,6 +121,18 @@ TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedAndFrameGoesOn) {
   Frames(2);
   EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "broken update"));
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "good.Update"), 2);
+}
+
+TEST_F(LifecycleTest, PageMessagesReachTheNamedObjectAndTheirFaultsAreLogged) {
+  auto& listener = world().CreateObject("Radio").AddComponent<Listener>();
+  engine::Application::DeliverMessage("Radio", "Hear", "boom");
+  engine::Application::DeliverMessage("Radio", "Hear", "static");
+  engine::Application::DeliverMessage("Nobody", "Hear", "x");
+  engine::Application::DeliverMessage("Radio", "Shout", "x");
+  EXPECT_EQ(listener.heard, std::vector<std::string>{"static"});
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "cannot hear that"));
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "\"Nobody\": no active object"));
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "Shout for \"Radio\": no component there takes it"));
 }
 
 TEST_F(LifecycleTest, DestroyingAnObjectDestroysItsChildren) {
