@@ -18,12 +18,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Application.hpp"
 #include "engine/Assets.hpp"
+#include "engine/Audio.hpp"
 #include "engine/Clock.hpp"
 #include "engine/Input.hpp"
 #include "engine/KeyValueStore.hpp"
@@ -78,6 +81,7 @@ class Engine {
   Scenes& scenes() { return *scenes_; }
   KeyValueStore& store() { return store_; }
   Localization& localization() { return localization_; }
+  AudioListenerState& audio() { return audio_; }
 
   // Runs the start-up hooks once, then loads `scene` (throws LoadError).
   void Boot(const std::string& scene);
@@ -90,7 +94,12 @@ class Engine {
   void SetPaused(bool paused);
 
   bool quitRequested() const { return application_.quitRequested; }
-  // Saves the store and destroys every object (OnDestroy runs).
+  // Runs `action` when the engine shuts down, before anything is torn down;
+  // later registrations run first. For services that live outside the world
+  // and hold objects in it.
+  void OnShutdown(std::function<void()> action);
+  // Runs the shutdown actions, saves the store and destroys every object
+  // (OnDestroy runs).
   void Shutdown();
 
  private:
@@ -102,6 +111,8 @@ class Engine {
   AssetStore assets_;
   KeyValueStore store_;
   Localization localization_;
+  AudioListenerState audio_;
+  std::vector<std::function<void()>> shutdownActions_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<World> world_;
   std::unique_ptr<Scenes> scenes_;

@@ -111,9 +111,20 @@ void Engine::SetPaused(bool paused) {
   if (paused) store_.Save();
 }
 
+void Engine::OnShutdown(std::function<void()> action) { shutdownActions_.push_back(std::move(action)); }
+
 void Engine::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
+  while (!shutdownActions_.empty()) {
+    auto action = std::move(shutdownActions_.back());
+    shutdownActions_.pop_back();
+    try {
+      action();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("Shutdown action failed: ") + e.what());
+    }
+  }
   store_.Save();
   world_->Clear();
 }
