@@ -49,7 +49,7 @@ class Scheduler {
     Component* owner;
     std::string method;
     double due;
-    std::uint64_t frame;
+    std::uint64_t resumeFrom;  // the first frame it may run in
   };
 
   void Advance(Task& task);

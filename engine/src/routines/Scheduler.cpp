@@ -28,7 +28,9 @@ struct Scheduler::Task {
   Component* owner = nullptr;
   // The routine and the sub-routines it awaits, innermost last.
   std::vector<Routine::Handle> stack;
-  std::uint64_t frame = 0;  // frame of the latest step
+  // The first frame it may resume in: the one after its latest step (frame 0
+  // for a routine started before the first frame).
+  std::uint64_t resumeFrom = 0;
   enum class Kind { NextFrame, Scaled, Real, Until } kind = Kind::NextFrame;
   double due = 0.0;
   std::function<bool()> until;
@@ -65,7 +67,7 @@ RoutineHandle Scheduler::Start(Component& owner, Routine routine) {
 }
 
 void Scheduler::Advance(Task& task) {
-  task.frame = clock_.frameCount();
+  task.resumeFrom = clock_.nextFrame();
   while (!task.stack.empty() && !task.finished) {
     Routine::Handle h = task.stack.back();
     h.resume();
@@ -116,7 +118,7 @@ void Scheduler::Advance(Task& task) {
 }
 
 bool Scheduler::Ready(Task& task) {
-  if (clock_.frameCount() <= task.frame) return false;
+  if (clock_.frameCount() < task.resumeFrom) return false;
   switch (task.kind) {
     case Task::Kind::NextFrame: return true;
     case Task::Kind::Scaled: return clock_.time() + kTimeEpsilon >= task.due;
@@ -144,7 +146,7 @@ void Scheduler::Step() {
   std::vector<bool> done(m, false);
   for (std::size_t i = 0; i < m; ++i) {
     DelayedCall call = invokes_[i];  // a copy: the call may schedule more
-    if (call.owner->destroyed() || clock_.frameCount() <= call.frame ||
+    if (call.owner->destroyed() || clock_.frameCount() < call.resumeFrom ||
         clock_.time() + kTimeEpsilon < call.due)
       continue;
     done[i] = true;
@@ -200,7 +202,7 @@ void Scheduler::Invoke(Component& owner, std::string method, float delaySeconds)
     Log::Error("Invoke: " + owner.TypeName() + " has no method \"" + method + "\" without arguments.");
     return;
   }
-  invokes_.push_back({&owner, std::move(method), clock_.time() + delaySeconds, clock_.frameCount()});
+  invokes_.push_back({&owner, std::move(method), clock_.time() + delaySeconds, clock_.nextFrame()});
 }
 
 std::size_t Scheduler::routineCount() const {

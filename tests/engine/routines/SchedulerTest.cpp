@@ -83,6 +83,17 @@ TEST_F(SchedulerTest, ZeroWaitResumesOnTheNextFrameNotAtOnce) {
   }
 }
 
+TEST_F(SchedulerTest, RoutinesStartedBeforeTheFirstFrameResumeInIt) {
+  // Start-up code and scene loading run before frame 0.
+  Trace t;
+  host.StartRoutine(WaitThenMark(t, engine::NextFrame{}));
+  host.Invoke("Ping", 0.0f);
+  Frames(1);
+  EXPECT_TRUE(t.finished);
+  EXPECT_EQ(t.frames, (std::vector<std::uint64_t>{0, 0}));
+  EXPECT_EQ(host.calls, 1);
+}
+
 TEST_F(SchedulerTest, StoppedOrOrphanedRoutinesNeverResume) {
   Trace stopped, orphaned;
   auto handle = host.StartRoutine(WaitThenMark(stopped, engine::WaitSeconds{1.0f}));
