@@ -17,14 +17,10 @@ void ThrowListChangedDuringPublish() {
 
 }  // namespace detail
 
-EventChannel* EventAggregator::Channel(std::size_t slot, bool create) {
-  if (slot >= subscribers.size()) {
-    if (!create) return nullptr;
-    subscribers.resize(slot + 1);
-  }
-  auto& channel = subscribers[slot];
-  if (!channel && create) channel = std::make_unique<EventChannel>();
-  return channel.get();
+EventChannel* IEventAggregator::MakeChannel(std::size_t slot) {
+  if (slot >= subscribers.size()) subscribers.resize(slot + 1);
+  subscribers[slot] = std::make_unique<EventChannel>();
+  return subscribers[slot].get();
 }
 
 }  // namespace zorva

@@ -69,12 +69,16 @@ class IEventAggregator {
   void Publish(const TEvent& eventToPublish) {
     EventChannel* channel = Channel(EventSlot<TEvent>(), false);
     if (channel == nullptr) return;
+    // Every change of the list changes its version, so while the version
+    // holds, the list's storage and length do too: no reloading between calls,
+    // and a change is caught right after the handler that made it.
     const std::uint64_t version = channel->version;
-    // Indexing, not iterators: a nested publish may not move the list, and a
-    // change is caught right after the handler that made it.
-    for (std::size_t i = 0; i < channel->subscribers.size(); ++i) {
-      static_cast<ISubscriber<TEvent>*>(channel->subscribers[i])->OnEvent(eventToPublish);
-      if (channel->version != version) detail::ThrowListChangedDuringPublish();
+    void* const* subscriber = channel->subscribers.data();
+    void* const* const end = subscriber + channel->subscribers.size();
+    for (; subscriber != end; ++subscriber) {
+      static_cast<ISubscriber<TEvent>*>(*subscriber)->OnEvent(eventToPublish);
+      if (channel->version != version) [[unlikely]]
+        detail::ThrowListChangedDuringPublish();
     }
   }
 
@@ -107,18 +111,26 @@ class IEventAggregator {
   }
 
  protected:
-  // The channel of a slot; with `create`, made when missing (it then stays).
-  virtual EventChannel* Channel(std::size_t slot, bool create) = 0;
-};
-
-class EventAggregator final : public IEventAggregator {
- protected:
-  EventChannel* Channel(std::size_t slot, bool create) override;
+  IEventAggregator() = default;
 
  private:
+  // The channel of a slot; with `create`, made when missing (it then stays).
+  // Not virtual: the lookup is inlined into every Publish, which is the point
+  // of the slot numbers.
+  EventChannel* Channel(std::size_t slot, bool create) {
+    if (slot < subscribers.size() && subscribers[slot]) [[likely]]
+      return subscribers[slot].get();
+    return create ? MakeChannel(slot) : nullptr;
+  }
+  EventChannel* MakeChannel(std::size_t slot);
+
   // By slot; a channel, once made, lives as long as the bus (its address is
   // stable while a walk holds it).
   std::vector<std::unique_ptr<EventChannel>> subscribers;
 };
+
+// The bus. The interface holds the channel table itself so that publishing
+// costs no virtual call; this is its one implementation.
+class EventAggregator final : public IEventAggregator {};
 
 }  // namespace zorva
