@@ -17,10 +17,13 @@ void ThrowListChangedDuringPublish() {
 
 }  // namespace detail
 
-EventChannel* IEventAggregator::MakeChannel(std::size_t slot) {
-  if (slot >= subscribers.size()) subscribers.resize(slot + 1);
-  subscribers[slot] = std::make_unique<EventChannel>();
-  return subscribers[slot].get();
+EventChannel* IEventAggregator::FarChannel(std::size_t slot, bool create) {
+  const std::size_t index = slot - kInlineChannels;
+  if (index < farChannels.size() && farChannels[index]) return farChannels[index].get();
+  if (!create) return nullptr;
+  if (index >= farChannels.size()) farChannels.resize(index + 1);
+  farChannels[index] = std::make_unique<EventChannel>();
+  return farChannels[index].get();
 }
 
 }  // namespace zorva

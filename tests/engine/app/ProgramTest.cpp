@@ -193,6 +193,26 @@ TEST_F(Program, HeadlessRunLoadsTheStartupSceneAndLogsEveryLine) {
   EXPECT_NE(child.err().find("Scene Startup loaded."), std::string::npos);
 }
 
+TEST_F(Program, TheSdkStartsBeforeTheFirstSceneAndSaysWhatItBuilt) {
+  Child child(dir_, Headless({"--frames", "5"}));
+  ASSERT_EQ(child.Wait(), 0) << child.err();
+  auto lines = Lines(ReadFile(log()));
+  const auto scene = std::find(lines.begin(), lines.end(), "info\tScene Startup loaded.");
+  ASSERT_NE(scene, lines.end());
+  lines.erase(scene, lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "info\tZorvaSDK: Logger by Engine.",
+                       "info\tZorvaSDK: Version is 3.17.13.",
+                       "info\tZorvaSDK: Audio by Engine.",
+                       "info\tZorvaSDK: TimeScale by Engine.",
+                       "info\tZorvaSDK: DateTime by Engine.",
+                       "info\tZorvaSDK: PauseEvents by Engine.",
+                       "warning\tBootstrapFactory: Custom pause template not found.",
+                       "info\tZorvaSDK: Prefs by Engine.",
+                       "info\tZorvaSDK: Broadcasting constructor success.",
+                   }));
+}
+
 TEST_F(Program, ScriptedQuitEndsTheRunAfterThatFrame) {
   const auto script = Write("quit.txt", "3 quit\n");
   Child child(dir_, Headless({"--frames", "100000", "--script", script.string()}));

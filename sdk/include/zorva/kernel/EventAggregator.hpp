@@ -53,12 +53,16 @@ std::size_t NextEventSlot();
 [[noreturn]] void ThrowListChangedDuringPublish();
 }  // namespace detail
 
-// A small number per event type, handed out on first use: the bus indexes its
-// channels with it instead of hashing a type identity on every publish.
+// A small number per event type, handed out when the program starts: the
+// bus indexes its channels with it instead of hashing a type identity on
+// every publish. (Being set before main, it must not be read by other static
+// initialisers; nothing publishes that early.)
+template <class TEvent>
+inline const std::size_t eventSlot = detail::NextEventSlot();
+
 template <class TEvent>
 std::size_t EventSlot() {
-  static const std::size_t slot = detail::NextEventSlot();
-  return slot;
+  return eventSlot<TEvent>;
 }
 
 class IEventAggregator {
@@ -113,20 +117,26 @@ class IEventAggregator {
  protected:
   IEventAggregator() = default;
 
+ public:
+  IEventAggregator(const IEventAggregator&) = delete;
+  IEventAggregator& operator=(const IEventAggregator&) = delete;
+
  private:
   // The channel of a slot; with `create`, made when missing (it then stays).
-  // Not virtual: the lookup is inlined into every Publish, which is the point
-  // of the slot numbers.
+  // Not virtual, and the first channels live inside the bus itself: a publish
+  // reaches its subscriber list with one load, which is the point of slots.
   EventChannel* Channel(std::size_t slot, bool create) {
-    if (slot < subscribers.size() && subscribers[slot]) [[likely]]
-      return subscribers[slot].get();
-    return create ? MakeChannel(slot) : nullptr;
+    if (slot < kInlineChannels) [[likely]]
+      return &inlineChannels[slot];
+    return FarChannel(slot, create);
   }
-  EventChannel* MakeChannel(std::size_t slot);
+  EventChannel* FarChannel(std::size_t slot, bool create);
 
-  // By slot; a channel, once made, lives as long as the bus (its address is
-  // stable while a walk holds it).
-  std::vector<std::unique_ptr<EventChannel>> subscribers;
+  // Channel addresses never change while the bus lives, so a walk may hold
+  // one while a handler subscribes to other types.
+  static constexpr std::size_t kInlineChannels = 32;
+  EventChannel inlineChannels[kInlineChannels];
+  std::vector<std::unique_ptr<EventChannel>> farChannels;  // slots from kInlineChannels on
 };
 
 // The bus. The interface holds the channel table itself so that publishing

@@ -1,0 +1,205 @@
+// The container reader: stored text straight into a PrefsDictionary through
+// RapidJSON's SAX reader, with no document in between. The reader tells whole
+// numbers (Int..Uint64) from others (Double) by their syntax; full precision
+// makes every double the correctly rounded one, so a float written as its
+// shortest text reads back as the same float. Nested objects and arrays are
+// written back out compactly as raw JSON values.
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zorva/prefs/SerializationTools.hpp"
+
+namespace zorva::SerializationTools {
+namespace {
+
+using rapidjson::SizeType;
+
+// In situ: strings are unescaped inside a copy of the text and handed over
+// from there, instead of being pushed through the reader's stack.
+constexpr unsigned kReadFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseInsituFlag;
+
+// The reader recurses once per level and asks the handler before it goes
+// down, so refusing deeper levels keeps a hostile text from overflowing the
+// stack.
+constexpr int kMaxDepth = 256;
+
+// How many bytes of `text` are ':', eight at a time.
+std::size_t CountColons(const std::string& text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  std::size_t count = 0, i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t x = word ^ (kOnes * ':');  // a colon byte becomes 0
+    // The top bit of each byte that is 0 in x, exactly (no carries between bytes).
+    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    // Bytes of 0 or 1, summed into the top byte by the multiplication (no popcount instruction needed).
+    count += static_cast<std::size_t>(((zero >> 7) * kOnes) >> 56);
+  }
+  for (; i < text.size(); ++i) count += text[i] == ':';
+  return count;
+}
+
+enum class Outcome { Object, Null, Invalid };
+
+class DictionaryReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DictionaryReader> {
+ public:
+  explicit DictionaryReader(std::vector<PrefsDictionary::Entry>& out) : out_(out), nested_(buffer_) {}
+
+  bool Null() {
+    if (depth_ == 0) {
+      rootNull_ = true;
+      return true;
+    }
+    return depth_ == 1 ? Put(RawJson{"null"}) : nested_.Null();
+  }
+  bool Bool(bool value) {
+    if (depth_ == 0) return WrongShape("a boolean");
+    return depth_ == 1 ? Put(value) : nested_.Bool(value);
+  }
+  bool Int(int value) { return Int64(value); }
+  bool Uint(unsigned value) { return Int64(value); }
+  bool Int64(std::int64_t value) {
+    if (depth_ == 0) return WrongShape("a number");
+    return depth_ == 1 ? Put(value) : nested_.Int64(value);
+  }
+  bool Uint64(std::uint64_t value) {
+    if (value <= static_cast<std::uint64_t>(INT64_MAX)) return Int64(static_cast<std::int64_t>(value));
+    if (depth_ == 0) return WrongShape("a number");
+    // Beyond int64: keep every digit as raw JSON rather than round it to a double.
+    return depth_ == 1 ? Put(RawJson{std::to_string(value)}) : nested_.Uint64(value);
+  }
+  bool Double(double value) {
+    if (depth_ == 0) return WrongShape("a number");
+    return depth_ == 1 ? Put(value) : nested_.Double(value);
+  }
+  bool String(const char* text, SizeType length, bool) {
+    if (depth_ == 0) return WrongShape("a string");
+    return depth_ == 1 ? Put(std::string(text, length)) : nested_.String(text, length);
+  }
+  bool Key(const char* text, SizeType length, bool) {
+    if (depth_ == 1) {
+      key_ = std::string_view(text, length);  // in situ: lives in the text's copy until the parse ends
+      return true;
+    }
+    return nested_.Key(text, length);
+  }
+  bool StartObject() {
+    if (depth_++ == 0) return true;
+    if (depth_ > kMaxDepth) return TooDeep();
+    BeginNested();
+    return nested_.StartObject();
+  }
+  bool EndObject(SizeType) {
+    if (--depth_ == 0) return true;
+    nested_.EndObject();
+    return EndNested();
+  }
+  bool StartArray() {
+    if (depth_ == 0) return WrongShape("an array");
+    if (++depth_ > kMaxDepth) return TooDeep();
+    BeginNested();
+    return nested_.StartArray();
+  }
+  bool EndArray(SizeType) {
+    --depth_;
+    nested_.EndArray();
+    return EndNested();
+  }
+
+  bool rootNull() const { return rootNull_; }
+  const std::string& shapeError() const { return shapeError_; }
+
+ private:
+  // Members are collected in order; repeated keys are merged once, at the end.
+  bool Put(PrefsValue value) {
+    out_.emplace_back(key_, std::move(value));
+    return true;
+  }
+  // A member value that is an object or an array begins: depth_ is already 2.
+  void BeginNested() {
+    if (depth_ != 2) return;
+    buffer_.Clear();
+    nested_.Reset(buffer_);
+  }
+  bool EndNested() {
+    return depth_ == 1 ? Put(RawJson{std::string(buffer_.GetString(), buffer_.GetSize())}) : true;
+  }
+  bool TooDeep() {
+    shapeError_ = "Values are nested more than " + std::to_string(kMaxDepth) + " levels deep.";
+    return false;
+  }
+  bool WrongShape(const char* found) {
+    shapeError_ = std::string("Expected a JSON object but found ") + found + ".";
+    return false;
+  }
+
+  std::vector<PrefsDictionary::Entry>& out_;
+  int depth_ = 0;  // 0 outside the root, 1 among its members, more inside a member value
+  bool rootNull_ = false;
+  std::string_view key_;
+  std::string shapeError_;
+  rapidjson::StringBuffer buffer_;
+  rapidjson::Writer<rapidjson::StringBuffer> nested_;
+};
+
+// Reads `json` into `out` (left empty unless the text is an object); the
+// reason of an invalid text goes to `reason`.
+Outcome Read(const std::string& json, PrefsDictionary& out, std::string& reason) {
+  std::vector<PrefsDictionary::Entry> entries;
+  // Every member has a colon: their count bounds the members (nested ones
+  // and colons inside texts only make it generous), and a member takes at
+  // least five characters, which bounds it again for odd texts.
+  entries.reserve(std::min<std::size_t>(CountColons(json), json.size() / 5 + 1));
+  DictionaryReader handler(entries);
+  rapidjson::Reader reader;
+  std::string scratch = json;
+  rapidjson::InsituStringStream stream(scratch.data());
+  const rapidjson::ParseResult result = reader.Parse<kReadFlags>(stream, handler);
+  if (result) {
+    out = PrefsDictionary::FromEntries(std::move(entries));
+    return handler.rootNull() ? Outcome::Null : Outcome::Object;
+  }
+  out.Clear();
+  // Only whitespace reads as nothing at all, as JSON null does.
+  if (result.Code() == rapidjson::kParseErrorDocumentEmpty) return Outcome::Null;
+  if (!handler.shapeError().empty()) {
+    reason = handler.shapeError();
+  } else {
+    reason = std::string(rapidjson::GetParseError_En(result.Code())) + " Offset " +
+             std::to_string(result.Offset()) + ".";
+  }
+  return Outcome::Invalid;
+}
+
+}  // namespace
+
+template <>
+bool IsValidJSON<PrefsDictionary>(const std::string& json) {
+  if (json.empty()) return false;
+  PrefsDictionary scratch;
+  std::string reason;
+  const Outcome outcome = Read(json, scratch, reason);
+  if (outcome == Outcome::Invalid) detail::LogInvalidJSON(reason);
+  return outcome == Outcome::Object;
+}
+
+template <>
+PrefsDictionary DecodeJSON<PrefsDictionary>(const std::string& json) {
+  PrefsDictionary dictionary;
+  if (json.empty()) return dictionary;
+  std::string reason;
+  if (Read(json, dictionary, reason) == Outcome::Invalid) detail::LogInvalidJSON(reason);
+  return dictionary;
+}
+
+}  // namespace zorva::SerializationTools
