@@ -10,9 +10,10 @@
 //   3. Update of every component enabled and active
 //   4. routine steps and due delayed calls (Scheduler::Step)
 //   5. LateFrame of every component
-//   6. the GUI passes (guiPassesPerFrame of them)
+//   6. the GUI passes (guiPassesPerFrame of them); each records what it drew
 //   7. destruction of what was destroyed during the frame, then a scene load
 //      asked for during the frame, then the input's per-frame flags clear
+//      (GUI clicks that no button took are dropped with a warning)
 // The backend feeds input, focus, pause and page messages before each frame.
 #pragma once
 
@@ -28,6 +29,7 @@
 #include "engine/Assets.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Clock.hpp"
+#include "engine/Gui.hpp"
 #include "engine/Input.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/Localization.hpp"
@@ -82,6 +84,7 @@ class Engine {
   KeyValueStore& store() { return store_; }
   Localization& localization() { return localization_; }
   AudioListenerState& audio() { return audio_; }
+  GuiState& gui() { return gui_; }
 
   // Runs the start-up hooks once, then loads `scene` (throws LoadError).
   void Boot(const std::string& scene);
@@ -112,6 +115,7 @@ class Engine {
   KeyValueStore store_;
   Localization localization_;
   AudioListenerState audio_;
+  GuiState gui_;
   std::vector<std::function<void()>> shutdownActions_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<World> world_;

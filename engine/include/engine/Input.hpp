@@ -100,6 +100,7 @@ class InputState {
   // True (and the click is used up) when a click waits for this text.
   bool TakeGuiClick(std::string_view text);
   const std::deque<std::string>& pendingGuiClicks() const { return guiClicks_; }
+  void ClearGuiClicks() { guiClicks_.clear(); }
 
   bool GetKey(Key key) const { return held_.test(Index(key)); }
   bool GetKeyDown(Key key) const { return down_.test(Index(key)); }

@@ -93,9 +93,19 @@ void Engine::Frame(double unscaledDelta) {
   world_->UpdatePass();
   scheduler_->Step();
   world_->LateFramePass();
-  for (int i = 0; i < options_.guiPassesPerFrame; ++i) world_->GuiPass();
+  for (int i = 0; i < options_.guiPassesPerFrame; ++i) {
+    gui_.BeginPass();
+    world_->GuiPass();
+    gui_.EndPass();
+  }
   world_->EndFrame();
   scenes_->ProcessPending();
+  // A scripted click is meant for a button of this frame; kept, it would
+  // press some later button by surprise.
+  for (const std::string& text : input_.pendingGuiClicks())
+    Log::Warning("GUI click \"" + text + "\": no button with that text was drawn this frame.");
+  input_.ClearGuiClicks();
+  gui_.pointerClickTaken = false;
   input_.EndFrame();
 }
 

@@ -106,7 +106,7 @@ TEST_F(HeadlessBackendTest, ScriptedSystemEventsAndQuit) {
   };
   const Expected frames[] = {
       {true, false, 0, 0, false}, {false, false, 0, 0, false}, {true, true, 0, 0, false},
-      {true, true, 1, 1, false},  {true, true, 1, 1, true},
+      {true, true, 1, 1, false},  {true, true, 0, 1, true},
   };
   for (std::size_t i = 0; i < std::size(frames); ++i) {
     SCOPED_TRACE("frame " + std::to_string(i));
@@ -121,7 +121,8 @@ TEST_F(HeadlessBackendTest, ScriptedSystemEventsAndQuit) {
     engine_.Frame(kStep);
     backend.EndFrame(engine_);
   }
-  EXPECT_EQ(engine_.input().pendingGuiClicks().front(), "Watch ad");
+  // No button took the click in its frame: it was dropped, and said so.
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "GUI click \"Watch ad\": no button"));
   EXPECT_EQ(mailbox.received, std::vector<std::string>{"hello  there"});
 }
 
