@@ -3,6 +3,7 @@
 // and quitting.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,9 +42,15 @@ enum class SystemLanguage {
   Ukrainian,
   Polish,
   French,
+  // Chinese as the system names its written forms; plain Chinese when it
+  // says neither.
+  ChineseSimplified,
+  ChineseTraditional,
 };
 const char* ToString(SystemLanguage language);
-// The language of a locale name such as "ru_RU.UTF-8" or "pt-BR"; Unknown for
+// The language of a locale name such as "ru_RU.UTF-8" or "pt-BR" ("zh_CN",
+// "zh_SG" and "zh-Hans" are ChineseSimplified, "zh_TW", "zh_HK", "zh_MO" and
+// "zh-Hant" ChineseTraditional); Unknown for
 // "C", "POSIX", empty text and languages not listed.
 SystemLanguage LanguageFromLocale(std::string_view locale);
 
@@ -85,6 +92,9 @@ struct Application {
   static int targetFrameRate();
   static void SetTargetFrameRate(int fps);
   static bool isFocused();
+  // The folder of files shipped for reading as they are: StreamingAssets
+  // under the engine's assets folder.
+  static std::filesystem::path streamingAssetsPath();
 
   // Opens an http or https address in the system browser; anything else is
   // refused with a warning.

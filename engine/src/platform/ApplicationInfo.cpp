@@ -82,6 +82,17 @@ bool IsPlaceholder(const std::string& text) {
   return text.empty() || std::find(kPlaceholders.begin(), kPlaceholders.end(), lower) != kPlaceholders.end();
 }
 
+// The written form of Chinese from what follows "zh" in a locale name: a
+// script (Hans, Hant) or a territory (CN, SG; TW, HK, MO).
+SystemLanguage ChineseForm(std::string_view rest) {
+  const std::string lower = Lower(rest.substr(0, rest.find_first_of(".@")));
+  for (std::string_view part : {"hans", "cn", "sg"})
+    if (lower.find(part) != std::string::npos) return SystemLanguage::ChineseSimplified;
+  for (std::string_view part : {"hant", "tw", "hk", "mo"})
+    if (lower.find(part) != std::string::npos) return SystemLanguage::ChineseTraditional;
+  return SystemLanguage::Chinese;
+}
+
 }  // namespace
 
 const char* ToString(RuntimePlatform platform) {
@@ -106,6 +117,8 @@ const char* ToString(SystemLanguage language) {
     case SystemLanguage::Russian: return "Russian";
     case SystemLanguage::Japanese: return "Japanese";
     case SystemLanguage::Chinese: return "Chinese";
+    case SystemLanguage::ChineseSimplified: return "ChineseSimplified";
+    case SystemLanguage::ChineseTraditional: return "ChineseTraditional";
     case SystemLanguage::Turkish: return "Turkish";
     case SystemLanguage::Hindi: return "Hindi";
     case SystemLanguage::Korean: return "Korean";
@@ -128,7 +141,10 @@ SystemLanguage LanguageFromLocale(std::string_view locale) {
   // must not match the entries that have no long name.
   if (language.empty()) return SystemLanguage::Unknown;
   for (const LanguageName& entry : kLanguages) {
-    if (language == entry.code || language == entry.name) return entry.language;
+    if (language == entry.code || language == entry.name) {
+      if (entry.language == SystemLanguage::Chinese) return ChineseForm(locale.substr(language.size()));
+      return entry.language;
+    }
   }
   return SystemLanguage::Unknown;
 }

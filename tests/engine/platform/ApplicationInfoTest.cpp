@@ -27,7 +27,11 @@ TEST(ApplicationInfo, LanguageFromLocale) {
   const Case cases[] = {
       {"ru_RU.UTF-8", SystemLanguage::Russian},
       {"pt-BR", SystemLanguage::Portuguese},
-      {"zh_CN", SystemLanguage::Chinese},
+      {"zh_CN", SystemLanguage::ChineseSimplified},
+      {"zh-Hans-SG", SystemLanguage::ChineseSimplified},
+      {"zh_TW.UTF-8", SystemLanguage::ChineseTraditional},
+      {"zh-HK", SystemLanguage::ChineseTraditional},
+      {"zh", SystemLanguage::Chinese},
       {"en_US.UTF-8", SystemLanguage::English},
       {"tr_TR", SystemLanguage::Turkish},
       {"de", SystemLanguage::German},
