@@ -10,8 +10,10 @@
 //   3. Update of every component enabled and active
 //   4. routine steps and due delayed calls (Scheduler::Step)
 //   5. LateFrame of every component
-//   6. the GUI passes (guiPassesPerFrame of them); each records what it drew
-//   7. destruction of what was destroyed during the frame, then a scene load
+//   6. the GUI passes (guiPassesPerFrame of them); each records what it drew,
+//      the ad-mediation plugin's creatives last, over everything else
+//   7. the ad-mediation plugin's step (its loads, and the callbacks it posted)
+//   8. destruction of what was destroyed during the frame, then a scene load
 //      asked for during the frame, then the input's per-frame flags clear
 //      (GUI clicks that no button took are dropped with a warning)
 // The backend feeds input, focus, pause and page messages before each frame.
@@ -25,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/AdMediation.hpp"
 #include "engine/Application.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Audio.hpp"
@@ -85,6 +88,12 @@ class Engine {
   Localization& localization() { return localization_; }
   AudioListenerState& audio() { return audio_; }
   GuiState& gui() { return gui_; }
+  // The current ad-mediation plugin: a StandInAdMediation until another is set.
+  AdMediation& adMediation() { return *adMediation_; }
+  const std::shared_ptr<AdMediation>& sharedAdMediation() const { return adMediation_; }
+  // Installs another plugin (tests: a ScriptedAdMediation); null is refused
+  // with std::invalid_argument.
+  void SetAdMediation(std::shared_ptr<AdMediation> plugin);
 
   // Runs the start-up hooks once, then loads `scene` (throws LoadError).
   void Boot(const std::string& scene);
@@ -116,6 +125,7 @@ class Engine {
   Localization localization_;
   AudioListenerState audio_;
   GuiState gui_;
+  std::shared_ptr<AdMediation> adMediation_ = std::make_shared<StandInAdMediation>();
   std::vector<std::function<void()>> shutdownActions_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<World> world_;

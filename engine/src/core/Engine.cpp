@@ -96,8 +96,10 @@ void Engine::Frame(double unscaledDelta) {
   for (int i = 0; i < options_.guiPassesPerFrame; ++i) {
     gui_.BeginPass();
     world_->GuiPass();
+    adMediation_->GuiPass();
     gui_.EndPass();
   }
+  adMediation_->FrameStep();
   world_->EndFrame();
   scenes_->ProcessPending();
   // A scripted click is meant for a button of this frame; kept, it would
@@ -107,6 +109,11 @@ void Engine::Frame(double unscaledDelta) {
   input_.ClearGuiClicks();
   gui_.pointerClickTaken = false;
   input_.EndFrame();
+}
+
+void Engine::SetAdMediation(std::shared_ptr<AdMediation> plugin) {
+  if (!plugin) throw std::invalid_argument("SetAdMediation: the plugin is null.");
+  adMediation_ = std::move(plugin);
 }
 
 void Engine::SetFocus(bool focus) {

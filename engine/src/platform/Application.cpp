@@ -22,6 +22,9 @@ std::string Application::deviceModel() { return State().deviceModel; }
 int Application::targetFrameRate() { return Engine::Get().clock().targetFrameRate(); }
 void Application::SetTargetFrameRate(int fps) { Engine::Get().clock().SetTargetFrameRate(fps); }
 bool Application::isFocused() { return State().hasFocus; }
+std::filesystem::path Application::streamingAssetsPath() {
+  return Engine::Get().options().assetsDir / "StreamingAssets";
+}
 void Application::Quit() { State().quitRequested = true; }
 
 void Application::OpenURL(const std::string& url) {

@@ -1,11 +1,29 @@
 #include "zorva/factory/BootstrapFactory.hpp"
 
 #include "engine/Assets.hpp"
+#include "engine/Engine.hpp"
+#include "zorva/ads/AppodealAds.hpp"
+#include "zorva/ads/DecoyAds.hpp"
+#include "zorva/ads/RewardsTemplate.hpp"
+#include "zorva/analytics/EventsReporter.hpp"
+#include "zorva/analytics/GameReady.hpp"
+#include "zorva/analytics/GameplayReporter.hpp"
+#include "zorva/device/DeviceBrowser.hpp"
+#include "zorva/device/DeviceCursor.hpp"
+#include "zorva/device/DeviceInfo.hpp"
+#include "zorva/language/EngineLanguage.hpp"
+#include "zorva/overlay/OverlayMinimal.hpp"
 #include "zorva/prefs/EnginePrefs.hpp"
+#include "zorva/remote/DecoyRemoteAddressables.hpp"
+#include "zorva/remote/EngineRemoteBundles.hpp"
+#include "zorva/remote/EngineRemoteStreaming.hpp"
+#include "zorva/remote/RemoteFacade.hpp"
+#include "zorva/socials/DecoySocials.hpp"
+#include "zorva/web/JSCallbacks.hpp"
 
 namespace zorva {
 
-BootstrapFactory::BootstrapFactory(std::shared_ptr<IPlatformMapping> platformMapping,
+BootstrapFactory::BootstrapFactory(const std::shared_ptr<IPlatformMapping>& platformMapping,
                                    std::shared_ptr<RuntimeAssets> runtimeAssets,
                                    std::shared_ptr<RuntimeSettings> runtimeSettings)
     : container(std::make_shared<DependencyContainer>()) {
@@ -13,41 +31,34 @@ BootstrapFactory::BootstrapFactory(std::shared_ptr<IPlatformMapping> platformMap
   container->Register<RuntimeSettings>(std::move(runtimeSettings));
   const IPlatformMapping& mapping = *platformMapping;
 
-  auto& wiring = *container;
   if (mapping.LoggerProvider() == LoggerProvider::Engine)
-    loggerFactory = [&wiring] {
-      return std::make_shared<EngineLogger>(wiring.Resolve<IEventAggregator>(),
-                                            wiring.Resolve<RuntimeSettings>());
-    };
+    loggerFactory = [this] { return std::make_shared<EngineLogger>(Bus(), Settings()); };
   else
     loggerFactory = [] { return std::make_shared<DecoyLogger>(); };
 
   if (mapping.PauseEventsProvider() == PauseEventsProvider::Engine)
-    pauseEventsFactory = [&wiring] {
-      return std::make_shared<EnginePauseEvents>(wiring.Resolve<IEventAggregator>(),
-                                                 wiring.Resolve<IEventDispatcher>());
-    };
+    pauseEventsFactory = [this] { return std::make_shared<EnginePauseEvents>(Bus(), Dispatcher()); };
   else
     pauseEventsFactory = [] { return std::make_shared<DecoyPauseEvents>(); };
 
-  audioFactory = [&wiring] { return std::make_shared<EngineAudio>(wiring.Resolve<IEventAggregator>()); };
-  timeScaleFactory = [&wiring] {
-    return std::make_shared<EngineTimeScale>(wiring.Resolve<IEventAggregator>());
-  };
-  dateTimeFactory = [] { return std::make_shared<EngineDateTime>(); };
-  prefsFactory = [] { return std::make_shared<EnginePrefs>(); };
+  if (mapping.AdsProvider() == AdsProvider::Appodeal)
+    adsFactory = [this] {
+      return std::make_shared<AppodealAds>(Bus(), Dispatcher(), container->Resolve<IRewardsTemplate>(), Settings());
+    };
+  else
+    adsFactory = [this] { return std::make_shared<DecoyAds>(Bus()); };
 }
 
 void BootstrapFactory::LogMessage(const std::string& message) {
-  container->Resolve<IEventAggregator>()->Publish(LoggerSharedEvent::CreateMessage(*this, message));
+  Bus()->Publish(LoggerSharedEvent::CreateMessage(*this, message));
 }
 
 void BootstrapFactory::LogWarning(const std::string& message) {
-  container->Resolve<IEventAggregator>()->Publish(LoggerSharedEvent::CreateWarning(*this, message));
+  Bus()->Publish(LoggerSharedEvent::CreateWarning(*this, message));
 }
 
 std::shared_ptr<IPauseTemplate> BootstrapFactory::ResolvePauseTemplate() {
-  auto bus = container->Resolve<IEventAggregator>();
+  auto bus = Bus();
   std::shared_ptr<BasePauseTemplate> chosen = container->Resolve<RuntimeAssets>()->DefaultPauseTemplate;
   const auto custom = engine::Assets::LoadAll<BasePauseTemplate>("ZorvaSDK");
   if (!custom.empty()) {
@@ -60,6 +71,24 @@ std::shared_ptr<IPauseTemplate> BootstrapFactory::ResolvePauseTemplate() {
   chosen->Initialize(bus);
   std::shared_ptr<IPauseTemplate> result = chosen;
   container->Register<IPauseTemplate>(result);
+  return result;
+}
+
+std::shared_ptr<IRewardsTemplate> BootstrapFactory::ResolveRewardsTemplate() {
+  auto bus = Bus();
+  std::shared_ptr<BaseRewardsTemplate> chosen = container->Resolve<RuntimeAssets>()->DefaultRewardsTemplate;
+  const auto custom = engine::Assets::LoadAll<BaseRewardsTemplate>("ZorvaSDK");
+  if (!custom.empty()) {
+    LogMessage("Custom rewards template load success.");
+    chosen = custom.front();
+    LogMessage("Custom rewards template contains " + std::to_string(chosen->Actions().size()) + " products.");
+  } else {
+    LogWarning("Custom rewards template not found.");
+  }
+  if (!chosen) throw InvalidOperationException("The runtime assets have no DefaultRewardsTemplate.");
+  chosen->Initialize(bus);
+  std::shared_ptr<IRewardsTemplate> result = chosen;
+  container->Register<IRewardsTemplate>(result);
   return result;
 }
 
@@ -87,18 +116,77 @@ std::shared_ptr<ILogger> BootstrapFactory::CreateLogger() {
 
 std::shared_ptr<IPauseEvents> BootstrapFactory::CreatePauseEvents() { return pauseEventsFactory(); }
 
-std::shared_ptr<IAudio> BootstrapFactory::CreateAudio() { return audioFactory(); }
+std::shared_ptr<OverlayWrapper> BootstrapFactory::CreateOverlay() {
+  return std::make_shared<OverlayMinimal>(Bus(), Dispatcher(), container->Resolve<RuntimeAssets>(), Settings());
+}
+
+void BootstrapFactory::CreateJSCallbacks() {
+  auto bus = Bus();
+  engine::World& world = engine::Engine::Get().world();
+  engine::GameObject& object = world.CreateObject(JSCallbacks::objectName);
+  world.DontDestroyOnLoad(object);
+  object.AddComponent<JSCallbacks>().Initialize(std::move(bus));
+}
+
+std::shared_ptr<IAds> BootstrapFactory::CreateAds() { return adsFactory(); }
+
+std::shared_ptr<IAnalytics> BootstrapFactory::CreateAnalytics() {
+  auto bus = Bus();
+  auto gameReady = std::make_shared<DecoyGameReady>(bus);
+  auto eventsReporter = std::make_shared<DecoyEventsReporter>(bus);
+  auto gameplayReporter = std::make_shared<DecoyGameplayReporter>(bus);
+  return std::make_shared<AnalyticsFacade>(gameReady, eventsReporter, gameplayReporter);
+}
+
+std::shared_ptr<IAudio> BootstrapFactory::CreateAudio() { return std::make_shared<EngineAudio>(Bus()); }
+
+std::shared_ptr<IDevice> BootstrapFactory::CreateDevice() {
+  auto info = std::make_shared<EngineDeviceInfo>(Settings());
+  auto cursor = std::make_shared<EngineDeviceCursor>(Bus());
+  auto browser = std::make_shared<EngineDeviceBrowser>(Bus());
+  std::shared_ptr<IDevice> device = std::make_shared<DeviceFacade>(info, cursor, browser);
+  container->Register<IDevice>(device);
+  return device;
+}
+
+std::shared_ptr<IFlags> BootstrapFactory::CreateFlags() { return std::make_shared<DecoyFlags>(); }
+
+std::shared_ptr<ILanguage> BootstrapFactory::CreateLanguage() {
+  std::shared_ptr<ILanguage> language = std::make_shared<EngineLanguage>(
+      Bus(), container->Resolve<IPrefs>(), container->Resolve<IPlatform>(), Settings());
+  container->Register<ILanguage>(language);
+  return language;
+}
+
+std::shared_ptr<IPlatform> BootstrapFactory::CreatePlatform() {
+  std::shared_ptr<IPlatform> platform = std::make_shared<DecoyPlatform>();
+  container->Register<IPlatform>(platform);
+  return platform;
+}
+
+std::shared_ptr<IPlayer> BootstrapFactory::CreatePlayer() { return std::make_shared<DecoyPlayer>(Bus()); }
 
 std::shared_ptr<IPrefs> BootstrapFactory::CreatePrefs() {
-  auto prefs = prefsFactory();
+  std::shared_ptr<IPrefs> prefs = std::make_shared<EnginePrefs>();
   container->Register<IPrefs>(prefs);
   return prefs;
 }
 
+std::shared_ptr<IRemote> BootstrapFactory::CreateRemote() {
+  auto bundles = std::make_shared<EngineRemoteBundles>(Bus(), Dispatcher());
+  auto streaming = std::make_shared<EngineRemoteStreaming>(Bus(), Dispatcher());
+  auto addressables = std::make_shared<DecoyRemoteAddressables>(Bus());
+  return std::make_shared<RemoteFacade>(bundles, streaming, addressables);
+}
+
+std::shared_ptr<ISocials> BootstrapFactory::CreateSocials() {
+  return std::make_shared<DecoySocials>(Bus(), container->Resolve<IPrefs>());
+}
+
 std::shared_ptr<ITime> BootstrapFactory::CreateTime() {
-  auto timeScale = timeScaleFactory();
+  auto timeScale = std::make_shared<EngineTimeScale>(Bus());
   container->Register<ITimeScaleState>(timeScale);
-  auto dateTime = dateTimeFactory();
+  auto dateTime = std::make_shared<EngineDateTime>();
   container->Register<IDateTimeState>(dateTime);
   return std::make_shared<TimeFacade>(std::move(timeScale), std::move(dateTime));
 }

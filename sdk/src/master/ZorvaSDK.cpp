@@ -43,6 +43,7 @@ ZorvaSDK::ZorvaSDK(std::shared_ptr<IBootstrapFactory> factoryRef, IPlatformMappi
   dependencyContainer = factory.CreateDependencyContainer();
   eventAggregator = factory.CreateEventAggregator();
   factory.CreateEventDispatcher();
+  factory.CreateJSCallbacks();
 
   // From here on log lines reach the engine log.
   factory.CreateLogger();
@@ -60,8 +61,49 @@ ZorvaSDK::ZorvaSDK(std::shared_ptr<IBootstrapFactory> factoryRef, IPlatformMappi
   factory.ResolvePauseTemplate();
   unregisteredModules.push_back(factory.CreatePauseEvents());
 
+  Log("GameReady by " + EnumName(mapping.GameReadyProvider()) + ".");
+  Log("EventsReporter by " + EnumName(mapping.EventsReporterProvider()) + ".");
+  Log("GameplayReporter by " + EnumName(mapping.GameplayReporterProvider()) + ".");
+  dependencyContainer->Register<IAnalytics>(factory.CreateAnalytics());
+
+  Log("DeviceInfo by " + EnumName(mapping.DeviceInfoProvider()) + ".");
+  Log("DeviceCursor by " + EnumName(mapping.DeviceCursorProvider()) + ".");
+  Log("DeviceBrowser by " + EnumName(mapping.DeviceBrowserProvider()) + ".");
+  auto device = factory.CreateDevice();
+  Log("Device is " + EnumName(device->Type()) + ".");
+  Log(std::string("Device mobile is ") + BoolText(device->IsMobile()) + ".");
+  dependencyContainer->Register<IDevice>(device);
+
   Log("Prefs by " + EnumName(mapping.PrefsProvider()) + ".");
   dependencyContainer->Register<IPrefs>(factory.CreatePrefs());
+
+  Log("Flags by " + EnumName(mapping.FlagsProvider()) + ".");
+  dependencyContainer->Register<IFlags>(factory.CreateFlags());
+
+  Log("Platform by " + EnumName(mapping.PlatformProvider()) + ".");
+  auto platform = factory.CreatePlatform();
+  Log("Platform is " + EnumName(platform->Current()) + ".");
+  dependencyContainer->Register<IPlatform>(platform);
+
+  Log("Language by " + EnumName(mapping.LanguageProvider()) + ".");
+  auto language = factory.CreateLanguage();
+  Log("Language is " + EnumName(language->Current()) + ".");
+  dependencyContainer->Register<ILanguage>(language);
+
+  Log("Player by " + EnumName(mapping.PlayerProvider()) + ".");
+  dependencyContainer->Register<IPlayer>(factory.CreatePlayer());
+
+  Log("Socials by " + EnumName(mapping.SocialsProvider()) + ".");
+  dependencyContainer->Register<ISocials>(factory.CreateSocials());
+
+  Log("Ads by " + EnumName(mapping.AdsProvider()) + ".");
+  factory.ResolveRewardsTemplate();
+  dependencyContainer->Register<IAds>(factory.CreateAds());
+
+  Log("Addressables by " + EnumName(mapping.AddressablesProvider()) + ".");
+  dependencyContainer->Register<IRemote>(factory.CreateRemote());
+
+  unregisteredModules.push_back(factory.CreateOverlay());
 
   Log("Broadcasting constructor success.");
   eventAggregator->Publish(RootMasterEvent::constructorSuccess);

@@ -1,5 +1,9 @@
 // The settings assets' fields, as their JSON files name them, and their lookups.
+#include "engine/Gui.hpp"
 #include "engine/Reflection.hpp"
+#include "zorva/overlay/ElementStyle.hpp"
+#include "zorva/overlay/Localization.hpp"
+#include "zorva/ads/RewardsTemplate.hpp"
 #include "zorva/pause/PauseTemplate.hpp"
 #include "zorva/settings/BootstrapSettings.hpp"
 #include "zorva/settings/PlatformMapping.hpp"
@@ -36,7 +40,19 @@ ENGINE_REGISTER_ASSET(PlatformMapping) {
 
 ENGINE_REGISTER_ASSET(RuntimeAssets) {
   type.Field("platformProfiles", &RuntimeAssets::platformProfiles)
-      .Field("DefaultPauseTemplate", &RuntimeAssets::DefaultPauseTemplate);
+      .Field("DefaultPauseTemplate", &RuntimeAssets::DefaultPauseTemplate)
+      .Field("DefaultRewardsTemplate", &RuntimeAssets::DefaultRewardsTemplate)
+      .Field("Localization", &RuntimeAssets::Localization)
+      .Field("ShadowStyle", &RuntimeAssets::ShadowStyle)
+      .Field("MessageStyle", &RuntimeAssets::MessageStyle)
+      .Field("GreenButtonStyle", &RuntimeAssets::GreenButtonStyle)
+      .Field("RedButtonStyle", &RuntimeAssets::RedButtonStyle)
+      .Field("YellowButtonStyle", &RuntimeAssets::YellowButtonStyle)
+      .Field("RotationLockStyle", &RuntimeAssets::RotationLockStyle)
+      .Field("HeaderStyle", &RuntimeAssets::HeaderStyle)
+      .Field("NotificationStyle", &RuntimeAssets::NotificationStyle)
+      .Field("LoadingCircleTexture", &RuntimeAssets::LoadingCircleTexture)
+      .Field("LoadingCircleMaterial", &RuntimeAssets::LoadingCircleMaterial);
 }
 
 ENGINE_REGISTER_ASSET(BootstrapSettings) {

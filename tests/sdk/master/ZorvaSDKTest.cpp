@@ -43,7 +43,10 @@ std::string Thrown(F&& call) {
 
 class ZorvaSDKTest : public testing_support::EngineTest {
  protected:
-  explicit ZorvaSDKTest(engine::EngineOptions options = DefaultOptions()) : EngineTest(std::move(options)) {}
+  explicit ZorvaSDKTest(engine::EngineOptions options = DefaultOptions()) : EngineTest(std::move(options)) {
+    // The language line names the machine's language otherwise.
+    engine_.application().systemLanguage = engine::SystemLanguage::English;
+  }
   ~ZorvaSDKTest() override { ZorvaSDK::Shutdown(); }
 
   std::vector<std::string> SdkLines() const {
@@ -64,11 +67,29 @@ TEST_F(ZorvaSDKTest, StartUpLogsEachChoiceInOrderAndEndsWithTheBroadcast) {
                             "TimeScale by Engine.",
                             "DateTime by Engine.",
                             "PauseEvents by Engine.",
+                            "GameReady by None.",
+                            "EventsReporter by None.",
+                            "GameplayReporter by None.",
+                            "DeviceInfo by Engine.",
+                            "DeviceCursor by Engine.",
+                            "DeviceBrowser by Engine.",
+                            "Device is Computer_Linux.",
+                            "Device mobile is False.",
                             "Prefs by Engine.",
+                            "Flags by None.",
+                            "Platform by Android_GooglePlay.",
+                            "Platform is Unknown.",
+                            "Language by Engine.",
+                            "Language is English.",
+                            "Player by None.",
+                            "Socials by None.",
+                            "Ads by Appodeal.",
+                            "Addressables by Engine.",
                             "Broadcasting constructor success.",
                         }));
   EXPECT_EQ(log_.Texts(LogLevel::Warning),
-            std::vector<std::string>{"BootstrapFactory: Custom pause template not found."});
+            (std::vector<std::string>{"BootstrapFactory: Custom pause template not found.",
+                                      "BootstrapFactory: Custom rewards template not found."}));
   EXPECT_TRUE(log_.Texts(LogLevel::Error).empty());
 }
 

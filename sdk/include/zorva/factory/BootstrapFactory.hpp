@@ -1,32 +1,44 @@
 // The bootstrap factory: which class implements each module on this
 // platform, and how to build it with its collaborators.
 //
-// The constructor reads the platform mapping once and fixes a creation
-// function per module; it builds nothing but its wiring container, which
-// holds the settings and the modules later modules need. The facade then
-// calls the operations one by one, in its start-up order; each resolves its
-// collaborators from the wiring container, so calling one before the module
-// it needs was built throws "No registration for type ... found.".
+// The constructor reads the platform mapping once and fixes the choices; it
+// builds nothing but its wiring container, which holds the settings and the
+// modules later modules need. The facade then calls the operations one by
+// one, in its start-up order; each resolves its collaborators from the wiring
+// container, so calling one before the module it needs was built throws
+// "No registration for type ... found.".
 //
-// The provider depends on the mapping for the logger (Engine → EngineLogger,
-// else DecoyLogger) and the pause events (Engine → EnginePauseEvents, else
-// DecoyPauseEvents); every other module here has one implementation.
+// The provider depends on the mapping for the logger (Engine: EngineLogger,
+// else DecoyLogger), the pause events (Engine: EnginePauseEvents, else
+// DecoyPauseEvents) and ads (Appodeal: AppodealAds, else DecoyAds); every
+// other module has one implementation here.
 #pragma once
 
 #include <functional>
 #include <memory>
 
+#include "zorva/ads/IAds.hpp"
+#include "zorva/ads/IRewardsTemplate.hpp"
+#include "zorva/analytics/Analytics.hpp"
 #include "zorva/audio/Audio.hpp"
+#include "zorva/device/Device.hpp"
 #include "zorva/kernel/DependencyContainer.hpp"
 #include "zorva/kernel/EventAggregator.hpp"
 #include "zorva/kernel/EventDispatcher.hpp"
 #include "zorva/kernel/Logger.hpp"
+#include "zorva/language/Language.hpp"
+#include "zorva/overlay/OverlayWrapper.hpp"
 #include "zorva/pause/PauseEvents.hpp"
 #include "zorva/pause/PauseTemplate.hpp"
+#include "zorva/platform/Flags.hpp"
+#include "zorva/platform/Platform.hpp"
+#include "zorva/platform/Player.hpp"
 #include "zorva/prefs/IPrefs.hpp"
+#include "zorva/remote/IRemote.hpp"
 #include "zorva/settings/PlatformMapping.hpp"
 #include "zorva/settings/RuntimeAssets.hpp"
 #include "zorva/settings/RuntimeSettings.hpp"
+#include "zorva/socials/Socials.hpp"
 #include "zorva/time/Time.hpp"
 
 namespace zorva {
@@ -35,34 +47,65 @@ class IBootstrapFactory {
  public:
   virtual ~IBootstrapFactory() = default;
   virtual std::shared_ptr<IPauseTemplate> ResolvePauseTemplate() = 0;
+  virtual std::shared_ptr<IRewardsTemplate> ResolveRewardsTemplate() = 0;
   virtual std::shared_ptr<IDependencyContainer> CreateDependencyContainer() = 0;
   virtual std::shared_ptr<IEventAggregator> CreateEventAggregator() = 0;
   virtual std::shared_ptr<IEventDispatcher> CreateEventDispatcher() = 0;
   virtual std::shared_ptr<ILogger> CreateLogger() = 0;
+  // Registered nowhere: the caller keeps it alive.
   virtual std::shared_ptr<IPauseEvents> CreatePauseEvents() = 0;
+  // Registered nowhere: the caller keeps it alive.
+  virtual std::shared_ptr<OverlayWrapper> CreateOverlay() = 0;
+  // The "JSCallbacks" scene object, kept across scene loads.
+  virtual void CreateJSCallbacks() = 0;
+  virtual std::shared_ptr<IAds> CreateAds() = 0;
+  virtual std::shared_ptr<IAnalytics> CreateAnalytics() = 0;
   virtual std::shared_ptr<IAudio> CreateAudio() = 0;
+  virtual std::shared_ptr<IDevice> CreateDevice() = 0;
+  virtual std::shared_ptr<IFlags> CreateFlags() = 0;
+  virtual std::shared_ptr<ILanguage> CreateLanguage() = 0;
+  virtual std::shared_ptr<IPlatform> CreatePlatform() = 0;
+  virtual std::shared_ptr<IPlayer> CreatePlayer() = 0;
   virtual std::shared_ptr<IPrefs> CreatePrefs() = 0;
+  virtual std::shared_ptr<IRemote> CreateRemote() = 0;
+  virtual std::shared_ptr<ISocials> CreateSocials() = 0;
   virtual std::shared_ptr<ITime> CreateTime() = 0;
 };
 
 class BootstrapFactory final : public IBootstrapFactory {
  public:
-  BootstrapFactory(std::shared_ptr<IPlatformMapping> platformMapping,
-                   std::shared_ptr<RuntimeAssets> runtimeAssets,
-                   std::shared_ptr<RuntimeSettings> runtimeSettings);
+  BootstrapFactory(const std::shared_ptr<IPlatformMapping>& platformMapping,
+                   std::shared_ptr<RuntimeAssets> runtimeAssets, std::shared_ptr<RuntimeSettings> runtimeSettings);
 
   // The first BasePauseTemplate asset under the "ZorvaSDK" resource folder,
   // else the runtime assets' default; initialized and registered.
   std::shared_ptr<IPauseTemplate> ResolvePauseTemplate() override;
+  // The same for BaseRewardsTemplate, logging how many rewards a custom one has.
+  std::shared_ptr<IRewardsTemplate> ResolveRewardsTemplate() override;
   // A new, empty container on every call (not the wiring container).
   std::shared_ptr<IDependencyContainer> CreateDependencyContainer() override;
   std::shared_ptr<IEventAggregator> CreateEventAggregator() override;
   std::shared_ptr<IEventDispatcher> CreateEventDispatcher() override;
   std::shared_ptr<ILogger> CreateLogger() override;
-  // Not registered: it lives on through its dispatcher handlers.
   std::shared_ptr<IPauseEvents> CreatePauseEvents() override;
+  std::shared_ptr<OverlayWrapper> CreateOverlay() override;
+  void CreateJSCallbacks() override;
+  std::shared_ptr<IAds> CreateAds() override;
+  std::shared_ptr<IAnalytics> CreateAnalytics() override;
   std::shared_ptr<IAudio> CreateAudio() override;
+  // Registered as IDevice.
+  std::shared_ptr<IDevice> CreateDevice() override;
+  std::shared_ptr<IFlags> CreateFlags() override;
+  // Registered as ILanguage; needs IPrefs and IPlatform.
+  std::shared_ptr<ILanguage> CreateLanguage() override;
+  // Registered as IPlatform.
+  std::shared_ptr<IPlatform> CreatePlatform() override;
+  std::shared_ptr<IPlayer> CreatePlayer() override;
+  // Registered as IPrefs.
   std::shared_ptr<IPrefs> CreatePrefs() override;
+  std::shared_ptr<IRemote> CreateRemote() override;
+  // Needs IPrefs.
+  std::shared_ptr<ISocials> CreateSocials() override;
   // Registers its parts as ITimeScaleState and IDateTimeState.
   std::shared_ptr<ITime> CreateTime() override;
 
@@ -72,14 +115,15 @@ class BootstrapFactory final : public IBootstrapFactory {
  private:
   void LogMessage(const std::string& message);
   void LogWarning(const std::string& message);
+  std::shared_ptr<IEventAggregator> Bus() const { return container->Resolve<IEventAggregator>(); }
+  std::shared_ptr<IEventDispatcher> Dispatcher() const { return container->Resolve<IEventDispatcher>(); }
+  std::shared_ptr<RuntimeSettings> Settings() const { return container->Resolve<RuntimeSettings>(); }
 
   std::shared_ptr<IDependencyContainer> container;
+  // The choices the mapping makes.
   std::function<std::shared_ptr<ILogger>()> loggerFactory;
   std::function<std::shared_ptr<IPauseEvents>()> pauseEventsFactory;
-  std::function<std::shared_ptr<IAudio>()> audioFactory;
-  std::function<std::shared_ptr<ITimeScaleState>()> timeScaleFactory;
-  std::function<std::shared_ptr<IDateTimeState>()> dateTimeFactory;
-  std::function<std::shared_ptr<IPrefs>()> prefsFactory;
+  std::function<std::shared_ptr<IAds>()> adsFactory;
 };
 
 }  // namespace zorva

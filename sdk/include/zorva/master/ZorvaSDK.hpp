@@ -2,6 +2,7 @@
 //
 //   zorva::ZorvaSDK::Prefs()->SetInt("level", 3, true);
 //   zorva::ZorvaSDK::Time()->SetScale(0.5f);
+//   zorva::ZorvaSDK::Ads()->InvokeInterstitial([] { /* closed or refused */ });
 //
 // Bootstrap::Initialize builds it once, before the first scene loads (it is
 // the engine's start-up hook). The constructor has the factory build every
@@ -48,8 +49,17 @@ class ZorvaSDK {
     return instance->dependencyContainer->Resolve<TModule>();
   }
 
+  static std::shared_ptr<IAds> Ads() { return ResolveModule<IAds>(); }
+  static std::shared_ptr<IAnalytics> Analytics() { return ResolveModule<IAnalytics>(); }
   static std::shared_ptr<IAudio> Audio() { return ResolveModule<IAudio>(); }
+  static std::shared_ptr<IDevice> Device() { return ResolveModule<IDevice>(); }
+  static std::shared_ptr<IFlags> Flags() { return ResolveModule<IFlags>(); }
+  static std::shared_ptr<ILanguage> Language() { return ResolveModule<ILanguage>(); }
+  static std::shared_ptr<IPlatform> Platform() { return ResolveModule<IPlatform>(); }
+  static std::shared_ptr<IPlayer> Player() { return ResolveModule<IPlayer>(); }
   static std::shared_ptr<IPrefs> Prefs() { return ResolveModule<IPrefs>(); }
+  static std::shared_ptr<IRemote> Remote() { return ResolveModule<IRemote>(); }
+  static std::shared_ptr<ISocials> Socials() { return ResolveModule<ISocials>(); }
   static std::shared_ptr<ITime> Time() { return ResolveModule<ITime>(); }
 
   static bool IsInitialized() { return instance != nullptr; }

@@ -1,0 +1,48 @@
+#include "net/DownloadHandlers.hpp"
+
+#include <stdexcept>
+#include <string_view>
+
+#include <curl/curl.h>
+
+#include "engine/Engine.hpp"
+
+namespace engine::net {
+
+void AudioClipDownloadHandler::Process(std::vector<std::uint8_t>& body) {
+  std::string error;
+  clip_ = AudioClip::Decode(clipName_, type_, body, error);
+  if (!clip_) throw std::runtime_error(error);
+}
+
+void AssetBundleDownloadHandler::Process(std::vector<std::uint8_t>& body) {
+  const std::string_view document(reinterpret_cast<const char*>(body.data()), body.size());
+  parsed_ = ParseBundle(document, source_);
+}
+
+void AssetBundleDownloadHandler::Complete() {
+  Engine* engine = Engine::TryGet();
+  if (engine == nullptr) throw std::runtime_error(source_ + ": no engine is running to build the bundle's assets");
+  if (!parsed_) throw std::logic_error(source_ + ": the bundle was never read");
+  bundle_ = BuildBundle(std::move(*parsed_), engine->assets());
+  parsed_.reset();
+}
+
+std::string LastPathElement(const std::string& url) {
+  CURLU* parsed = curl_url();
+  if (parsed == nullptr) return url;
+  std::string name = url;
+  char* path = nullptr;
+  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK && path != nullptr) {
+    const std::string_view text(path);
+    const std::size_t slash = text.find_last_of('/');
+    const std::string_view last = slash == std::string_view::npos ? text : text.substr(slash + 1);
+    if (!last.empty()) name = std::string(last);
+  }
+  curl_free(path);
+  curl_url_cleanup(parsed);
+  return name;
+}
+
+}  // namespace engine::net

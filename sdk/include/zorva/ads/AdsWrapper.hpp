@@ -1,0 +1,168 @@
+// AdsWrapper: the platform-neutral half of every real ads provider.
+//
+// It keeps the state of the current requests (the caller's callbacks, the
+// reward tag, the close times, the countdown flag), spaces interstitials at
+// least 60 seconds apart, and runs every request as a handshake on the bus:
+//   1. it announces the request (AdsMasterEvent invokeInterstitial,
+//      invokeRewarded or InvokeCountdown);
+//   2. the overlay answers with an OverlayMasterEvent (loading; for a
+//      countdown, before-pause and at its end loading);
+//   3. on the loading answer it calls the provider's Invoke...Extern;
+//   4. the provider reports outcomes as AdsPlatformEvents, which become
+//      AdsMasterEvent announcements, close times and the caller's callbacks.
+// The whole handshake may run inside the request call: the callbacks are
+// stored before the announcement.
+//
+// A provider derives from it and supplies the eight ...Extern operations.
+// Inside the editor (--editor) they are never called: visibility reads false,
+// banners only log, and the overlay's editor popups play the ad.
+//
+// Every log line is a LoggerSharedEvent whose source is the provider object,
+// so it names the concrete class ("AppodealAds"). Stored callbacks are never
+// cleared; a new accepted request of their kind replaces them.
+//
+// Main thread only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Routine.hpp"
+#include "zorva/ads/IAds.hpp"
+#include "zorva/ads/IRewardsTemplate.hpp"
+#include "zorva/kernel/EventAggregator.hpp"
+#include "zorva/kernel/EventDispatcher.hpp"
+#include "zorva/kernel/Events.hpp"
+#include "zorva/time/DateTime.hpp"
+
+namespace zorva {
+
+class RuntimeSettings;
+
+class AdsWrapper : public IAds, public ISubscriber<AdsPlatformEvent>, public ISubscriber<OverlayMasterEvent> {
+ public:
+  // Subscribes to AdsPlatformEvent and OverlayMasterEvent and starts the
+  // pre-roll watch, which looks at the provider from the first frame on.
+  AdsWrapper(std::shared_ptr<IEventAggregator> eventAggregator,
+             std::shared_ptr<IEventDispatcher> eventDispatcher,
+             std::shared_ptr<IRewardsTemplate> rewardsTemplate,
+             std::shared_ptr<RuntimeSettings> runtimeSettings);
+  // Unsubscribes and stops the pre-roll watch.
+  ~AdsWrapper() override;
+  AdsWrapper(const AdsWrapper&) = delete;
+  AdsWrapper& operator=(const AdsWrapper&) = delete;
+
+  // In the editor: RuntimeSettings::EditorAdblockDetected.
+  bool IsAdblockDetected() const override;
+  bool IsNoAdsActive() const override { return false; }
+  bool IsPreloaderVisible() const override { return false; }
+  bool IsBannerReady() const override { return true; }
+  bool IsBannerVisible() const override;
+  // True before any close; else only when more than 60.0 seconds have passed
+  // since the last one (exactly 60 is not enough).
+  bool IsInterstitialReady() const override;
+  bool IsInterstitialVisible() const override;
+  bool IsCountdownVisible() const override { return isCountdownVisible; }
+  bool IsRewardedReady() const override { return true; }
+  bool IsRewardedVisible() const override;
+
+  // Accepted and ignored; nothing is logged.
+  void EnableNoAds() override {}
+  void DisableNoAds() override {}
+
+  // Refused with a warning while a banner shows.
+  void InvokeBanner() override;
+  // Only logs.
+  void RefreshBanner() override;
+  // Refused with a warning while no banner shows.
+  void DisableBanner() override;
+
+  std::optional<DateTime> GetLastInterstitialClose() const override { return lastInterstitialClose; }
+  // Refused while an interstitial shows (the callback is dropped) and, with
+  // "Interstitial is not ready.", within the spacing (the callback runs at
+  // once). Interrupts a running countdown first.
+  void InvokeInterstitial(AdsCallback onAnyClose) override;
+  void InvokeInterstitial(bool ignoreOnce, AdsCallback onAnyClose) override;
+  // Refused with "Ad is already visible." while a countdown or any ad shows
+  // (no callback runs), and within the spacing as InvokeInterstitial.
+  void InvokeCountdown(int warningSeconds, int pauseSeconds, AdsCallback onAnyClose, AdsCallback beforePause,
+                       AdsCallback afterPause) override;
+
+  std::optional<DateTime> GetLastRewardedClose() const override { return lastRewardedClose; }
+  std::optional<DateTime> GetLastRewardedClose(const std::string& rewardTag) const override;
+  // The success pays the template's reward for the tag; a reward the template
+  // cannot pay is logged as an error. `onNotReady` is never called.
+  void InvokeRewarded(std::string rewardTag, AdsCallback onNotReady, AdsCallback onAnyClose) override;
+  // Refused while a rewarded video shows (nothing is stored). Otherwise it
+  // replaces the tag and both callbacks of any earlier request. Interrupts a
+  // running countdown first. `onNotReady` is never called.
+  void InvokeRewarded(AdsCallback onSuccess, AdsCallback onNotReady, AdsCallback onAnyClose,
+                      std::string rewardTag) override;
+  // Logs, then the four-argument form with no close callback.
+  void InvokeRewarded(AdsCallback onSuccess, AdsCallback onNotReady, std::string rewardTag);
+
+  // The overlay's answers: loading shows the ad, the countdown steps run
+  // their callbacks.
+  void OnEvent(OverlayMasterEvent overlayMasterEvent) override;
+  // The provider's outcomes.
+  void OnEvent(AdsPlatformEvent adsPlatformEvent) override;
+
+ protected:
+  virtual bool IsAdblockDetectedExtern() const = 0;
+  virtual bool IsBannerVisibleExtern() const = 0;
+  // Shows the banner if one is ready; otherwise nothing.
+  virtual void InvokeBannerExtern() = 0;
+  virtual void DisableBannerExtern() = 0;
+  // Includes a pre-roll; polled every frame while the pre-roll watch runs.
+  virtual bool IsInterstitialVisibleExtern() const = 0;
+  // Starts an interstitial; later AdsPlatformEvent begin and close, or error.
+  // With no ad ready it may do nothing, and then no event follows.
+  virtual void InvokeInterstitialExtern() = 0;
+  virtual bool IsRewardedVisibleExtern() const = 0;
+  // Starts a rewarded video; later begin, success when earned, close, or
+  // error. With no video ready it may do nothing.
+  virtual void InvokeRewardedExtern() = 0;
+
+  // The local wall-clock time, read for every close time and spacing check.
+  virtual DateTime Now() const { return DateTime::Now(); }
+
+  // The collaborators, shared with the module container.
+  std::shared_ptr<IEventAggregator> eventAggregator;
+  std::shared_ptr<IEventDispatcher> eventDispatcher;
+  std::shared_ptr<RuntimeSettings> runtimeSettings;
+  std::shared_ptr<IRewardsTemplate> rewardsTemplate;
+
+ private:
+  bool IsAdblockDetectedByPlatform() const;
+  bool IsBannerVisibleByPlatform() const;
+  void InvokeBannerByPlatform();
+  void DisableBannerByPlatform();
+  bool IsInterstitialVisibleByPlatform() const;
+  void InvokeInterstitialByPlatform();
+  void InvokeCountdownByPlatform(int warningSeconds, int pauseSeconds);
+  bool IsRewardedVisibleByPlatform() const;
+  void InvokeRewardedByPlatform();
+
+  void InterruptCountdown();
+  engine::Routine PrerollHandler();
+
+  void Log(const std::string& message);
+  void Warn(const std::string& message);
+  void LogError(const std::string& message);
+
+  std::string rewardTag;
+  AdsCallback rewardedSuccess;
+  AdsCallback rewardedClose;
+  std::optional<DateTime> lastRewardedClose;
+  std::map<std::string, std::optional<DateTime>> lastRewardedCloseByTag;
+  AdsCallback interstitialClose;
+  AdsCallback countdownBeforePause;
+  AdsCallback countdownAfterPause;
+  std::optional<DateTime> lastInterstitialClose;
+  bool isCountdownVisible = false;
+  engine::RoutineHandle prerollRoutine;
+};
+
+}  // namespace zorva

@@ -1,0 +1,335 @@
+#include "zorva/ads/AdsWrapper.hpp"
+
+#include <exception>
+
+#include "engine/Application.hpp"
+#include "zorva/kernel/Enums.hpp"
+#include "zorva/settings/RuntimeSettings.hpp"
+
+namespace zorva {
+namespace {
+
+// Interstitials closer together than this are refused.
+constexpr double kInterstitialSpacingSeconds = 60.0;
+
+bool InEditor() { return engine::Application::isEditor(); }
+
+// Runs a stored callback from a copy: the callback may make a new request
+// that replaces the stored one while it runs.
+void Call(const AdsCallback& stored) {
+  const AdsCallback callback = stored;
+  if (callback) callback();
+}
+
+}  // namespace
+
+AdsWrapper::AdsWrapper(std::shared_ptr<IEventAggregator> eventAggregator,
+                       std::shared_ptr<IEventDispatcher> eventDispatcher,
+                       std::shared_ptr<IRewardsTemplate> rewardsTemplate,
+                       std::shared_ptr<RuntimeSettings> runtimeSettings)
+    : eventAggregator(std::move(eventAggregator)),
+      eventDispatcher(std::move(eventDispatcher)),
+      runtimeSettings(std::move(runtimeSettings)),
+      rewardsTemplate(std::move(rewardsTemplate)) {
+  this->eventAggregator->Subscribe<AdsPlatformEvent>(*this);
+  this->eventAggregator->Subscribe<OverlayMasterEvent>(*this);
+  prerollRoutine = this->eventDispatcher->StartRoutine(PrerollHandler());
+}
+
+AdsWrapper::~AdsWrapper() {
+  eventAggregator->Unsubscribe<AdsPlatformEvent>(*this);
+  eventAggregator->Unsubscribe<OverlayMasterEvent>(*this);
+  // The watch refers to this object; it must not outlive it.
+  eventDispatcher->StopRoutine(prerollRoutine);
+}
+
+void AdsWrapper::Log(const std::string& message) {
+  eventAggregator->Publish(LoggerSharedEvent::CreateMessage(*this, message));
+}
+
+void AdsWrapper::Warn(const std::string& message) {
+  eventAggregator->Publish(LoggerSharedEvent::CreateWarning(*this, message));
+}
+
+void AdsWrapper::LogError(const std::string& message) {
+  eventAggregator->Publish(LoggerSharedEvent::CreateError(*this, message));
+}
+
+// ---------------------------------------------------------------------------
+// State
+
+bool AdsWrapper::IsAdblockDetected() const { return IsAdblockDetectedByPlatform(); }
+bool AdsWrapper::IsBannerVisible() const { return IsBannerVisibleByPlatform(); }
+bool AdsWrapper::IsInterstitialVisible() const { return IsInterstitialVisibleByPlatform(); }
+bool AdsWrapper::IsRewardedVisible() const { return IsRewardedVisibleByPlatform(); }
+
+bool AdsWrapper::IsInterstitialReady() const {
+  if (!lastInterstitialClose) return true;
+  return Now().SecondsSince(*lastInterstitialClose) > kInterstitialSpacingSeconds;
+}
+
+std::optional<DateTime> AdsWrapper::GetLastRewardedClose(const std::string& tag) const {
+  const auto it = lastRewardedCloseByTag.find(tag);
+  return it == lastRewardedCloseByTag.end() ? std::nullopt : it->second;
+}
+
+// ---------------------------------------------------------------------------
+// The platform layer: the provider outside the editor, a stand-in inside it.
+
+bool AdsWrapper::IsAdblockDetectedByPlatform() const {
+  return InEditor() ? runtimeSettings->EditorAdblockDetected : IsAdblockDetectedExtern();
+}
+
+bool AdsWrapper::IsBannerVisibleByPlatform() const { return InEditor() ? false : IsBannerVisibleExtern(); }
+
+void AdsWrapper::InvokeBannerByPlatform() {
+  if (InEditor())
+    Log("Banner is not implemented in Editor.");
+  else
+    InvokeBannerExtern();
+}
+
+void AdsWrapper::DisableBannerByPlatform() {
+  if (InEditor())
+    Log("Banner is not implemented in Editor.");
+  else
+    DisableBannerExtern();
+}
+
+bool AdsWrapper::IsInterstitialVisibleByPlatform() const {
+  return InEditor() ? false : IsInterstitialVisibleExtern();
+}
+
+void AdsWrapper::InvokeInterstitialByPlatform() {
+  eventAggregator->Publish(AdsMasterEvent::invokeInterstitial);
+}
+
+void AdsWrapper::InvokeCountdownByPlatform(int warningSeconds, int pauseSeconds) {
+  // Raised before the announcement: a countdown of no seconds ends inside it,
+  // with the loading answer that lowers the flag again.
+  isCountdownVisible = true;
+  eventAggregator->Publish(AdsMasterEvent::InvokeCountdown(warningSeconds, pauseSeconds));
+}
+
+bool AdsWrapper::IsRewardedVisibleByPlatform() const {
+  return InEditor() ? false : IsRewardedVisibleExtern();
+}
+
+void AdsWrapper::InvokeRewardedByPlatform() { eventAggregator->Publish(AdsMasterEvent::invokeRewarded); }
+
+void AdsWrapper::InterruptCountdown() {
+  eventAggregator->Publish(AdsMasterEvent::interruptCountdown);
+  isCountdownVisible = false;
+}
+
+// ---------------------------------------------------------------------------
+// Pre-roll
+
+engine::Routine AdsWrapper::PrerollHandler() {
+  // The provider cannot be asked while this base part is still being built
+  // (its operations are not there yet), so the watch begins with the first frame.
+  co_await engine::NextFrame{};
+  Log("PrerollHandler called.");
+  if (!IsInterstitialVisibleByPlatform()) {
+    Log("Preroll is not visible.");
+    co_return;
+  }
+  Log("Preroll is visible.");
+  eventAggregator->Publish(PauseSharedEvent::CreatePauseValue(EventSource::Preroll, true));
+  while (IsInterstitialVisibleByPlatform()) co_await engine::NextFrame{};
+  Log("Preroll is not visible.");
+  eventAggregator->Publish(PauseSharedEvent::CreatePauseValue(EventSource::Preroll, false));
+  lastInterstitialClose = Now();
+}
+
+// ---------------------------------------------------------------------------
+// Banner
+
+void AdsWrapper::InvokeBanner() {
+  Log("InvokeBanner called.");
+  if (IsBannerVisibleByPlatform()) {
+    Warn("Banner is already visible.");
+    return;
+  }
+  Log("Playing banner.");
+  InvokeBannerByPlatform();
+}
+
+void AdsWrapper::RefreshBanner() { Log("RefreshBanner called."); }
+
+void AdsWrapper::DisableBanner() {
+  Log("DisableBanner called.");
+  if (!IsBannerVisibleByPlatform()) {
+    Warn("Banner is not visible.");
+    return;
+  }
+  Log("Disabling banner.");
+  DisableBannerByPlatform();
+}
+
+// ---------------------------------------------------------------------------
+// Interstitial and countdown
+
+void AdsWrapper::InvokeInterstitial(AdsCallback onAnyClose) {
+  Log("InvokeInterstitial (base) called.");
+  if (IsAdblockDetectedByPlatform()) Warn("Adblock detected.");
+  if (isCountdownVisible) InterruptCountdown();
+  if (IsInterstitialVisibleByPlatform()) {
+    Warn("Interstitial is already visible.");
+    return;
+  }
+  if (IsInterstitialReady()) {
+    Log("Playing interstitial.");
+    interstitialClose = std::move(onAnyClose);
+    InvokeInterstitialByPlatform();
+  } else {
+    Warn("Interstitial is not ready.");
+    Call(onAnyClose);
+  }
+}
+
+void AdsWrapper::InvokeInterstitial(bool ignoreOnce, AdsCallback onAnyClose) {
+  Log(std::string("InvokeInterstitial (ignore once ") + BoolText(ignoreOnce) + ") called.");
+  InvokeInterstitial(std::move(onAnyClose));
+}
+
+void AdsWrapper::InvokeCountdown(int warningSeconds, int pauseSeconds, AdsCallback onAnyClose,
+                                 AdsCallback beforePause, AdsCallback afterPause) {
+  Log("InvokeInterstitial (cooldown) called.");
+  if (IsAdblockDetectedByPlatform()) Warn("Adblock detected.");
+  if (isCountdownVisible || IsInterstitialVisibleByPlatform() || IsRewardedVisibleByPlatform()) {
+    Warn("Ad is already visible.");
+    return;
+  }
+  if (IsInterstitialReady()) {
+    Log("Playing countdown interstitial.");
+    interstitialClose = std::move(onAnyClose);
+    countdownBeforePause = std::move(beforePause);
+    countdownAfterPause = std::move(afterPause);
+    InvokeCountdownByPlatform(warningSeconds, pauseSeconds);
+  } else {
+    Warn("Interstitial is not ready.");
+    Call(onAnyClose);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Rewarded
+
+void AdsWrapper::InvokeRewarded(std::string tag, AdsCallback onNotReady, AdsCallback onAnyClose) {
+  AdsCallback reward = [this, tag] {
+    // A reward the template cannot pay must not break the ad's close.
+    try {
+      rewardsTemplate->GiveReward(tag);
+    } catch (const std::exception& e) {
+      LogError(e.what());
+    } catch (...) {
+      LogError("The reward (" + tag + ") failed.");
+    }
+  };
+  Log("InvokeRewarded switch(" + tag + ") called.");
+  InvokeRewarded(std::move(reward), std::move(onNotReady), std::move(onAnyClose), std::move(tag));
+}
+
+void AdsWrapper::InvokeRewarded(AdsCallback onSuccess, AdsCallback /*onNotReady*/, AdsCallback onAnyClose,
+                                std::string tag) {
+  Log("InvokeRewarded action(" + tag + ") called.");
+  if (isCountdownVisible) InterruptCountdown();
+  if (IsRewardedVisibleByPlatform()) {
+    Warn("Rewarded is already visible.");
+    return;
+  }
+  Log("Playing rewarded " + tag + ".");
+  rewardTag = std::move(tag);
+  rewardedSuccess = std::move(onSuccess);
+  rewardedClose = std::move(onAnyClose);
+  if (IsAdblockDetectedByPlatform()) Warn("Adblock detected.");
+  InvokeRewardedByPlatform();
+}
+
+void AdsWrapper::InvokeRewarded(AdsCallback onSuccess, AdsCallback onNotReady, std::string tag) {
+  Log("InvokeRewarded action(" + tag + ") called.");
+  InvokeRewarded(std::move(onSuccess), std::move(onNotReady), AdsCallback{}, std::move(tag));
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void AdsWrapper::OnEvent(OverlayMasterEvent e) {
+  const EventSource source = e.eventSource;
+  const EventType type = e.eventType;
+  if (type == EventType::Loading &&
+      (source == EventSource::Interstitial || source == EventSource::Countdown)) {
+    // A countdown ends by loading its interstitial; nothing else would tell
+    // the flag, and left standing it would refuse every later countdown.
+    isCountdownVisible = false;
+    if (InEditor())
+      eventAggregator->Publish(AdsMasterEvent::interstitialBegin);
+    else
+      InvokeInterstitialExtern();
+  } else if (type == EventType::Loading && source == EventSource::Rewarded) {
+    if (InEditor())
+      eventAggregator->Publish(AdsMasterEvent::rewardedBegin);
+    else
+      InvokeRewardedExtern();
+  } else if (source == EventSource::Countdown && type == EventType::BeforePause) {
+    Call(countdownBeforePause);
+  } else if (source == EventSource::Countdown && type == EventType::AfterPause) {
+    isCountdownVisible = false;
+    Call(countdownAfterPause);
+  }
+}
+
+void AdsWrapper::OnEvent(AdsPlatformEvent e) {
+  if (e.eventSource == EventSource::Interstitial) {
+    switch (e.eventType) {
+      case EventType::Begin:
+        Log("Platform interstitial begin.");
+        eventAggregator->Publish(AdsMasterEvent::interstitialBegin);
+        break;
+      case EventType::Close:
+        Log("Platform interstitial close.");
+        eventAggregator->Publish(AdsMasterEvent::interstitialClose);
+        lastInterstitialClose = Now();
+        Call(interstitialClose);
+        break;
+      case EventType::Error:
+        // No close time: a new interstitial may be asked for at once.
+        Log("Platform interstitial error.");
+        eventAggregator->Publish(AdsMasterEvent::interstitialError);
+        Call(interstitialClose);
+        break;
+      default: break;
+    }
+  } else if (e.eventSource == EventSource::Rewarded) {
+    switch (e.eventType) {
+      case EventType::Begin:
+        Log("Platform rewarded begin.");
+        eventAggregator->Publish(AdsMasterEvent::rewardedBegin);
+        break;
+      case EventType::Success:
+        Log("Platform rewarded success.");
+        Call(rewardedSuccess);
+        break;
+      case EventType::Close: {
+        Log("Platform rewarded close.");
+        eventAggregator->Publish(AdsMasterEvent::rewardedClose);
+        const DateTime now = Now();
+        lastRewardedClose = now;
+        if (!rewardTag.empty()) lastRewardedCloseByTag[rewardTag] = now;
+        Call(rewardedClose);
+        break;
+      }
+      case EventType::Error:
+        // A failed video still pays: success, then close.
+        Log("Platform rewarded error.");
+        eventAggregator->Publish(AdsMasterEvent::rewardedError);
+        Call(rewardedSuccess);
+        Call(rewardedClose);
+        break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace zorva
