@@ -41,7 +41,11 @@
 // once and waits for its thread (a handler already decoding is let finish).
 // The transfer itself needs no engine: a request that outlives the engine,
 // or a routine holding one that the engine tears down at exit, ends cleanly.
-// A request is moved, never copied.
+// A request is moved, never copied; a moved-from one may only be destroyed
+// or assigned to.
+//
+// Not done here: methods other than GET, request headers or bodies, cookies,
+// progress reports, downloads straight to disk.
 #pragma once
 
 #include <cstdint>

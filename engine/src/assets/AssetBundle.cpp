@@ -40,7 +40,8 @@ AssetBundle::Bytes DecodeBase64(std::string_view text) {
     std::array<int, 256> v{};
     v.fill(-1);
     const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (std::size_t i = 0; i < alphabet.size(); ++i) v[static_cast<unsigned char>(alphabet[i])] = static_cast<int>(i);
+    for (std::size_t i = 0; i < alphabet.size(); ++i)
+      v[static_cast<unsigned char>(alphabet[i])] = static_cast<int>(i);
     return v;
   }();
   if (text.size() % 4 != 0)
@@ -78,24 +79,29 @@ std::string Member(const std::string& section, const std::string& name) {
 
 ParsedBundle ParseBundle(std::string_view document, const std::string& source) {
   const json doc = ParseJsonText(document, source);
-  if (!doc.is_object()) throw LoadError(source + ": a bundle is a JSON object, this is " + DescribeJson(doc) + ".");
+  if (!doc.is_object())
+    throw LoadError(source + ": a bundle is a JSON object, this is " + DescribeJson(doc) + ".");
   for (const auto& [key, value] : doc.items())
     if (key != "format" && key != "version" && key != "assets" && key != "files")
-      throw LoadError(source + ": unknown member \"" + key + "\" (a bundle has format, version, assets, files).");
+      throw LoadError(source + ": unknown member \"" + key +
+                      "\" (a bundle has format, version, assets, files).");
   const auto format = doc.find("format");
   if (format == doc.end() || !format->is_string() || format->get<std::string>() != kFormat)
-    throw LoadError(source + ": \"format\" must be \"" + kFormat + "\"" +
-                    (format == doc.end() ? std::string(", and is missing.") : ", not " + format->dump() + "."));
+    throw LoadError(
+        source + ": \"format\" must be \"" + kFormat + "\"" +
+        (format == doc.end() ? std::string(", and is missing.") : ", not " + format->dump() + "."));
   const auto version = doc.find("version");
   if (version == doc.end() || !version->is_number_integer() || version->get<std::int64_t>() != kVersion)
-    throw LoadError(source + ": \"version\" must be " + std::to_string(kVersion) +
-                    (version == doc.end() ? std::string(", and is missing.") : ", not " + version->dump() + "."));
+    throw LoadError(
+        source + ": \"version\" must be " + std::to_string(kVersion) +
+        (version == doc.end() ? std::string(", and is missing.") : ", not " + version->dump() + "."));
 
   ParsedBundle parsed;
   parsed.source = source;
   if (const auto assets = doc.find("assets"); assets != doc.end()) {
     if (!assets->is_object())
-      throw LoadError(source + ": \"assets\" must be an object of named assets, not " + DescribeJson(*assets) + ".");
+      throw LoadError(source + ": \"assets\" must be an object of named assets, not " +
+                      DescribeJson(*assets) + ".");
     for (const auto& [name, value] : assets->items()) {
       const std::string where = source + ": " + Member("assets", name);
       if (name.empty()) throw LoadError(source + ": assets: an asset name is empty.");
@@ -108,14 +114,16 @@ ParsedBundle ParseBundle(std::string_view document, const std::string& source) {
   }
   if (const auto files = doc.find("files"); files != doc.end()) {
     if (!files->is_object())
-      throw LoadError(source + ": \"files\" must be an object of named base64 texts, not " + DescribeJson(*files) +
-                      ".");
+      throw LoadError(source + ": \"files\" must be an object of named base64 texts, not " +
+                      DescribeJson(*files) + ".");
     for (const auto& [name, value] : files->items()) {
       if (name.empty()) throw LoadError(source + ": files: a file name is empty.");
       const std::string where = source + ": " + Member("files", name);
-      if (!value.is_string()) throw LoadError(where + ": expected base64 text, got " + DescribeJson(value) + ".");
+      if (!value.is_string())
+        throw LoadError(where + ": expected base64 text, got " + DescribeJson(value) + ".");
       try {
-        parsed.files.emplace(name, std::make_shared<const AssetBundle::Bytes>(DecodeBase64(value.get_ref<const std::string&>())));
+        parsed.files.emplace(name, std::make_shared<const AssetBundle::Bytes>(
+                                       DecodeBase64(value.get_ref<const std::string&>())));
       } catch (const std::invalid_argument& e) {
         throw LoadError(where + ": " + e.what() + ".");
       }
@@ -152,7 +160,8 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string_view docume
   return BuildBundle(ParseBundle(document, source), store);
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string_view document, const std::string& source) {
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string_view document,
+                                                         const std::string& source) {
   return LoadFromMemory(document, source, AssetStore::Current());
 }
 

@@ -33,7 +33,8 @@ DecodedAudio DecodeMp3(std::span<const std::uint8_t> bytes) {
   Decoder decoder;
   int error = MPG123_OK;
   decoder.handle = mpg123_new(nullptr, &error);
-  if (decoder.handle == nullptr) throw AudioDecodeError(std::string("no decoder: ") + mpg123_plain_strerror(error));
+  if (decoder.handle == nullptr)
+    throw AudioDecodeError(std::string("no decoder: ") + mpg123_plain_strerror(error));
   mpg123_handle* mh = decoder.handle;
   // Quiet: the library would otherwise print warnings about damaged frames to stderr.
   mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
@@ -63,7 +64,8 @@ DecodedAudio DecodeMp3(std::span<const std::uint8_t> bytes) {
     if (done > 0) {
       const std::size_t count = done / sizeof(float);
       CheckRoom(out.samples, count);
-      out.samples.insert(out.samples.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
+      out.samples.insert(out.samples.end(), buffer.begin(),
+                         buffer.begin() + static_cast<std::ptrdiff_t>(count));
     }
     if (status == MPG123_NEED_MORE || status == MPG123_DONE) break;  // everything was fed
     if (status == MPG123_ERR) throw AudioDecodeError("the stream is damaged: " + Why(mh));

@@ -108,14 +108,15 @@ DecodedAudio DecodeWav(std::span<const std::uint8_t> bytes) {
   const std::size_t end = bytes.size();
   std::size_t pos = 12;
   for (;;) {
-    if (end - pos < 8) throw AudioDecodeError(format ? "the file has no data chunk" : "the file has no fmt chunk");
+    if (end - pos < 8)
+      throw AudioDecodeError(format ? "the file has no data chunk" : "the file has no fmt chunk");
     const std::uint8_t* header = file + pos;
     const std::uint32_t size = U32(header + 4);
     const std::size_t body = pos + 8;
     const std::string id(reinterpret_cast<const char*>(header), 4);
     if (size > end - body)
-      throw AudioDecodeError("the file is truncated: the \"" + id + "\" chunk claims " + std::to_string(size) +
-                             " bytes, " + std::to_string(end - body) + " are left");
+      throw AudioDecodeError("the file is truncated: the \"" + id + "\" chunk claims " +
+                             std::to_string(size) + " bytes, " + std::to_string(end - body) + " are left");
     if (id == "fmt ") {
       if (format) throw AudioDecodeError("the file has two fmt chunks");
       format = ReadFormat(file + body, size);
@@ -123,8 +124,8 @@ DecodedAudio DecodeWav(std::span<const std::uint8_t> bytes) {
       if (!format) throw AudioDecodeError("the data chunk comes before the fmt chunk");
       const auto align = static_cast<std::size_t>(format->blockAlign);
       if (size % align != 0)
-        throw AudioDecodeError("the data chunk of " + std::to_string(size) + " bytes ends inside a frame of " +
-                               std::to_string(align) + " bytes");
+        throw AudioDecodeError("the data chunk of " + std::to_string(size) +
+                               " bytes ends inside a frame of " + std::to_string(align) + " bytes");
       const std::size_t count = size / align * static_cast<std::size_t>(format->channels);
       DecodedAudio out;
       out.channels = format->channels;

@@ -22,7 +22,8 @@ void AssetBundleDownloadHandler::Process(std::vector<std::uint8_t>& body) {
 
 void AssetBundleDownloadHandler::Complete() {
   Engine* engine = Engine::TryGet();
-  if (engine == nullptr) throw std::runtime_error(source_ + ": no engine is running to build the bundle's assets");
+  if (engine == nullptr)
+    throw std::runtime_error(source_ + ": no engine is running to build the bundle's assets");
   if (!parsed_) throw std::logic_error(source_ + ": the bundle was never read");
   bundle_ = BuildBundle(std::move(*parsed_), engine->assets());
   parsed_.reset();

@@ -14,7 +14,8 @@ namespace engine::net {
 // Decodes the body as an audio clip, all on the worker thread.
 class AudioClipDownloadHandler final : public DownloadHandler {
  public:
-  AudioClipDownloadHandler(std::string clipName, AudioType type) : clipName_(std::move(clipName)), type_(type) {}
+  AudioClipDownloadHandler(std::string clipName, AudioType type)
+      : clipName_(std::move(clipName)), type_(type) {}
   void Process(std::vector<std::uint8_t>& body) override;
   const std::shared_ptr<AudioClip>& clip() const { return clip_; }
 

@@ -42,7 +42,8 @@ Transfer::Transfer(const std::string& url, const WebRequestOptions& options, Dow
       curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
       curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
       curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 5L) == CURLE_OK &&
-      curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(options.connectTimeoutSeconds)) == CURLE_OK &&
+      curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(options.connectTimeoutSeconds)) ==
+          CURLE_OK &&
       curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, Milliseconds(options.timeoutSeconds)) == CURLE_OK &&
       curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, cap) == CURLE_OK &&
       // Signals are process-wide; with threads, timeouts must not use them.
@@ -130,7 +131,8 @@ void Transfer::Run() {
   }
 
   if (cancelled_.load()) return Publish(WebRequestResult::ConnectionError, "the request was aborted");
-  if (multiCode != CURLM_OK) return Publish(WebRequestResult::ConnectionError, curl_multi_strerror(multiCode));
+  if (multiCode != CURLM_OK)
+    return Publish(WebRequestResult::ConnectionError, curl_multi_strerror(multiCode));
   if (!ended) return Publish(WebRequestResult::ConnectionError, "the transfer ended without a result");
   if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
     outcome_.body.clear();

@@ -26,9 +26,8 @@ std::string RefusalOf(const std::string& url) {
   const std::size_t colon = url.find(':');
   const bool schemeShaped =
       colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(url[0])) &&
-      std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon), [](unsigned char c) {
-        return std::isalnum(c) || c == '+' || c == '-' || c == '.';
-      });
+      std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon),
+                  [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
   if (!schemeShaped) return "the address \"" + url + "\" has no scheme";
   const std::string scheme = Lower(std::string_view(url).substr(0, colon));
   if (scheme != "http" && scheme != "https" && scheme != "file")

@@ -105,10 +105,10 @@ void AdsWrapper::InvokeInterstitialByPlatform() {
 }
 
 void AdsWrapper::InvokeCountdownByPlatform(int warningSeconds, int pauseSeconds) {
-  // Raised before the announcement: a countdown of no seconds ends inside it,
-  // with the loading answer that lowers the flag again.
-  isCountdownVisible = true;
   eventAggregator->Publish(AdsMasterEvent::InvokeCountdown(warningSeconds, pauseSeconds));
+  // Until the overlay's after-pause answer (it comes when the countdown's
+  // interstitial closes or fails) or an interruption.
+  isCountdownVisible = true;
 }
 
 bool AdsWrapper::IsRewardedVisibleByPlatform() const {
@@ -260,9 +260,6 @@ void AdsWrapper::OnEvent(OverlayMasterEvent e) {
   const EventType type = e.eventType;
   if (type == EventType::Loading &&
       (source == EventSource::Interstitial || source == EventSource::Countdown)) {
-    // A countdown ends by loading its interstitial; nothing else would tell
-    // the flag, and left standing it would refuse every later countdown.
-    isCountdownVisible = false;
     if (InEditor())
       eventAggregator->Publish(AdsMasterEvent::interstitialBegin);
     else

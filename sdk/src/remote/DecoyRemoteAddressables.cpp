@@ -10,9 +10,9 @@ DecoyRemoteAddressables::DecoyRemoteAddressables(std::shared_ptr<IEventAggregato
   if (!this->eventAggregator) throw ArgumentNullException("eventAggregator");
 }
 
-void DecoyRemoteAddressables::ResolveAddressable(const std::string& /*addressablePath*/,
-                                                 std::function<void(std::shared_ptr<engine::Asset>)> /*onSuccess*/,
-                                                 std::function<void()> onError) {
+void DecoyRemoteAddressables::ResolveAddressable(
+    const std::string& /*addressablePath*/, std::function<void(std::shared_ptr<engine::Asset>)> /*onSuccess*/,
+    std::function<void()> onError) {
   eventAggregator->Publish(LoggerSharedEvent::CreateError(*this, "Addressables are not available."));
   if (onError) onError();
 }

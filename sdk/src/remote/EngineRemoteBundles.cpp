@@ -33,8 +33,8 @@ void EngineRemoteBundles::ResolveBundle(const std::string& bundleTag, const std:
   const auto found = bundles.find(bundleTag);
   if (found == bundles.end()) {
     Log("Start resolving bundle " + bundleTag + ".");
-    const engine::RoutineHandle handle =
-        eventDispatcher->StartRoutine(LoadingRoutine(bundleTag, bundleURL, std::move(onSuccess), std::move(onError)));
+    const engine::RoutineHandle handle = eventDispatcher->StartRoutine(
+        LoadingRoutine(bundleTag, bundleURL, std::move(onSuccess), std::move(onError)));
     // The routine has made the entry by now, unless it already ended. A
     // callback that resolved the tag again inside it has stored its own
     // routine there, which must stay.
@@ -67,8 +67,8 @@ void EngineRemoteBundles::ReleaseBundle(const std::string& bundleTag, bool unloa
 }
 
 engine::Routine EngineRemoteBundles::LoadingRoutine(
-    std::string bundleTag, std::string bundleURL, std::function<void(std::shared_ptr<engine::AssetBundle>)> onSuccess,
-    std::function<void()> onError) {
+    std::string bundleTag, std::string bundleURL,
+    std::function<void(std::shared_ptr<engine::AssetBundle>)> onSuccess, std::function<void()> onError) {
   Log("Loading bundle " + bundleTag + ".");
   auto request = std::make_shared<engine::WebRequest>(engine::WebRequest::GetAssetBundle(bundleURL));
   request->Send();
@@ -92,8 +92,9 @@ engine::Routine EngineRemoteBundles::LoadingRoutine(
     // (A success without a bundle cannot come from the engine's request; were
     // it to, the data is what failed.)
     LogError("Bundle " + bundleTag +
-             FailureText(result == engine::WebRequestResult::Success ? engine::WebRequestResult::DataProcessingError
-                                                                      : result));
+             FailureText(result == engine::WebRequestResult::Success
+                             ? engine::WebRequestResult::DataProcessingError
+                             : result));
     if (onError) onError();
   }
 }

@@ -47,19 +47,20 @@ void EngineRemoteStreaming::ResolveStreamingAudioClip(
   }
 }
 
-engine::Routine EngineRemoteStreaming::AudioClipRoutine(std::uint64_t routineId, std::string filePath,
-                                                        std::function<void(std::shared_ptr<engine::AudioClip>)> onSuccess,
-                                                        std::function<void()> onError) {
+engine::Routine EngineRemoteStreaming::AudioClipRoutine(
+    std::uint64_t routineId, std::string filePath,
+    std::function<void(std::shared_ptr<engine::AudioClip>)> onSuccess, std::function<void()> onError) {
   eventAggregator->Publish(LoggerSharedEvent::CreateMessage(*this, "Loading AudioClip " + filePath + "."));
   if (!IsInsideStreamingAssets(filePath)) {
     routines.erase(routineId);
-    eventAggregator->Publish(
-        LoggerSharedEvent::CreateError(*this, "AudioClip " + filePath + " is outside the streaming assets folder."));
+    eventAggregator->Publish(LoggerSharedEvent::CreateError(
+        *this, "AudioClip " + filePath + " is outside the streaming assets folder."));
     if (onError) onError();
     co_return;
   }
-  engine::WebRequest request = engine::WebRequest::GetAudioClip(
-      engine::FileUrl(engine::Application::streamingAssetsPath() / filePath), engine::AudioTypeFromPath(filePath));
+  engine::WebRequest request =
+      engine::WebRequest::GetAudioClip(engine::FileUrl(engine::Application::streamingAssetsPath() / filePath),
+                                       engine::AudioTypeFromPath(filePath));
   request.Send();
   while (!request.isDone()) co_await engine::NextFrame{};
 
@@ -88,7 +89,8 @@ void EngineRemoteStreaming::ResolveStreamingTexture2D(const std::string&,
 void EngineRemoteStreaming::ResolveStreamingSprite(const std::string&,
                                                    std::function<void(std::shared_ptr<engine::Texture>)>,
                                                    std::function<void()>) {}
-void EngineRemoteStreaming::ResolveStreamingJSON(const std::string&, std::function<void(const nlohmann::json&)>,
+void EngineRemoteStreaming::ResolveStreamingJSON(const std::string&,
+                                                 std::function<void(const nlohmann::json&)>,
                                                  std::function<void()>) {}
 
 }  // namespace zorva

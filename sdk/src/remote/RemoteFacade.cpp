@@ -35,13 +35,14 @@ void RemoteFacade::ReleaseAddressable(const std::string& addressablePath) {
   remoteAddressables->ReleaseAddressable(addressablePath);
 }
 
-void RemoteFacade::ResolveStreamingAudioClip(const std::string& filePath,
-                                             std::function<void(std::shared_ptr<engine::AudioClip>)> onSuccess,
-                                             std::function<void()> onError) {
+void RemoteFacade::ResolveStreamingAudioClip(
+    const std::string& filePath, std::function<void(std::shared_ptr<engine::AudioClip>)> onSuccess,
+    std::function<void()> onError) {
   remoteStreaming->ResolveStreamingAudioClip(filePath, std::move(onSuccess), std::move(onError));
 }
 
-void RemoteFacade::ResolveStreamingText(const std::string& filePath, std::function<void(std::string)> onSuccess,
+void RemoteFacade::ResolveStreamingText(const std::string& filePath,
+                                        std::function<void(std::string)> onSuccess,
                                         std::function<void()> onError) {
   remoteStreaming->ResolveStreamingText(filePath, std::move(onSuccess), std::move(onError));
 }

@@ -47,7 +47,8 @@ class AssetBundleTest : public ::testing::Test {
  protected:
   AssetBundleTest() : store(root.path) {
     std::filesystem::create_directories(root.path / "Doors");
-    std::ofstream(root.path / "Doors" / "Base.json") << R"({"class": "BundleDoor", "label": "from resources"})";
+    std::ofstream(root.path / "Doors" / "Base.json")
+        << R"({"class": "BundleDoor", "label": "from resources"})";
   }
 
   std::shared_ptr<AssetBundle> Load(const std::string& document) {
@@ -74,7 +75,8 @@ TEST_F(AssetBundleTest, BuildsAssetsAndDecodesFiles) {
   for (std::size_t size = 0; size < 8; ++size) {  // every padding case
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(251 - 37 * i));
-    filesJson += (size ? ", " : "") + std::string("\"f") + std::to_string(size) + "\": \"" + Base64(bytes) + "\"";
+    filesJson +=
+        (size ? ", " : "") + std::string("\"f") + std::to_string(size) + "\": \"" + Base64(bytes) + "\"";
     files.push_back(bytes);
   }
   const auto bundle = Load(R"({"format": "vrakel-bundle", "version": 1,
@@ -83,7 +85,8 @@ TEST_F(AssetBundleTest, BuildsAssetsAndDecodesFiles) {
                   "next": {"class": "BundleDoor", "label": "inner"}},
         "cellar": {"class": "BundleDoor", "next": {"asset": "Doors/Base"}},
         "lamp": {"class": "BundleLamp"}},
-      "files": {)" + filesJson + "}}");
+      "files": {)" + filesJson +
+                           "}}");
 
   EXPECT_EQ(bundle->name(), "test-bundle");
   EXPECT_EQ(bundle->GetAllAssetNames(), (std::vector<std::string>{"cellar", "front", "lamp"}));
@@ -125,9 +128,11 @@ TEST_F(AssetBundleTest, MalformedBundlesNameTheirFault) {
       {head + R"("assets": {"a": {"speed": 1}}})", "assets.\"a\": an asset is an object whose \"class\""},
       {head + R"("assets": {"a": {"class": "Nope"}}})", "assets.\"a\": unknown asset class \"Nope\""},
       {head + R"("assets": {"a": {"class": "EventSystem"}}})", "unknown asset class \"EventSystem\""},
-      {head + R"("assets": {"a": {"class": "BundleDoor", "speed": "fast"}}})", "assets.\"a\": BundleDoor, field \"speed\""},
+      {head + R"("assets": {"a": {"class": "BundleDoor", "speed": "fast"}}})",
+       "assets.\"a\": BundleDoor, field \"speed\""},
       {head + R"("assets": {"a": {"class": "BundleDoor", "colour": 1}}})", "unknown field \"colour\""},
-      {head + R"("assets": {"a": {"class": "BundleDoor", "next": {"asset": "../../etc/passwd"}}}})", "no asset at"},
+      {head + R"("assets": {"a": {"class": "BundleDoor", "next": {"asset": "../../etc/passwd"}}}})",
+       "no asset at"},
       {head + R"("assets": {"a": )" + deep + "}}", "nests deeper than"},
       {head + R"("files": "abc"})", "\"files\" must be an object"},
       {head + R"("files": {"x": 12}})", "files.\"x\": expected base64 text"},

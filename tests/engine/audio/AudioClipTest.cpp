@@ -24,8 +24,8 @@ struct WavSpec {
   std::uint16_t channels = 1;
   std::uint32_t sampleRate = 8000;
   std::uint16_t bits = 16;
-  std::uint16_t subFormat = 1;  // inside an extensible header
-  int blockAlignDelta = 0;      // added to the true frame size
+  std::uint16_t subFormat = 1;     // inside an extensible header
+  int blockAlignDelta = 0;         // added to the true frame size
   std::int64_t dataSizeDelta = 0;  // added to the true data size in the header
   bool dataBeforeFmt = false;
   bool twoFmt = false;
@@ -74,7 +74,8 @@ Bytes MakeWav(const WavSpec& spec, const std::vector<float>& samples) {
   PutId(fmt, "fmt ");
   const bool extensible = spec.formatTag == 0xFFFE;
   Put32(fmt, extensible ? 40 : 16);
-  const std::uint32_t align = spec.channels * (spec.bits / 8u) + static_cast<std::uint32_t>(spec.blockAlignDelta);
+  const std::uint32_t align =
+      spec.channels * (spec.bits / 8u) + static_cast<std::uint32_t>(spec.blockAlignDelta);
   Put16(fmt, spec.formatTag);
   Put16(fmt, spec.channels);
   Put32(fmt, spec.sampleRate);
@@ -126,8 +127,12 @@ TEST(WavDecoder, ReadsEverySampleFormat) {
     const char* name;
     std::uint16_t tag, bits, subFormat;
   } cases[] = {
-      {"PCM 8", 1, 8, 1},           {"PCM 16", 1, 16, 1},          {"PCM 24", 1, 24, 1},
-      {"PCM 32", 1, 32, 1},         {"float 32", 3, 32, 3},        {"extensible PCM 24", 0xFFFE, 24, 1},
+      {"PCM 8", 1, 8, 1},
+      {"PCM 16", 1, 16, 1},
+      {"PCM 24", 1, 24, 1},
+      {"PCM 32", 1, 32, 1},
+      {"float 32", 3, 32, 3},
+      {"extensible PCM 24", 0xFFFE, 24, 1},
       {"extensible float", 0xFFFE, 32, 3},
   };
   for (const Case& c : cases) {
@@ -188,9 +193,17 @@ TEST(WavDecoder, RefusesLyingOrBrokenHeaders) {
       {"sample rate 0", with([](WavSpec& s) { s.sampleRate = 0; }), "sample rate"},
       {"sample rate 4 GHz", with([](WavSpec& s) { s.sampleRate = 4000000000u; }), "sample rate"},
       {"12-bit PCM", with([](WavSpec& s) { s.bits = 12; }), "12-bit"},
-      {"64-bit float", with([](WavSpec& s) { s.formatTag = 3; s.bits = 64; }), "64-bit"},
+      {"64-bit float", with([](WavSpec& s) {
+         s.formatTag = 3;
+         s.bits = 64;
+       }),
+       "64-bit"},
       {"ADPCM", with([](WavSpec& s) { s.formatTag = 2; }), "format code 2"},
-      {"extensible ADPCM", with([](WavSpec& s) { s.formatTag = 0xFFFE; s.subFormat = 2; }), "format code 2"},
+      {"extensible ADPCM", with([](WavSpec& s) {
+         s.formatTag = 0xFFFE;
+         s.subFormat = 2;
+       }),
+       "format code 2"},
       {"data before fmt", with([](WavSpec& s) { s.dataBeforeFmt = true; }), "before the fmt"},
       {"two fmt chunks", with([](WavSpec& s) { s.twoFmt = true; }), "two fmt"},
       {"no data chunk", with([](WavSpec& s) { s.noData = true; }), "no data chunk"},
@@ -313,13 +326,14 @@ TEST(OggDecoder, DecodesWhatTheEncoderWrote) {
     const int channels = static_cast<int>(c.frequencies.size());
     const std::size_t frames = static_cast<std::size_t>(c.rate) / 2;
     std::string error;
-    const auto clip = Decode(AudioType::OggVorbis, EncodeOgg(Sines(c.frequencies, c.rate, frames), channels, c.rate),
-                             &error);
+    const auto clip = Decode(AudioType::OggVorbis,
+                             EncodeOgg(Sines(c.frequencies, c.rate, frames), channels, c.rate), &error);
     ASSERT_NE(clip, nullptr) << error;
     EXPECT_EQ(clip->channels(), channels);
     EXPECT_EQ(clip->sampleRate(), c.rate);
     EXPECT_EQ(clip->frameCount(), frames);  // Vorbis keeps the exact length
-    for (int ch = 0; ch < channels; ++ch) EXPECT_NEAR(Frequency(*clip, ch), c.frequencies[ch], c.frequencies[ch] * 0.02);
+    for (int ch = 0; ch < channels; ++ch)
+      EXPECT_NEAR(Frequency(*clip, ch), c.frequencies[ch], c.frequencies[ch] * 0.02);
   }
 }
 
@@ -376,10 +390,14 @@ TEST(Mp3Decoder, RefusesDataWithoutFramesAndSurvivesACutFile) {
 
 TEST(AudioClip, TypeComesFromTheExtensionInAnyCase) {
   const std::pair<const char*, AudioType> cases[] = {
-      {"a.wav", AudioType::Wav},       {"music/Theme.OGG", AudioType::OggVorbis},
-      {"x.Mp3", AudioType::Mpeg},      {"x.ogg.txt", AudioType::Unknown},
-      {"dir.ogg/file", AudioType::Unknown}, {"noextension", AudioType::Unknown},
-      {"x.flac", AudioType::Unknown},  {"", AudioType::Unknown},
+      {"a.wav", AudioType::Wav},
+      {"music/Theme.OGG", AudioType::OggVorbis},
+      {"x.Mp3", AudioType::Mpeg},
+      {"x.ogg.txt", AudioType::Unknown},
+      {"dir.ogg/file", AudioType::Unknown},
+      {"noextension", AudioType::Unknown},
+      {"x.flac", AudioType::Unknown},
+      {"", AudioType::Unknown},
   };
   for (const auto& [path, type] : cases) EXPECT_EQ(engine::AudioTypeFromPath(path), type) << path;
 }

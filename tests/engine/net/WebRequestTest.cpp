@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "common/EngineFixture.hpp"
+#include "common/LocalHttpServer.hpp"
 #include "engine/AssetBundle.hpp"
 #include "engine/Reflection.hpp"
-#include "engine/net/LocalHttpServer.hpp"
 
 namespace {
 
@@ -71,7 +71,8 @@ TEST_F(WebRequestTest, OutcomesByWhatTheOtherEndDoes) {
       {server.Url("/teapot"), WebRequestResult::ProtocolError, 418, "short and stout"},
       {server.Url("/hang-up"), WebRequestResult::ConnectionError, 0, ""},
       {LocalHttpServer::RefusingUrl(), WebRequestResult::ConnectionError, 0, ""},
-      {engine::FileUrl(dir.path / "local.bin"), WebRequestResult::Success, 0, std::string("\0\x01\xff local", 9)},
+      {engine::FileUrl(dir.path / "local.bin"), WebRequestResult::Success, 0,
+       std::string("\0\x01\xff local", 9)},
       {engine::FileUrl(dir.path / "absent.bin"), WebRequestResult::ConnectionError, 0, ""},
   };
   for (const Case& c : cases) {
@@ -250,17 +251,20 @@ TEST(WebRequestLifetime, TheEngineTearsDownARoutineWaitingForARequest) {
 
 TEST_F(WebRequestTest, DownloadHandlersMakeTheirObjectsOrRefuseTheData) {
   // A 16-bit mono WAV of two frames.
-  const std::string wav = std::string("RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0", 36) +
-                          std::string("data\x04\0\0\0\0\x40\0\xc0", 12);
+  const std::string wav =
+      std::string("RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0", 36) +
+      std::string("data\x04\0\0\0\0\x40\0\xc0", 12);
   WriteFile(dir.path / "two.wav", wav);
   WriteFile(dir.path / "cut.wav", wav.substr(0, wav.size() - 1));
-  WriteFile(dir.path / "bundle.json",
-            R"({"format": "vrakel-bundle", "version": 1, "assets": {"probe": {"class": "NetBundleProbe", "label": "hi"}}})");
+  WriteFile(
+      dir.path / "bundle.json",
+      R"({"format": "vrakel-bundle", "version": 1, "assets": {"probe": {"class": "NetBundleProbe", "label": "hi"}}})");
   WriteFile(dir.path / "bad-bundle.json", R"({"format": "vrakel-bundle", "version": 2})");
 
   WebRequest clip = WebRequest::GetAudioClip(engine::FileUrl(dir.path / "two.wav"), engine::AudioType::Wav);
   WebRequest cut = WebRequest::GetAudioClip(engine::FileUrl(dir.path / "cut.wav"), engine::AudioType::Wav);
-  WebRequest unknown = WebRequest::GetAudioClip(engine::FileUrl(dir.path / "two.wav"), engine::AudioType::Unknown);
+  WebRequest unknown =
+      WebRequest::GetAudioClip(engine::FileUrl(dir.path / "two.wav"), engine::AudioType::Unknown);
   WebRequest bundle = WebRequest::GetAssetBundle(engine::FileUrl(dir.path / "bundle.json"));
   WebRequest badBundle = WebRequest::GetAssetBundle(engine::FileUrl(dir.path / "bad-bundle.json"));
   for (WebRequest* r : {&clip, &cut, &unknown, &bundle, &badBundle}) {

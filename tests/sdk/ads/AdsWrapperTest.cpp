@@ -333,24 +333,37 @@ TEST_F(AdsWrapperTest, ACountdownRunsItsStepsAndEndsWithItsInterstitial) {
   EXPECT_EQ(ran, Strings{"before"});
   overlay.EndCountdown();
   EXPECT_EQ(ads->interstitialShows, 1);
-  EXPECT_FALSE(ads->IsCountdownVisible());
+  // The countdown counts as showing until the overlay's after-pause answer.
+  EXPECT_TRUE(ads->IsCountdownVisible());
+  ClearRecords();
+  ads->InvokeCountdown(1, 1, {}, {}, {});
+  EXPECT_EQ(log.Warnings(), Strings{"Ad is already visible."});
   Platform(AdsPlatformEvent::interstitialError);
   EXPECT_EQ(ran, (Strings{"before", "close"}));
 
-  // The finished countdown does not block the next one.
-  ClearRecords();
-  ads->InvokeCountdown(1, 1, {}, {}, [&] { ran.push_back("after"); });
-  EXPECT_TRUE(log.Warnings().empty());
-  EXPECT_EQ(overlay.countdownsStarted, 2);
+  // The overlay answers the end of the countdown's interstitial.
   bus->Publish(OverlayMasterEvent::countdownAfterPause);
   EXPECT_FALSE(ads->IsCountdownVisible());
   EXPECT_EQ(ran, (Strings{"before", "close", "after"}));
+  ClearRecords();
+  ads->InvokeCountdown(1, 1, {}, {}, {});
+  EXPECT_TRUE(log.Warnings().empty());
+  EXPECT_EQ(overlay.countdownsStarted, 2);
 }
 
-TEST_F(AdsWrapperTest, ACountdownThatEndsInsideItsRequestLeavesNoCountdownVisible) {
-  overlay.whenCountdownStarts = [&] { overlay.EndCountdown(); };
+TEST_F(AdsWrapperTest, TheCountdownFlagIsSetAfterItsAnnouncement) {
+  // A countdown of no seconds loads its interstitial inside the request; the
+  // flag still rises after the announcement, and falls with the after-pause answer.
+  bool visibleDuringAnnouncement = true;
+  overlay.whenCountdownStarts = [&] {
+    visibleDuringAnnouncement = ads->IsCountdownVisible();
+    overlay.EndCountdown();
+  };
   ads->InvokeCountdown(0, 0, {}, {}, {});
+  EXPECT_FALSE(visibleDuringAnnouncement);
   EXPECT_EQ(ads->interstitialShows, 1);
+  EXPECT_TRUE(ads->IsCountdownVisible());
+  bus->Publish(OverlayMasterEvent::countdownAfterPause);
   EXPECT_FALSE(ads->IsCountdownVisible());
 }
 

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
+#include "common/LocalHttpServer.hpp"
 #include "engine/Reflection.hpp"
-#include "engine/net/LocalHttpServer.hpp"
 #include "sdk/remote/RemoteFixture.hpp"
 
 namespace {
@@ -133,7 +133,8 @@ TEST_F(EngineRemoteBundlesTest, EachFailureKindLogsItsLineCallsOnErrorAndIsDropp
       {"ftp://127.0.0.1/bundle", " returned connection error."},
       {engine::FileUrl(files.path / "absent.json"), " returned connection error."},
       {server.Url("/not-a-bundle"), " returned data processing error."},
-      {FileWith("old.json", R"({"format": "vrakel-bundle", "version": 7})"), " returned data processing error."},
+      {FileWith("old.json", R"({"format": "vrakel-bundle", "version": 7})"),
+       " returned data processing error."},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -196,8 +197,9 @@ TEST_F(EngineRemoteBundlesTest, DestroyingTheModuleCancelsItsDownloads) {
   Outcome slow, soon;
   Resolve("slow", server.Url("/slow"), slow);
   // A retry from inside the call: its routine is started by a callback.
-  bundles->ResolveBundle("soon", "not an address", nullptr,
-                         [&] { bundles->ResolveBundle("soon", server.Url("/soon"), soon.OnSuccess(), soon.OnError()); });
+  bundles->ResolveBundle("soon", "not an address", nullptr, [&] {
+    bundles->ResolveBundle("soon", server.Url("/soon"), soon.OnSuccess(), soon.OnError());
+  });
   const auto start = std::chrono::steady_clock::now();
   bundles.reset();
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);

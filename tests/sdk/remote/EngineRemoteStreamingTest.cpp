@@ -43,7 +43,9 @@ struct Outcome {
 
 class EngineRemoteStreamingTest : public testing_support::RemoteTest {
  protected:
-  EngineRemoteStreamingTest() { std::filesystem::create_directories(engine::Application::streamingAssetsPath()); }
+  EngineRemoteStreamingTest() {
+    std::filesystem::create_directories(engine::Application::streamingAssetsPath());
+  }
 
   void Put(const std::string& relative, const std::string& contents) {
     const auto path = engine::Application::streamingAssetsPath() / relative;
@@ -100,8 +102,8 @@ TEST_F(EngineRemoteStreamingTest, FailuresNameTheRequestsResult) {
     Resolve(path, outcome);
     ASSERT_TRUE(RunUntil([&] { return outcome.answered(); })) << path;
     EXPECT_EQ(outcome.errors, 1) << path;
-    EXPECT_EQ(log.Errors(),
-              std::vector<std::string>{"EngineRemoteStreaming: AudioClip " + path + " returned " + result + "."});
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"EngineRemoteStreaming: AudioClip " + path +
+                                                     " returned " + result + "."});
   }
 }
 
@@ -109,7 +111,8 @@ TEST_F(EngineRemoteStreamingTest, PathsMayNotLeaveTheStreamingFolder) {
   // Real files outside the folder, which a path with ".." or an absolute one would reach.
   std::ofstream(assets_.path / "secret.wav", std::ios::binary) << Wav(1, 8000, {1});
   const std::string absolute = (assets_.path / "secret.wav").string();
-  const std::string refused[] = {"../secret.wav", "sfx/../../secret.wav", "..\\secret.wav", absolute, "", ".."};
+  const std::string refused[] = {
+      "../secret.wav", "sfx/../../secret.wav", "..\\secret.wav", absolute, "", ".."};
   for (const std::string& path : refused) {
     log.lines.clear();
     Outcome outcome;
@@ -117,7 +120,8 @@ TEST_F(EngineRemoteStreamingTest, PathsMayNotLeaveTheStreamingFolder) {
     Frames(2);
     EXPECT_EQ(outcome.errors, 1) << path;
     EXPECT_EQ(outcome.successes, 0) << path;
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{"EngineRemoteStreaming: Loading AudioClip " + path + "."});
+    EXPECT_EQ(log.Messages(),
+              std::vector<std::string>{"EngineRemoteStreaming: Loading AudioClip " + path + "."});
     EXPECT_EQ(log.Errors(), std::vector<std::string>{"EngineRemoteStreaming: AudioClip " + path +
                                                      " is outside the streaming assets folder."});
   }

@@ -21,20 +21,23 @@ struct Parts : zorva::IRemoteBundles, zorva::IRemoteStreaming, zorva::IRemoteAdd
   nlohmann::json document;
 
   void ResolveBundle(const std::string& tag, const std::string& url,
-                     std::function<void(std::shared_ptr<engine::AssetBundle>)>, std::function<void()>) override {
+                     std::function<void(std::shared_ptr<engine::AssetBundle>)>,
+                     std::function<void()>) override {
     calls.push_back("ResolveBundle " + tag + " " + url);
   }
   void ReleaseBundle(const std::string& tag, bool all) override {
     calls.push_back("ReleaseBundle " + tag + (all ? " all" : ""));
   }
   using IRemoteAddressables::ResolveAddressable;
-  void ResolveAddressable(const std::string& path, std::function<void(std::shared_ptr<engine::Asset>)> onSuccess,
+  void ResolveAddressable(const std::string& path,
+                          std::function<void(std::shared_ptr<engine::Asset>)> onSuccess,
                           std::function<void()>) override {
     calls.push_back("ResolveAddressable " + path);
     onSuccess(addressable);
   }
   void ReleaseAddressable(const std::string& path) override { calls.push_back("ReleaseAddressable " + path); }
-  void ResolveStreamingAudioClip(const std::string& path, std::function<void(std::shared_ptr<engine::AudioClip>)>,
+  void ResolveStreamingAudioClip(const std::string& path,
+                                 std::function<void(std::shared_ptr<engine::AudioClip>)>,
                                  std::function<void()>) override {
     calls.push_back("AudioClip " + path);
   }
@@ -42,7 +45,8 @@ struct Parts : zorva::IRemoteBundles, zorva::IRemoteStreaming, zorva::IRemoteAdd
                             std::function<void()>) override {
     calls.push_back("Text " + path);
   }
-  void ResolveStreamingTexture2D(const std::string& path, std::function<void(std::shared_ptr<engine::Texture>)>,
+  void ResolveStreamingTexture2D(const std::string& path,
+                                 std::function<void(std::shared_ptr<engine::Texture>)>,
                                  std::function<void()>) override {
     calls.push_back("Texture2D " + path);
   }
@@ -68,13 +72,15 @@ struct RemoteFacadeTest : ::testing::Test {
 TEST_F(RemoteFacadeTest, EveryCallReachesThePartThatImplementsIt) {
   facade.ResolveBundle("t", "u", nullptr, nullptr);
   facade.ReleaseBundle("t", true);
-  facade.ResolveAddressable("a", [](std::shared_ptr<engine::Asset>) {}, nullptr);
+  facade.ResolveAddressable(
+      "a", [](std::shared_ptr<engine::Asset>) {}, nullptr);
   facade.ReleaseAddressable("a");
   facade.ResolveStreamingAudioClip("c", nullptr, nullptr);
   facade.ResolveStreamingText("x", nullptr, nullptr);
   facade.ResolveStreamingTexture2D("i", nullptr, nullptr);
   facade.ResolveStreamingSprite("s", nullptr, nullptr);
-  facade.ResolveStreamingJSON("j", [](const nlohmann::json&) {}, nullptr);
+  facade.ResolveStreamingJSON(
+      "j", [](const nlohmann::json&) {}, nullptr);
   EXPECT_EQ(bundles->calls, (std::vector<std::string>{"ResolveBundle t u", "ReleaseBundle t all"}));
   EXPECT_EQ(addressables->calls, (std::vector<std::string>{"ResolveAddressable a", "ReleaseAddressable a"}));
   EXPECT_EQ(streaming->calls,
@@ -85,11 +91,13 @@ TEST_F(RemoteFacadeTest, TypedAddressablesOfAnotherClassFail) {
   addressables->addressable = std::make_shared<FacadeLamp>();
   int lamps = 0, chairs = 0, errors = 0;
   zorva::IRemote& remote = facade;
-  remote.ResolveAddressable<FacadeLamp>("lamp", [&](std::shared_ptr<FacadeLamp> l) { lamps += l != nullptr; },
-                                        [&] { ++errors; });
-  remote.ResolveAddressable<FacadeChair>("lamp", [&](std::shared_ptr<FacadeChair>) { ++chairs; }, [&] { ++errors; });
+  remote.ResolveAddressable<FacadeLamp>(
+      "lamp", [&](std::shared_ptr<FacadeLamp> l) { lamps += l != nullptr; }, [&] { ++errors; });
+  remote.ResolveAddressable<FacadeChair>(
+      "lamp", [&](std::shared_ptr<FacadeChair>) { ++chairs; }, [&] { ++errors; });
   addressables->addressable = nullptr;
-  remote.ResolveAddressable<FacadeLamp>("none", [&](std::shared_ptr<FacadeLamp>) { ++lamps; }, [&] { ++errors; });
+  remote.ResolveAddressable<FacadeLamp>(
+      "none", [&](std::shared_ptr<FacadeLamp>) { ++lamps; }, [&] { ++errors; });
   EXPECT_EQ(lamps, 1);
   EXPECT_EQ(chairs, 0);
   EXPECT_EQ(errors, 2);
@@ -115,7 +123,8 @@ TEST_F(RemoteFacadeTest, TypedJsonReadsTheDocumentOrFails) {
     streaming->document = document;
     std::optional<Settings> got;
     int errors = 0;
-    facade.ResolveStreamingJSON<Settings>("s.json", [&](Settings s) { got = s; }, [&] { ++errors; });
+    facade.ResolveStreamingJSON<Settings>(
+        "s.json", [&](Settings s) { got = s; }, [&] { ++errors; });
     EXPECT_EQ(got.has_value(), readable) << document.dump();
     EXPECT_EQ(errors, readable ? 0 : 1) << document.dump();
     if (got) {

@@ -64,6 +64,8 @@ class AdsWrapper : public IAds, public ISubscriber<AdsPlatformEvent>, public ISu
   // since the last one (exactly 60 is not enough).
   bool IsInterstitialReady() const override;
   bool IsInterstitialVisible() const override;
+  // From an accepted countdown request until the overlay's loading answer
+  // that ends it, its after-pause answer, or an interruption by a request.
   bool IsCountdownVisible() const override { return isCountdownVisible; }
   bool IsRewardedReady() const override { return true; }
   bool IsRewardedVisible() const override;

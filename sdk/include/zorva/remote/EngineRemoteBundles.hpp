@@ -56,7 +56,9 @@ class EngineRemoteBundles final : public IRemoteBundles {
 
  private:
   struct BundleEntry {
-    std::shared_ptr<engine::WebRequest> operation;  // the download, until it is done
+    // The download while it runs. The loading routine owns it, so that it
+    // ends with the routine, also when the engine tears routines down first.
+    std::weak_ptr<engine::WebRequest> operation;
     std::shared_ptr<engine::AssetBundle> assetBundle;  // once loaded
     engine::RoutineHandle routine;
   };

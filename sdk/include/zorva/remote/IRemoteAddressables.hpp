@@ -21,8 +21,8 @@ class IRemoteAddressables {
   // The typed form: `onSuccess` gets the asset as a T; an asset of another
   // class counts as a failure and calls `onError`.
   template <class T>
-  void ResolveAddressable(const std::string& addressablePath, std::function<void(std::shared_ptr<T>)> onSuccess,
-                          std::function<void()> onError) {
+  void ResolveAddressable(const std::string& addressablePath,
+                          std::function<void(std::shared_ptr<T>)> onSuccess, std::function<void()> onError) {
     ResolveAddressable(
         addressablePath,
         [onSuccess = std::move(onSuccess), onError](std::shared_ptr<engine::Asset> asset) {

@@ -32,7 +32,8 @@ class IRemoteStreaming {
                                       std::function<void(std::shared_ptr<engine::Texture>)> onSuccess,
                                       std::function<void()> onError) = 0;
   // The file's JSON document.
-  virtual void ResolveStreamingJSON(const std::string& filePath, std::function<void(const nlohmann::json&)> onSuccess,
+  virtual void ResolveStreamingJSON(const std::string& filePath,
+                                    std::function<void(const nlohmann::json&)> onSuccess,
                                     std::function<void()> onError) = 0;
   // The typed form: the document read as a T (nlohmann's from_json); a
   // document that does not read as one calls `onError`.

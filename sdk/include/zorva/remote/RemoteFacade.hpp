@@ -12,7 +12,8 @@ namespace zorva {
 class RemoteFacade final : public IRemote {
  public:
   // Throws ArgumentNullException for a missing part.
-  RemoteFacade(std::shared_ptr<IRemoteBundles> remoteBundles, std::shared_ptr<IRemoteStreaming> remoteStreaming,
+  RemoteFacade(std::shared_ptr<IRemoteBundles> remoteBundles,
+               std::shared_ptr<IRemoteStreaming> remoteStreaming,
                std::shared_ptr<IRemoteAddressables> remoteAddressables);
 
   void ResolveBundle(const std::string& bundleTag, const std::string& bundleURL,

@@ -53,7 +53,8 @@ class SdkShowcase final : public engine::Component {
     }
     if (Input::GetKeyDown(Key::L)) {
       auto language = zorva::ZorvaSDK::Language();
-      language->SetCurrent(static_cast<zorva::LanguageType>((static_cast<int>(language->Current()) + 1) % 15));
+      language->SetCurrent(
+          static_cast<zorva::LanguageType>((static_cast<int>(language->Current()) + 1) % 15));
     }
     if (Input::GetKeyDown(Key::Escape)) engine::Application::Quit();
   }

@@ -39,7 +39,8 @@ class LocalHttpServer {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     socklen_t length = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 16) != 0 ||
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 16) != 0 ||
         getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
       throw std::runtime_error("cannot listen on 127.0.0.1");
     port_ = ntohs(address.sin_port);
@@ -67,7 +68,9 @@ class LocalHttpServer {
     routes_[path].delay = seconds;
   }
 
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
   int port() const { return port_; }
   std::vector<std::string> requests() const {
     std::lock_guard lock(mutex_);
@@ -141,8 +144,9 @@ class LocalHttpServer {
       return;
     }
     if (route.kind == Kind::Answer) {
-      std::string response = "HTTP/1.0 " + std::to_string(route.status) + " Status\r\nContent-Length: " +
-                             std::to_string(route.body.size()) + "\r\nConnection: close\r\n";
+      std::string response = "HTTP/1.0 " + std::to_string(route.status) +
+                             " Status\r\nContent-Length: " + std::to_string(route.body.size()) +
+                             "\r\nConnection: close\r\n";
       if (!route.location.empty()) response += "Location: " + route.location + "\r\n";
       response += "\r\n" + route.body;
       for (std::size_t sent = 0; sent < response.size();) {
