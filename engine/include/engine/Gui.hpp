@@ -23,6 +23,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,12 +65,18 @@ class Font : public Asset {
  public:
   std::string family;
   std::vector<std::string> files;
+  // Files whose glyphs fill in what the main face lacks (a script it does not
+  // cover), merged in order; each is looked up as `files` are.
+  std::vector<std::string> fallbacks;
   // The first file that exists; empty if none does (logged once).
   const std::string& path() const;
+  // The fallback files that exist.
+  const std::vector<std::string>& fallbackPaths() const;
 
  private:
   mutable bool resolved_ = false;
   mutable std::string path_;
+  mutable std::optional<std::vector<std::string>> fallbackPaths_;
 };
 
 // An image: from a file, or made by a named generator at load time.

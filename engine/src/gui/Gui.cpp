@@ -1,5 +1,6 @@
 #include "engine/Gui.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -55,7 +56,9 @@ GuiCommand Command(GuiCommand::Kind kind, const Rect& rect, const std::string& t
 
 }  // namespace
 
-ENGINE_REGISTER_ASSET(Font) { type.Field("family", &Font::family).Field("files", &Font::files); }
+ENGINE_REGISTER_ASSET(Font) {
+  type.Field("family", &Font::family).Field("files", &Font::files).Field("fallbacks", &Font::fallbacks);
+}
 ENGINE_REGISTER_ASSET(Texture) {
   type.Field("file", &Texture::file)
       .Field("generator", &Texture::generator)
@@ -98,6 +101,18 @@ const std::string& Font::path() const {
       Log::Warning("Font \"" + family + "\" (" + assetPath() + "): none of its files is installed.");
   }
   return path_;
+}
+
+const std::vector<std::string>& Font::fallbackPaths() const {
+  if (!fallbackPaths_) {
+    fallbackPaths_.emplace();
+    for (const auto& file : fallbacks)
+      if (std::string found = FindFontFile(file);
+          !found.empty() &&
+          std::find(fallbackPaths_->begin(), fallbackPaths_->end(), found) == fallbackPaths_->end())
+        fallbackPaths_->push_back(std::move(found));
+  }
+  return *fallbackPaths_;
 }
 
 const std::vector<unsigned char>& Texture::pixels() const {

@@ -158,6 +158,10 @@ TEST_F(ShippedOverlayAssetsTest, FontsPointAtInstalledFilesWithCjkFacesForTheirL
   std::set<std::string> families{fonts.japaneseFont->family, fonts.chineseFont->family,
                                  fonts.koreanFont->family};
   EXPECT_EQ(families.size(), 3u);
+  // Hindi draws with the base font, which takes Devanagari from a fallback.
+  const auto& hindi = fonts[LanguageType::Hindi];
+  ASSERT_EQ(hindi->fallbackPaths().size(), 1u);
+  EXPECT_EQ(std::filesystem::path(hindi->fallbackPaths()[0]).filename(), "Lohit-Devanagari.ttf");
   EXPECT_TRUE(log_.Texts(LogLevel::Warning).empty());  // no font file missing
 }
 
