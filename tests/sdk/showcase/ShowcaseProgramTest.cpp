@@ -84,6 +84,43 @@ TEST_F(ShowcaseProgram, InTheEditorTheInterstitialPopupPausesTheGameUntilItsClos
   EXPECT_EQ(plain, expected);
 }
 
+// Outside the editor the engine's stand-in mediation plugin shows the ad. With
+// seed 7 its interstitial has loaded by frame 300.
+TEST_F(ShowcaseProgram, TheStandInsInterstitialPausesTheGameUntilItsCloseButton) {
+  const auto lines = Run("300 key_down I\n301 key_up I\n330 gui_click Close ad\n360 quit\n");
+  const std::vector<std::string> expected = {
+      "SdkShowcase: ready. I interstitial, C countdown, R rewarded, B banner, L language, Escape quit.",
+      kRunning,
+      "DefaultPauseTemplate: Pause True by Interstitial, there are 1 sources.",
+      kStopped,
+      "DefaultPauseTemplate: Pause False by Interstitial, there are 0 sources.",
+      "SdkShowcase: interstitial closed.",
+      kRunning,
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+TEST_F(ShowcaseProgram, ACountdownHoldsItsPauseForTheSecondPhaseThenPlaysTheInterstitial) {
+  // 3 + 2 seconds from frame 300; the interstitial is on screen by frame 640.
+  const auto lines = Run("300 key_down C\n301 key_up C\n640 gui_click Close ad\n700 quit\n");
+  const std::vector<std::string> expected = {
+      "SdkShowcase: ready. I interstitial, C countdown, R rewarded, B banner, L language, Escape quit.",
+      kRunning,
+      "SdkShowcase: countdown pause begins.",
+      "DefaultPauseTemplate: Pause True by Countdown, there are 1 sources.",
+      kStopped,
+      "DefaultPauseTemplate: Pause False by Countdown, there are 0 sources.",
+      kRunning,
+      "DefaultPauseTemplate: Pause True by Interstitial, there are 1 sources.",
+      kStopped,
+      "DefaultPauseTemplate: Pause False by Interstitial, there are 0 sources.",
+      "SdkShowcase: countdown over.",
+      "SdkShowcase: countdown interstitial closed.",
+      kRunning,
+  };
+  EXPECT_EQ(lines, expected);
+}
+
 TEST_F(ShowcaseProgram, PageMessagesPauseAndResumeTheGame) {
   const auto lines =
       Run("5 message JSCallbacks OnWebDocumentPause True\n"
