@@ -1,30 +1,22 @@
-// PopupPauseContinue: the notice that asks to return to the paused game. No
-// overlay in this SDK shows it yet, and what its button should do is not
-// settled: it does nothing.
+// PopupPauseContinue: the notice that the game waits, with a "Continue" button. No overlay in this SDK
+// shows it yet, and what its button should do is not settled: it does nothing.
 #pragma once
 
 #include <memory>
 
 #include "zorva/kernel/EventAggregator.hpp"
-#include "zorva/overlay/PopupOneButton.hpp"
+#include "zorva/overlay/PopupNotice.hpp"
+#include "zorva/settings/RuntimeAssets.hpp"
 
 namespace zorva {
 
-class RuntimeAssets;
-
-class PopupPauseContinue final : public PopupOneButton {
+// "ReturnToGame" in MessageStyle, "Continue" in GreenButtonStyle.
+class PopupPauseContinue final : public PopupNotice {
  public:
   // Takes the bus as every popup does; this one publishes nothing.
-  PopupPauseContinue(const std::shared_ptr<IEventAggregator>& eventAggregator,
-                     std::shared_ptr<RuntimeAssets> runtimeAssets);
-
-  // "ReturnToGame" in MessageStyle, "Continue" in GreenButtonStyle, with the language's font.
-  void Localize(LanguageType languageType) override;
-  // Does nothing (see above).
-  void OnButtonClick() override {}
-
- private:
-  std::shared_ptr<RuntimeAssets> runtimeAssets;
+  PopupPauseContinue(const std::shared_ptr<IEventAggregator>& /*eventAggregator*/,
+                     std::shared_ptr<RuntimeAssets> runtimeAssets)
+      : PopupNotice(std::move(runtimeAssets), "ReturnToGame", "Continue", &RuntimeAssets::GreenButtonStyle) {}
 };
 
 }  // namespace zorva
