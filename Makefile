@@ -1,6 +1,6 @@
 # Everyday commands. `make run` and `make test` work on a fresh Debian 12
 # machine: they install what is missing first.
-.PHONY: setup build run test bench format clean
+.PHONY: setup build run test test-asan bench format clean
 
 JOBS ?= $(shell nproc)
 
@@ -17,6 +17,12 @@ run: setup build
 test: setup build
 	ctest --preset default -j$(JOBS)
 
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: setup
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan -j$(JOBS)
+
 bench: build
 	./build/bin/vrakel-bench
 
@@ -24,4 +30,4 @@ format:
 	git ls-files -z -- '*.cpp' '*.hpp' | xargs -0 -r clang-format -i
 
 clean:
-	rm -rf build build-debug
+	rm -rf build build-debug build-asan

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -130,28 +132,34 @@ TEST_F(JSCallbacksTest, EachMessageOfTheProtocolPublishesExactlyItsOneEvent) {
 }
 
 TEST_F(JSCallbacksTest, AnUnknownValueIsRefusedWithTheHandlersTextAndPublishesNothing) {
-  const struct {
-    void (zorva::JSCallbacks::*handler)(const std::string&);
+  struct Refused {
+    std::function<void(zorva::JSCallbacks&, const std::string&)> handler;
     std::string value;
     std::string error;
-  } refused[] = {
-      {&zorva::JSCallbacks::OnWebDocumentPause, "true",
+  };
+  const std::vector<Refused> refused = {
+      {std::mem_fn(&zorva::JSCallbacks::OnWebDocumentPause), "true",
        "OnWebDocumentPause received unknown eventValue: true."},
-      {&zorva::JSCallbacks::OnWebDocumentPause, "True ",
+      {std::mem_fn(&zorva::JSCallbacks::OnWebDocumentPause), "True ",
        "OnWebDocumentPause received unknown eventValue: True ."},
-      {&zorva::JSCallbacks::OnExternalPause, "", "OnExternalPause received unknown eventValue: ."},
-      {&zorva::JSCallbacks::OnExternalPause, "1", "OnExternalPause received unknown eventValue: 1."},
+      {std::mem_fn(&zorva::JSCallbacks::OnExternalPause), "",
+       "OnExternalPause received unknown eventValue: ."},
+      {std::mem_fn(&zorva::JSCallbacks::OnExternalPause), "1",
+       "OnExternalPause received unknown eventValue: 1."},
       // Interstitials have no success.
-      {&zorva::JSCallbacks::OnInterstitialEvent, "Success",
+      {std::mem_fn(&zorva::JSCallbacks::OnInterstitialEvent), "Success",
        "OnInterstitialEvent received unknown eventValue: Success."},
-      {&zorva::JSCallbacks::OnRewardedEvent, "close", "OnRewardedEvent received unknown eventValue: close."},
-      {&zorva::JSCallbacks::OnResolveSaves, "Close", "OnResolveSaves received unknown eventValue: Close."},
-      {&zorva::JSCallbacks::OnWriteSaves, "Begin", "OnWriteSaves received unknown eventValue: Begin."},
+      {std::mem_fn(&zorva::JSCallbacks::OnRewardedEvent), "close",
+       "OnRewardedEvent received unknown eventValue: close."},
+      {std::mem_fn(&zorva::JSCallbacks::OnResolveSaves), "Close",
+       "OnResolveSaves received unknown eventValue: Close."},
+      {std::mem_fn(&zorva::JSCallbacks::OnWriteSaves), "Begin",
+       "OnWriteSaves received unknown eventValue: Begin."},
   };
   for (const auto& message : refused) {
     SCOPED_TRACE(message.error);
     try {
-      (bridge.*message.handler)(message.value);
+      message.handler(bridge, message.value);
       ADD_FAILURE() << "accepted";
     } catch (const std::invalid_argument& e) {
       EXPECT_EQ(std::string(e.what()), message.error);
