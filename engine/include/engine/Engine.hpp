@@ -44,6 +44,9 @@
 
 namespace engine {
 
+class NavMeshWorld;
+class PhysicsWorld;
+
 struct EngineOptions {
   // The game's authored data: scenes/, Resources/, Localization/.
   std::filesystem::path assetsDir = DefaultAssetsDir();
@@ -88,6 +91,8 @@ class Engine {
   Localization& localization() { return localization_; }
   AudioListenerState& audio() { return audio_; }
   GuiState& gui() { return gui_; }
+  PhysicsWorld& physics() { return *physics_; }
+  NavMeshWorld& navMesh() { return *navMesh_; }
   // The current ad-mediation plugin: a StandInAdMediation until another is set.
   AdMediation& adMediation() { return *adMediation_; }
   const std::shared_ptr<AdMediation>& sharedAdMediation() const { return adMediation_; }
@@ -127,6 +132,9 @@ class Engine {
   GuiState gui_;
   std::shared_ptr<AdMediation> adMediation_ = std::make_shared<StandInAdMediation>();
   std::vector<std::function<void()>> shutdownActions_;
+  // Before the world, so colliders still find it while they are destroyed.
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<NavMeshWorld> navMesh_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<World> world_;
   std::unique_ptr<Scenes> scenes_;

@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "engine/Log.hpp"
+#include "engine/NavMesh.hpp"
+#include "engine/Physics.hpp"
 #include "engine/StartupHooks.hpp"
 #include "platform/ApplicationInfo.hpp"
 
@@ -40,6 +42,8 @@ Engine::Engine(EngineOptions options)
   current = this;
 
   assets_.AddRoot(options_.assetsDir / "Resources");
+  physics_ = std::make_unique<PhysicsWorld>();
+  navMesh_ = std::make_unique<NavMeshWorld>(*physics_);
   scheduler_ = std::make_unique<Scheduler>(clock_);
   world_ = std::make_unique<World>(*scheduler_);
   scenes_ = std::make_unique<Scenes>(*world_, assets_, options_.assetsDir / "scenes");

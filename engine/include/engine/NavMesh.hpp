@@ -1,0 +1,84 @@
+// NavMesh: where walking agents can go, baked with Recast from the static
+// colliders of the world and queried with Detour.
+//
+// The engine owns one NavMeshWorld. It bakes on an explicit Bake(), and by
+// itself on the first query after the static colliders changed (a scene load,
+// a static collider created, destroyed or refreshed), so a freshly loaded
+// scene is walkable without a call. Boxes bake as boxes, spheres as their
+// bounding boxes and capsules as octagonal prisms; the ground is whatever
+// static collider has a walkable top. Static colliders of inactive objects,
+// disabled ones and triggers are left out; switching one on or off later
+// takes an explicit Bake().
+//
+// One tile covers the whole scene: enough for a forest of 150 x 150 m at the
+// default cell size. Not here: off-mesh links, area costs, obstacles carved
+// at run time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/Math.hpp"
+
+namespace engine {
+
+class PhysicsWorld;
+
+struct NavMeshSettings {
+  float cellSize = 0.3f;    // horizontal voxel size, m
+  float cellHeight = 0.2f;  // vertical voxel size, m
+  float agentHeight = 1.8f;
+  float agentRadius = 0.4f;
+  float agentMaxClimb = 0.4f;   // highest ledge walked up, m
+  float agentMaxSlope = 45.0f;  // degrees
+};
+
+class NavMeshWorld {
+ public:
+  explicit NavMeshWorld(PhysicsWorld& physics);
+  ~NavMeshWorld();
+  NavMeshWorld(const NavMeshWorld&) = delete;
+  NavMeshWorld& operator=(const NavMeshWorld&) = delete;
+
+  NavMeshSettings settings;
+
+  // Bakes now from the static colliders. Returns false (and logs a warning)
+  // when there is nothing walkable; queries then find nothing.
+  bool Bake();
+  // Bakes when the static colliders changed since the last bake.
+  void EnsureBaked();
+  bool baked() const;
+
+  // The point of the mesh nearest to `point` within `maxDistance` (a sphere).
+  std::optional<Vector3> NearestPoint(const Vector3& point, float maxDistance);
+  // The corners of the shortest path from `from` to `to`, both ends included,
+  // each end first snapped to the mesh within `snapDistance`. Empty when an
+  // end is off the mesh; when `to` cannot be reached the path ends at the
+  // nearest reachable point.
+  std::vector<Vector3> FindPath(const Vector3& from, const Vector3& to, float snapDistance = 2.0f);
+
+  // Polygons of the baked mesh (0 before a bake).
+  int polygonCount() const;
+  // Wall-clock milliseconds the last bake took.
+  double lastBakeMilliseconds() const { return lastBakeMs_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  PhysicsWorld& physics_;
+  std::optional<std::uint64_t> bakedVersion_;
+  double lastBakeMs_ = 0.0;
+};
+
+// The current engine's navigation mesh, for game code.
+struct NavMesh {
+  static bool Bake();
+  // See NavMeshWorld::NearestPoint.
+  static std::optional<Vector3> NearestPoint(const Vector3& point, float maxDistance);
+  // See NavMeshWorld::FindPath.
+  static std::vector<Vector3> FindPath(const Vector3& from, const Vector3& to);
+};
+
+}  // namespace engine

@@ -1,0 +1,253 @@
+// Baking follows Recast's single-tile pipeline: rasterise the solids into a
+// voxel heightfield, keep the spans an agent fits on, erode by its radius,
+// split into regions (watershed), trace contours and build polygons, then
+// pack them for Detour.
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "engine/Collider.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Log.hpp"
+#include "engine/NavMesh.hpp"
+#include "engine/Physics.hpp"
+#include "navigation/NavGeometry.hpp"
+
+namespace engine {
+namespace {
+
+constexpr unsigned short kWalkFlag = 1;
+constexpr int kMaxPathPolys = 1024;
+constexpr int kMaxQueryNodes = 4096;
+
+template <class T, void (*Free)(T*)>
+struct Freer {
+  void operator()(T* p) const { Free(p); }
+};
+template <class T, void (*Free)(T*)>
+using Owned = std::unique_ptr<T, Freer<T, Free>>;
+
+using Heightfield = Owned<rcHeightfield, rcFreeHeightField>;
+using CompactHeightfield = Owned<rcCompactHeightfield, rcFreeCompactHeightfield>;
+using ContourSet = Owned<rcContourSet, rcFreeContourSet>;
+using PolyMesh = Owned<rcPolyMesh, rcFreePolyMesh>;
+using PolyMeshDetail = Owned<rcPolyMeshDetail, rcFreePolyMeshDetail>;
+using DetourMesh = Owned<dtNavMesh, dtFreeNavMesh>;
+using DetourQuery = Owned<dtNavMeshQuery, dtFreeNavMeshQuery>;
+
+Vector3 FromRc(const float* v) { return {v[0], v[1], v[2]}; }
+
+// Recast rounds walkable surfaces up to whole cells, so the mesh rides up to a
+// cell or two above the ground; points handed out are dropped onto the static
+// surface right below when there is one that close.
+Vector3 OntoGround(PhysicsWorld& physics, const Vector3& p, float cellHeight) {
+  const float above = 0.05f;
+  const auto hit =
+      physics.Raycast(p + Vector3(0.0f, above, 0.0f), Vector3(0.0f, -1.0f, 0.0f), above + 2.5f * cellHeight);
+  if (!hit || !hit->collider->isStatic || hit->collider->isTrigger) return p;
+  return {p.x, hit->point.y, p.z};
+}
+
+}  // namespace
+
+struct NavMeshWorld::Impl {
+  DetourMesh mesh;
+  DetourQuery query;
+  dtQueryFilter filter;
+  int polygons = 0;
+
+  // Builds the Detour mesh from a triangle soup; false with `why` on failure.
+  bool Build(const navigation::TriangleSoup& soup, const NavMeshSettings& s, std::string& why);
+  dtPolyRef Nearest(const Vector3& point, const Vector3& extents, Vector3& nearest) const;
+};
+
+bool NavMeshWorld::Impl::Build(const navigation::TriangleSoup& soup, const NavMeshSettings& s,
+                               std::string& why) {
+  mesh.reset();
+  query.reset();
+  polygons = 0;
+  if (soup.triangleCount() == 0) return why = "no static colliders", false;
+
+  rcConfig cfg{};
+  cfg.cs = s.cellSize;
+  cfg.ch = s.cellHeight;
+  cfg.walkableSlopeAngle = s.agentMaxSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = 8 * 8;
+  cfg.mergeRegionArea = 20 * 20;
+  cfg.maxVertsPerPoly = 6;
+  cfg.detailSampleDist = 6.0f * cfg.cs;
+  cfg.detailSampleMaxError = 1.0f * cfg.ch;
+  rcCalcBounds(soup.vertices.data(), soup.vertexCount(), cfg.bmin, cfg.bmax);
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+  rcContext ctx(false);
+  Heightfield solid(rcAllocHeightfield());
+  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    return why = "out of memory for the heightfield", false;
+  std::vector<unsigned char> areas(static_cast<std::size_t>(soup.triangleCount()), RC_NULL_AREA);
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.vertices.data(), soup.vertexCount(),
+                          soup.triangles.data(), soup.triangleCount(), areas.data());
+  if (!rcRasterizeTriangles(&ctx, soup.vertices.data(), soup.vertexCount(), soup.triangles.data(),
+                            areas.data(), soup.triangleCount(), *solid, cfg.walkableClimb))
+    return why = "rasterising failed", false;
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+  CompactHeightfield compact(rcAllocCompactHeightfield());
+  if (!compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *compact))
+    return why = "building the compact heightfield failed", false;
+  solid.reset();
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *compact) || !rcBuildDistanceField(&ctx, *compact) ||
+      !rcBuildRegions(&ctx, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+    return why = "building regions failed", false;
+
+  ContourSet contours(rcAllocContourSet());
+  if (!contours || !rcBuildContours(&ctx, *compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
+    return why = "tracing contours failed", false;
+  PolyMesh poly(rcAllocPolyMesh());
+  if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly))
+    return why = "building polygons failed", false;
+  PolyMeshDetail detail(rcAllocPolyMeshDetail());
+  if (!detail ||
+      !rcBuildPolyMeshDetail(&ctx, *poly, *compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
+    return why = "building the detail mesh failed", false;
+  if (poly->npolys == 0) return why = "nothing walkable", false;
+  for (int i = 0; i < poly->npolys; ++i) poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+  dtNavMeshCreateParams params{};
+  params.verts = poly->verts;
+  params.vertCount = poly->nverts;
+  params.polys = poly->polys;
+  params.polyAreas = poly->areas;
+  params.polyFlags = poly->flags;
+  params.polyCount = poly->npolys;
+  params.nvp = poly->nvp;
+  params.detailMeshes = detail->meshes;
+  params.detailVerts = detail->verts;
+  params.detailVertsCount = detail->nverts;
+  params.detailTris = detail->tris;
+  params.detailTriCount = detail->ntris;
+  params.walkableHeight = s.agentHeight;
+  params.walkableRadius = s.agentRadius;
+  params.walkableClimb = s.agentMaxClimb;
+  rcVcopy(params.bmin, poly->bmin);
+  rcVcopy(params.bmax, poly->bmax);
+  params.cs = cfg.cs;
+  params.ch = cfg.ch;
+  params.buildBvTree = true;
+
+  unsigned char* data = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&params, &data, &size))
+    return why = "packing the mesh failed (too many vertices?)", false;
+  mesh.reset(dtAllocNavMesh());
+  if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+    dtFree(data);
+    mesh.reset();
+    return why = "initialising the mesh failed", false;
+  }
+  query.reset(dtAllocNavMeshQuery());
+  if (!query || dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes))) {
+    mesh.reset();
+    query.reset();
+    return why = "initialising the query failed", false;
+  }
+  filter.setIncludeFlags(kWalkFlag);
+  polygons = poly->npolys;
+  return true;
+}
+
+dtPolyRef NavMeshWorld::Impl::Nearest(const Vector3& point, const Vector3& extents, Vector3& nearest) const {
+  if (!query) return 0;
+  dtPolyRef ref = 0;
+  float out[3];
+  if (dtStatusFailed(query->findNearestPoly(&point.x, &extents.x, &filter, &ref, out)) || ref == 0) return 0;
+  nearest = FromRc(out);
+  return ref;
+}
+
+NavMeshWorld::NavMeshWorld(PhysicsWorld& physics) : impl_(std::make_unique<Impl>()), physics_(physics) {}
+NavMeshWorld::~NavMeshWorld() = default;
+
+bool NavMeshWorld::Bake() {
+  const auto began = std::chrono::steady_clock::now();
+  physics_.Sync();
+  navigation::TriangleSoup soup;
+  for (const Collider* c : physics_.StaticColliders()) navigation::AddSolid(soup, c->Geometry());
+  std::string why;
+  const bool ok = impl_->Build(soup, settings, why);
+  bakedVersion_ = physics_.staticVersion();
+  lastBakeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+  if (!ok) Log::Warning("NavMesh: nothing to walk on (" + why + ").");
+  return ok;
+}
+
+void NavMeshWorld::EnsureBaked() {
+  physics_.Sync();
+  if (bakedVersion_ != physics_.staticVersion()) Bake();
+}
+
+bool NavMeshWorld::baked() const { return impl_->mesh != nullptr; }
+int NavMeshWorld::polygonCount() const { return impl_->polygons; }
+
+std::optional<Vector3> NavMeshWorld::NearestPoint(const Vector3& point, float maxDistance) {
+  if (!(maxDistance >= 0.0f)) return std::nullopt;
+  EnsureBaked();
+  Vector3 nearest;
+  if (!impl_->Nearest(point, Vector3(maxDistance), nearest)) return std::nullopt;
+  nearest = OntoGround(physics_, nearest, settings.cellHeight);
+  if (glm::distance(nearest, point) > maxDistance) return std::nullopt;
+  return nearest;
+}
+
+std::vector<Vector3> NavMeshWorld::FindPath(const Vector3& from, const Vector3& to, float snapDistance) {
+  EnsureBaked();
+  Vector3 start, end;
+  const Vector3 extents(snapDistance);
+  const dtPolyRef startRef = impl_->Nearest(from, extents, start);
+  const dtPolyRef endRef = impl_->Nearest(to, extents, end);
+  if (!startRef || !endRef) return {};
+
+  std::vector<dtPolyRef> polys(kMaxPathPolys);
+  int polyCount = 0;
+  if (dtStatusFailed(impl_->query->findPath(startRef, endRef, &start.x, &end.x, &impl_->filter, polys.data(),
+                                            &polyCount, kMaxPathPolys)) ||
+      polyCount == 0)
+    return {};
+  if (polys[polyCount - 1] != endRef) {
+    // Unreachable: head for the point of the last polygon nearest the goal.
+    impl_->query->closestPointOnPoly(polys[polyCount - 1], &to.x, &end.x, nullptr);
+  }
+  std::vector<float> corners(3 * kMaxPathPolys);
+  int cornerCount = 0;
+  if (dtStatusFailed(impl_->query->findStraightPath(&start.x, &end.x, polys.data(), polyCount, corners.data(),
+                                                    nullptr, nullptr, &cornerCount, kMaxPathPolys)))
+    return {};
+  std::vector<Vector3> path;
+  for (int i = 0; i < cornerCount; ++i)
+    path.push_back(OntoGround(physics_, FromRc(&corners[3 * i]), settings.cellHeight));
+  return path;
+}
+
+bool NavMesh::Bake() { return Engine::Get().navMesh().Bake(); }
+
+std::optional<Vector3> NavMesh::NearestPoint(const Vector3& point, float maxDistance) {
+  return Engine::Get().navMesh().NearestPoint(point, maxDistance);
+}
+
+std::vector<Vector3> NavMesh::FindPath(const Vector3& from, const Vector3& to) {
+  return Engine::Get().navMesh().FindPath(from, to);
+}
+
+}  // namespace engine
