@@ -36,6 +36,7 @@
 #include "engine/Input.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/Localization.hpp"
+#include "engine/QualitySettings.hpp"
 #include "engine/Random.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Scheduler.hpp"
@@ -91,6 +92,7 @@ class Engine {
   Localization& localization() { return localization_; }
   AudioListenerState& audio() { return audio_; }
   GuiState& gui() { return gui_; }
+  QualityState& quality() { return quality_; }
   PhysicsWorld& physics() { return *physics_; }
   NavMeshWorld& navMesh() { return *navMesh_; }
   // The current ad-mediation plugin: a StandInAdMediation until another is set.
@@ -130,6 +132,7 @@ class Engine {
   Localization localization_;
   AudioListenerState audio_;
   GuiState gui_;
+  QualityState quality_;
   std::shared_ptr<AdMediation> adMediation_ = std::make_shared<StandInAdMediation>();
   std::vector<std::function<void()>> shutdownActions_;
   // Before the world, so colliders still find it while they are destroyed.

@@ -1,0 +1,102 @@
+#include "engine/AudioSource.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Audio.hpp"
+#include "engine/Log.hpp"
+#include "engine/Reflection.hpp"
+#include "engine/SynthClips.hpp"
+#include "engine/Time.hpp"
+#include "engine/Transform.hpp"
+
+namespace engine {
+
+std::shared_ptr<AudioClip> AudioSource::clip() {
+  if (!resolved_) {
+    resolved_ = true;
+    if (!clip_ && !clipName.empty()) {
+      clip_ = SynthClips::Get(clipName);
+      if (!clip_) Log::Warning("AudioSource: no clip named \"" + clipName + "\"");
+    }
+  }
+  return clip_;
+}
+
+void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
+  clip_ = std::move(clip);
+  resolved_ = true;
+  playing_ = false;
+  time_ = 0;
+}
+
+void AudioSource::SetVolume(float value) { volume = std::clamp(value, 0.0f, 1.0f); }
+
+void AudioSource::Play() {
+  if (!clip()) {
+    Log::Warning("AudioSource: Play without a clip");
+    return;
+  }
+  playing_ = clip_->frameCount() > 0;
+  time_ = 0;
+}
+
+void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
+  if (!clip) return;
+  oneShots_.push_back({clip, std::max(volumeScale, 0.0f)});
+  if (clip->frameCount() > 0) active_.push_back({std::move(clip), 0});
+}
+
+void AudioSource::PlayOneShotNamed(const std::string& name) {
+  auto clip = SynthClips::Get(name);
+  if (!clip) Log::Warning("AudioSource: no clip named \"" + name + "\"");
+  PlayOneShot(std::move(clip));
+}
+
+void AudioSource::Stop() {
+  playing_ = false;
+  time_ = 0;
+  active_.clear();
+}
+
+Vector3 AudioSource::position() const { return transform().position(); }
+
+bool AudioSource::isPlaying() const { return playing_ || !active_.empty(); }
+
+void AudioSource::Start() {
+  SetVolume(volume);
+  if (playOnAwake) Play();
+}
+
+void AudioSource::Update() {
+  if (AudioListener::pause()) return;
+  double dt = Time::unscaledDeltaTime();
+  if (playing_) {
+    time_ += dt;
+    double length = clip_->length();
+    if (time_ >= length) {
+      if (loop) {
+        time_ = std::fmod(time_, length);
+      } else {
+        playing_ = false;
+        time_ = 0;
+      }
+    }
+  }
+  for (auto& voice : active_) voice.time += dt;
+  std::erase_if(active_, [](const Voice& v) { return v.time >= v.clip->length(); });
+}
+
+ENGINE_REGISTER_COMPONENT(AudioSource) {
+  type.Field("clip", &AudioSource::clipName)
+      .Field("volume", &AudioSource::volume)
+      .Field("loop", &AudioSource::loop)
+      .Field("playOnAwake", &AudioSource::playOnAwake)
+      .Field("spatial", &AudioSource::spatial)
+      .Method("Play", &AudioSource::Play)
+      .Method("Stop", &AudioSource::Stop)
+      .Method("SetVolume", &AudioSource::SetVolume)
+      .Method("PlayOneShot", &AudioSource::PlayOneShotNamed);
+}
+
+}  // namespace engine

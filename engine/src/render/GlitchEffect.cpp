@@ -1,0 +1,20 @@
+#include "engine/GlitchEffect.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Reflection.hpp"
+
+namespace engine {
+
+void GlitchEffect::SetIntensity(float value) {
+  intensity = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+}
+
+ENGINE_REGISTER_COMPONENT(GlitchEffect) {
+  type.Field("intensity", &GlitchEffect::intensity)
+      .Method("SetIntensity", &GlitchEffect::SetIntensity)
+      .Method("SetEnabled", &GlitchEffect::SetEnabled);
+}
+
+}  // namespace engine

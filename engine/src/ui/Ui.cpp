@@ -1,0 +1,294 @@
+#include "engine/Ui.hpp"
+
+#include <algorithm>
+
+#include "engine/Application.hpp"
+#include "engine/Engine.hpp"
+#include "engine/EventSystem.hpp"
+#include "engine/Reflection.hpp"
+#include "engine/Transform.hpp"
+#include "engine/World.hpp"
+
+namespace engine {
+
+float UiScale() {
+  return std::min(static_cast<float>(Screen::width()) / kUiReferenceWidth,
+                  static_cast<float>(Screen::height()) / kUiReferenceHeight);
+}
+
+Rect Widget::Layout(const Rect& parent, float scale) const {
+  const float w = size.x * scale, h = size.y * scale;
+  const float ax = parent.x + anchor.x * parent.width + position.x * scale;
+  const float ay = parent.y + anchor.y * parent.height + position.y * scale;
+  return Rect{ax - pivot.x * w, ay - pivot.y * h, w, h};
+}
+
+void Widget::PointerDown(const Rect& /*rect*/, const Vector2& /*point*/) {}
+void Widget::PointerUp(const Rect& /*rect*/, const Vector2& /*point*/, bool /*inside*/) {}
+
+// ---- Canvas ----
+
+void Canvas::Collect(GameObject& object, const Rect& parent, float scale) {
+  for (GameObject* child : object.ChildObjects()) {
+    if (!child->activeInHierarchy()) continue;
+    Rect rect = parent;
+    if (auto* widget = child->GetComponent<Widget>(); widget && widget->enabled()) {
+      rect = widget->Layout(parent, scale);
+      placed_.push_back({widget, rect});
+    }
+    Collect(*child, rect, scale);
+  }
+}
+
+const Rect* Canvas::RectOf(const Widget& widget) const {
+  for (const auto& p : placed_)
+    if (p.widget == &widget) return &p.rect;
+  return nullptr;
+}
+
+void Canvas::LateFrame() {
+  placed_.clear();
+  if (!isActiveAndEnabled()) {
+    lastDraw_.clear();
+    return;
+  }
+  const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  Collect(gameObject(), screen, UiScale());
+  RouteInput();
+  // Draw after input, so this frame's changes show at once. Listeners may
+  // have changed the tree: lay it out again.
+  placed_.clear();
+  Collect(gameObject(), screen, UiScale());
+  lastDraw_.clear();
+  for (const auto& p : placed_) p.widget->Draw(p.rect, lastDraw_);
+}
+
+namespace {
+
+bool InputAllowed(const World& world) {
+  auto* events = world.FindObjectOfType<EventSystem>();
+  return events && events->isActiveAndEnabled();
+}
+
+void Trigger(const Widget& widget, bool down) {
+  if (auto* trigger = widget.GetComponent<EventTrigger>(); trigger && trigger->isActiveAndEnabled())
+    (down ? trigger->onPointerDown : trigger->onPointerUp).Invoke();
+}
+
+}  // namespace
+
+void Canvas::RouteInput() {
+  World& world = gameObject().world();
+  if (!InputAllowed(world)) {
+    pressedObject_ = 0;
+    return;
+  }
+  Engine& engine = Engine::Get();
+  InputState& input = engine.input();
+
+  // Script clicks by text: each waiting click presses the first match.
+  for (const std::string& text :
+       std::vector<std::string>(input.pendingGuiClicks().begin(), input.pendingGuiClicks().end())) {
+    for (const auto& p : placed_) {
+      if (!p.widget->interactable || !p.widget->MatchesScriptClick(text)) continue;
+      if (input.TakeGuiClick(text)) p.widget->ScriptClick();
+      break;
+    }
+  }
+
+  const Vector2 point = input.pointerPosition();
+  if (input.pointerDownThisFrame() && !engine.gui().pointerClickTaken) {
+    pressedObject_ = 0;
+    // Topmost: a higher sort order among canvases, else the last drawn here.
+    bool covered = false;
+    for (Canvas* other : world.FindObjectsOfType<Canvas>())
+      if (other != this && other->enabled() && other->sortOrder > sortOrder)
+        for (const auto& p : other->placed_)
+          if (p.widget->raycastTarget && p.rect.Contains(point)) covered = true;
+    for (auto it = placed_.rbegin(); !covered && it != placed_.rend(); ++it) {
+      if (!it->widget->raycastTarget || !it->rect.Contains(point)) continue;
+      engine.gui().pointerClickTaken = true;
+      if (it->widget->interactable) {
+        pressedObject_ = it->widget->gameObject().id();
+        it->widget->PointerDown(it->rect, point);
+        Trigger(*it->widget, true);
+      }
+      break;
+    }
+  }
+  if (input.pointerUpThisFrame() && pressedObject_ != 0) {
+    for (const auto& p : placed_) {
+      if (p.widget->gameObject().id() != pressedObject_) continue;
+      if (p.widget->interactable) {
+        p.widget->PointerUp(p.rect, point, p.rect.Contains(point));
+        Trigger(*p.widget, false);
+      }
+      break;
+    }
+    pressedObject_ = 0;
+  }
+}
+
+// ---- Widgets ----
+
+void Image::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
+  UiDrawCommand c;
+  c.rect = rect;
+  c.color = color;
+  c.fill = std::clamp(fillAmount, 0.0f, 1.0f);
+  c.texture = texture;
+  c.widget = this;
+  out.push_back(std::move(c));
+}
+
+void Text::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
+  UiDrawCommand c;
+  c.kind = UiDrawCommand::Kind::Text;
+  c.rect = rect;
+  c.color = color;
+  c.text = text;
+  c.fontSize = fontSize * UiScale();
+  c.alignment = alignment;
+  c.widget = this;
+  out.push_back(std::move(c));
+}
+
+void Button::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
+  UiDrawCommand box;
+  box.rect = rect;
+  box.color = interactable ? color : disabledColor;
+  box.widget = this;
+  out.push_back(box);
+  UiDrawCommand label;
+  label.kind = UiDrawCommand::Kind::Text;
+  label.rect = rect;
+  label.color = textColor;
+  label.text = text;
+  label.fontSize = fontSize * UiScale();
+  label.widget = this;
+  out.push_back(std::move(label));
+}
+
+void Button::PointerUp(const Rect& /*rect*/, const Vector2& /*point*/, bool inside) {
+  if (inside) Click();
+}
+
+bool Button::MatchesScriptClick(std::string_view t) const {
+  return !t.empty() && (t == text || t == gameObject().name());
+}
+
+void Toggle::SetIsOn(bool on) {
+  if (on == isOn) return;
+  isOn = on;
+  for (const auto& l : listeners_) l(isOn);
+}
+
+void Toggle::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
+  UiDrawCommand box;
+  box.rect = rect;
+  box.color = color;
+  box.widget = this;
+  out.push_back(box);
+  if (!isOn) return;
+  // The check mark: the inner half of the box.
+  box.rect = Rect{rect.x + rect.width / 4, rect.y + rect.height / 4, rect.width / 2, rect.height / 2};
+  box.color = checkColor;
+  out.push_back(box);
+}
+
+void Toggle::PointerUp(const Rect& /*rect*/, const Vector2& /*point*/, bool inside) {
+  if (inside) SetIsOn(!isOn);
+}
+
+void Slider::OnCreate() { value = std::clamp(value, minValue, std::max(minValue, maxValue)); }
+
+void Slider::SetValue(float v) {
+  const float clamped = std::clamp(v, minValue, std::max(minValue, maxValue));
+  if (clamped == value) return;
+  value = clamped;
+  for (const auto& l : listeners_) l(value);
+}
+
+float Slider::normalizedValue() const {
+  return maxValue > minValue ? (value - minValue) / (maxValue - minValue) : 0.0f;
+}
+
+void Slider::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
+  UiDrawCommand back;
+  back.rect = rect;
+  back.color = color;
+  back.widget = this;
+  out.push_back(back);
+  back.color = fillColor;
+  back.fill = normalizedValue();
+  out.push_back(back);
+}
+
+void Slider::PointerDown(const Rect& rect, const Vector2& point) {
+  if (rect.width <= 0) return;
+  const float t = std::clamp((point.x - rect.x) / rect.width, 0.0f, 1.0f);
+  SetValue(minValue + t * (maxValue - minValue));
+}
+
+// ---- Registration ----
+
+ENGINE_REGISTER_COMPONENT(Canvas) { type.Field("sortOrder", &Canvas::sortOrder); }
+
+ENGINE_REGISTER_COMPONENT(EventTrigger) {
+  type.Field("onPointerDown", &EventTrigger::onPointerDown).Field("onPointerUp", &EventTrigger::onPointerUp);
+}
+
+ENGINE_REGISTER_COMPONENT(Widget) {
+  type.Field("anchor", &Widget::anchor)
+      .Field("pivot", &Widget::pivot)
+      .Field("position", &Widget::position)
+      .Field("size", &Widget::size)
+      .Field("interactable", &Widget::interactable)
+      .Field("raycastTarget", &Widget::raycastTarget);
+}
+
+ENGINE_REGISTER_COMPONENT(Image) {
+  type.Inherits<Widget>()
+      .Field("color", &Image::color)
+      .Field("fillAmount", &Image::fillAmount)
+      .Field("texture", &Image::texture);
+}
+
+ENGINE_REGISTER_COMPONENT(Text) {
+  type.Inherits<Widget>()
+      .Field("text", &Text::text)
+      .Field("fontSize", &Text::fontSize)
+      .Field("color", &Text::color)
+      .Field("alignment", &Text::alignment);
+}
+
+ENGINE_REGISTER_COMPONENT(Button) {
+  type.Inherits<Widget>()
+      .Field("text", &Button::text)
+      .Field("fontSize", &Button::fontSize)
+      .Field("color", &Button::color)
+      .Field("disabledColor", &Button::disabledColor)
+      .Field("textColor", &Button::textColor)
+      .Field("onClick", &Button::onClick)
+      .Method("Click", &Button::Click);
+}
+
+ENGINE_REGISTER_COMPONENT(Toggle) {
+  type.Inherits<Widget>()
+      .Field("isOn", &Toggle::isOn)
+      .Field("color", &Toggle::color)
+      .Field("checkColor", &Toggle::checkColor)
+      .Method("SetIsOn", &Toggle::SetIsOn);
+}
+
+ENGINE_REGISTER_COMPONENT(Slider) {
+  type.Inherits<Widget>()
+      .Field("minValue", &Slider::minValue)
+      .Field("maxValue", &Slider::maxValue)
+      .Field("value", &Slider::value)
+      .Field("color", &Slider::color)
+      .Field("fillColor", &Slider::fillColor)
+      .Method("SetValue", &Slider::SetValue);
+}
+
+}  // namespace engine

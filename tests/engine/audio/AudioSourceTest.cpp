@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/EngineFixture.hpp"
+#include "engine/Audio.hpp"
+#include "engine/AudioSource.hpp"
+#include "engine/SynthClips.hpp"
+#include "engine/Transform.hpp"
+#include "engine/World.hpp"
+
+namespace {
+
+using engine::AudioClip;
+using engine::AudioSource;
+using testing_support::EngineTest;
+
+// A silent mono clip of `seconds` at 1 kHz.
+std::shared_ptr<AudioClip> Silence(double seconds) {
+  return std::make_shared<AudioClip>("silence", 1, 1000,
+                                     std::vector<float>(static_cast<std::size_t>(seconds * 1000)));
+}
+
+class AudioSourceTest : public EngineTest {
+ protected:
+  AudioSource& Source(std::shared_ptr<AudioClip> clip) {
+    auto& source = world().CreateObject("Speaker").AddComponent<AudioSource>();
+    source.SetClip(std::move(clip));
+    Frames(1);  // Start
+    return source;
+  }
+};
+
+TEST_F(AudioSourceTest, StopsAtTheEndOfAClipUnlessItLoops) {
+  struct Case {
+    bool loop;
+    int frames;
+    bool playing;
+  };
+  // 2 s at 60 frames a second: 120 frames.
+  for (const Case& c :
+       {Case{false, 119, true}, Case{false, 121, false}, Case{true, 121, true}, Case{true, 600, true}}) {
+    SCOPED_TRACE(testing::Message() << "loop " << c.loop << " frames " << c.frames);
+    AudioSource& source = Source(Silence(2.0));
+    source.loop = c.loop;
+    source.Play();
+    Frames(c.frames);
+    EXPECT_EQ(source.isPlaying(), c.playing);
+    EXPECT_LT(source.time(), 2.0);
+  }
+}
+
+TEST_F(AudioSourceTest, LoopWrapsTimeAroundTheClip) {
+  AudioSource& source = Source(Silence(1.0));
+  source.loop = true;
+  source.Play();
+  Frames(90);
+  EXPECT_NEAR(source.time(), 0.5, 1e-3);
+}
+
+TEST_F(AudioSourceTest, PlayRestartsAndStopEndsEverything) {
+  AudioSource& source = Source(Silence(2.0));
+  source.Play();
+  Frames(60);
+  source.Play();
+  EXPECT_EQ(source.time(), 0.0);
+  source.PlayOneShot(Silence(5.0));
+  source.Stop();
+  EXPECT_FALSE(source.isPlaying());
+  EXPECT_EQ(source.activeOneShots(), 0u);
+  EXPECT_EQ(source.oneShots().size(), 1u) << "the record of one-shots survives Stop";
+}
+
+TEST_F(AudioSourceTest, OneShotsAreRecordedAndPlayOverTheMainClip) {
+  AudioSource& source = Source(Silence(0.5));
+  source.SetVolume(0.5f);
+  source.Play();
+  auto click = engine::SynthClips::Get("click");
+  source.PlayOneShot(click, 0.25f);
+  source.PlayOneShot(Silence(1.0), 2.0f);
+  source.PlayOneShot(nullptr);
+  ASSERT_EQ(source.oneShots().size(), 2u);
+  EXPECT_EQ(source.oneShots()[0].clip, click);
+  EXPECT_FLOAT_EQ(source.oneShots()[0].volumeScale, 0.25f);
+  EXPECT_FLOAT_EQ(source.oneShots()[1].volumeScale, 2.0f);
+  Frames(45);  // past the main clip and the click, not the 1 s one-shot
+  EXPECT_EQ(source.activeOneShots(), 1u);
+  EXPECT_TRUE(source.isPlaying());
+  Frames(20);
+  EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(AudioSourceTest, ListenerPauseHoldsPlayback) {
+  AudioSource& source = Source(Silence(1.0));
+  source.Play();
+  source.PlayOneShot(Silence(1.0));
+  Frames(30);
+  engine::AudioListener::SetPause(true);
+  Frames(120);
+  EXPECT_NEAR(source.time(), 0.5, 1e-3);
+  EXPECT_EQ(source.activeOneShots(), 1u);
+  engine::AudioListener::SetPause(false);
+  Frames(31);
+  EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(AudioSourceTest, VolumeIsClamped) {
+  AudioSource& source = Source(Silence(1.0));
+  for (auto [in, out] : {std::pair{-0.5f, 0.0f}, {0.3f, 0.3f}, {1.7f, 1.0f}}) {
+    source.SetVolume(in);
+    EXPECT_FLOAT_EQ(source.volume, out) << in;
+  }
+}
+
+TEST_F(AudioSourceTest, PlayWithoutAClipWarnsAndStaysSilent) {
+  AudioSource& source = Source(nullptr);
+  source.Play();
+  EXPECT_FALSE(source.isPlaying());
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "without a clip"));
+}
+
+TEST_F(AudioSourceTest, SceneNamesASynthClipAndPlaysOnAwake) {
+  engine_.scenes().LoadSceneFromText("Audio", R"({"objects": [{"name": "Wind", "components": [
+    {"type": "AudioSource", "clip": "wind", "volume": 3, "loop": true, "playOnAwake": true,
+     "spatial": false}]}]})");
+  auto* source = world().FindObjectOfType<AudioSource>();
+  ASSERT_NE(source, nullptr);
+  Frames(1);
+  EXPECT_EQ(source->clip(), engine::SynthClips::Get("wind"));
+  EXPECT_FLOAT_EQ(source->volume, 1.0f);
+  EXPECT_TRUE(source->loop);
+  EXPECT_FALSE(source->spatial);
+  EXPECT_TRUE(source->isPlaying());
+}
+
+TEST_F(AudioSourceTest, PositionFollowsTheObject) {
+  auto& parent = world().CreateObject("Room");
+  auto& speaker = world().CreateObject("Radio");
+  speaker.transform().SetParent(&parent.transform());
+  parent.transform().SetPosition({4, 0, 0});
+  speaker.transform().SetLocalPosition({0, 1, 0});
+  auto& source = speaker.AddComponent<AudioSource>();
+  EXPECT_EQ(source.position(), engine::Vector3(4, 1, 0));
+}
+
+TEST_F(AudioSourceTest, UnknownClipNameWarns) {
+  AudioSource& source = world().CreateObject("Speaker").AddComponent<AudioSource>();
+  source.clipName = "thunder";
+  EXPECT_EQ(source.clip(), nullptr);
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "thunder"));
+}
+
+}  // namespace

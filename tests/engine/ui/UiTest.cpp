@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include "common/EngineFixture.hpp"
+#include "engine/EventSystem.hpp"
+#include "engine/Transform.hpp"
+#include "engine/Ui.hpp"
+#include "engine/World.hpp"
+
+namespace {
+
+using engine::Button;
+using engine::Canvas;
+using engine::GameObject;
+using engine::Rect;
+using engine::Vector2;
+using testing_support::EngineTest;
+
+Vector2 Centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+struct LayoutCase {
+  int screenW, screenH;
+  Vector2 anchor, pivot, position, size;
+  Rect expected;
+};
+
+TEST(UiLayoutTest, AnchorsPivotsAndSizesScaleWithTheScreen) {
+  const LayoutCase cases[] = {
+      {1920, 1080, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {860, 490, 200, 100}},
+      {960, 540, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {430, 245, 100, 50}},
+      // A narrower screen scales by its width; top-right corner, inset.
+      {1280, 1080, {1, 0}, {1, 0}, {-30, 30}, {300, 60}, {1060, 20, 200, 40}},
+      {960, 540, {0, 1}, {0, 1}, {10, -10}, {100, 100}, {5, 485, 50, 50}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screenW << "x" << c.screenH);
+    engine::EngineOptions options;
+    options.screenWidth = c.screenW;
+    options.screenHeight = c.screenH;
+    engine::Engine eng(options);
+    GameObject& root = eng.world().CreateObject("Canvas");
+    auto& canvas = root.AddComponent<Canvas>();
+    GameObject& child = eng.world().CreateObject("Box");
+    child.transform().SetParent(&root.transform());
+    auto& image = child.AddComponent<engine::Image>();
+    image.anchor = c.anchor;
+    image.pivot = c.pivot;
+    image.position = c.position;
+    image.size = c.size;
+    eng.Frame(1.0 / 60);
+    const Rect* r = canvas.RectOf(image);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(r->x, c.expected.x, 1e-3);
+    EXPECT_NEAR(r->y, c.expected.y, 1e-3);
+    EXPECT_NEAR(r->width, c.expected.width, 1e-3);
+    EXPECT_NEAR(r->height, c.expected.height, 1e-3);
+    ASSERT_EQ(canvas.lastDraw().size(), 1u);
+    EXPECT_EQ(canvas.lastDraw()[0].rect, *r);
+  }
+}
+
+class UiTest : public EngineTest {
+ protected:
+  GameObject& Child(GameObject& parent, const std::string& name) {
+    GameObject& o = world().CreateObject(name);
+    o.transform().SetParent(&parent.transform());
+    return o;
+  }
+  Button& AddButton(const std::string& name, const std::string& text, int* clicks) {
+    auto& b = Child(*canvasObject_, name).AddComponent<Button>();
+    b.text = text;
+    b.size = {400, 200};
+    b.onClick.AddListener([clicks] { ++*clicks; });
+    return b;
+  }
+  void Press(const Vector2& at) {
+    engine_.input().PointerDown(at);
+    engine_.input().PointerUp(at);
+    Frames(1);
+  }
+  void SetUp() override {
+    events_ = &world().CreateObject("EventSystem").AddComponent<engine::EventSystem>();
+    canvasObject_ = &world().CreateObject("Canvas");
+    canvas_ = &canvasObject_->AddComponent<Canvas>();
+  }
+  engine::EventSystem* events_ = nullptr;
+  GameObject* canvasObject_ = nullptr;
+  Canvas* canvas_ = nullptr;
+};
+
+TEST_F(UiTest, APressHitsOnlyTheTopmostActiveWidget) {
+  int below = 0, above = 0;
+  Button& a = AddButton("Below", "A", &below);
+  Button& b = AddButton("Above", "B", &above);
+  b.position = {100, 0};  // overlaps A on its right part
+  Frames(1);
+  const Vector2 overlap = Centre(*canvas_->RectOf(b)) - Vector2{b.size.x * engine::UiScale() / 4, 0};
+  ASSERT_TRUE(canvas_->RectOf(a)->Contains(overlap));
+  Press(overlap);
+  EXPECT_EQ(above, 1);
+  EXPECT_EQ(below, 0);
+
+  b.gameObject().SetActive(false);
+  Press(overlap);
+  EXPECT_EQ(above, 1);
+  EXPECT_EQ(below, 1);
+  for (const auto& c : canvas_->lastDraw()) EXPECT_NE(c.widget, &b);
+  EXPECT_EQ(canvas_->RectOf(b), nullptr);
+
+  // A press outside every widget clicks nothing.
+  Press({1, 1});
+  EXPECT_EQ(below, 1);
+}
+
+TEST_F(UiTest, ANonInteractableWidgetOnTopSwallowsThePress) {
+  int below = 0, above = 0;
+  AddButton("Below", "A", &below);
+  Button& top = AddButton("Above", "B", &above);
+  top.interactable = false;
+  Frames(1);
+  Press(Centre(*canvas_->RectOf(top)));
+  EXPECT_EQ(above + below, 0);
+}
+
+struct GateCase {
+  const char* name;
+  bool present, enabled, active;
+  int expectedClicks;  // per delivery way
+};
+
+TEST_F(UiTest, WidgetsTakeInputOnlyWithAnEnabledEventSystem) {
+  int clicks = 0;
+  Button& b = AddButton("Play", "Play", &clicks);
+  const GateCase cases[] = {
+      {"enabled", true, true, true, 1},
+      {"disabled", true, false, true, 0},
+      {"on an inactive object", true, true, false, 0},
+      {"none", false, true, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.present && events_) {
+      world().Destroy(*events_);
+      events_ = nullptr;
+    }
+    if (events_) {
+      events_->SetEnabled(c.enabled);
+      events_->gameObject().SetActive(c.active);
+    }
+    Frames(1);
+    clicks = 0;
+    Press(Centre(*canvas_->RectOf(b)));
+    EXPECT_EQ(clicks, c.expectedClicks);
+    clicks = 0;
+    engine_.input().QueueGuiClick("Play");
+    Frames(1);
+    EXPECT_EQ(clicks, c.expectedClicks);
+    engine_.input().ClearGuiClicks();
+  }
+}
+
+TEST_F(UiTest, ScriptClicksPressButtonsByTextOrName) {
+  int play = 0, quit = 0;
+  AddButton("PlayButton", "Play", &play);
+  AddButton("QuitButton", "Quit", &quit);
+  Frames(1);
+  engine_.input().QueueGuiClick("Play");
+  engine_.input().QueueGuiClick("QuitButton");
+  Frames(1);
+  EXPECT_EQ(play, 1);
+  EXPECT_EQ(quit, 1);
+  // Each queued click is used once.
+  Frames(1);
+  EXPECT_EQ(play, 1);
+}
+
+TEST_F(UiTest, ToggleNotifiesOnChangesOnly) {
+  struct Case {
+    bool start, set;
+    std::vector<bool> heard;
+  };
+  const Case cases[] = {{false, true, {true}}, {true, false, {false}}, {true, true, {}}, {false, false, {}}};
+  for (const auto& c : cases) {
+    auto& t = Child(*canvasObject_, "Toggle").AddComponent<engine::Toggle>();
+    t.isOn = c.start;
+    std::vector<bool> heard;
+    t.AddListener([&heard](bool on) { heard.push_back(on); });
+    t.SetIsOn(c.set);
+    EXPECT_EQ(heard, c.heard) << c.start << "->" << c.set;
+    EXPECT_EQ(t.isOn, c.set);
+  }
+}
+
+TEST_F(UiTest, SliderClampsAndNotifiesWithTheResultingValue) {
+  struct Case {
+    float start, set;
+    std::vector<float> heard;
+    float after;
+  };
+  // Range 0.5 .. 2.
+  const Case cases[] = {
+      {1.0f, 1.5f, {1.5f}, 1.5f}, {1.0f, 1.0f, {}, 1.0f},      {1.0f, 9.0f, {2.0f}, 2.0f},
+      {2.0f, 9.0f, {}, 2.0f},     {1.0f, -3.0f, {0.5f}, 0.5f}, {0.5f, 0.5f, {}, 0.5f},
+  };
+  for (const auto& c : cases) {
+    auto& s = Child(*canvasObject_, "Slider").AddComponent<engine::Slider>();
+    s.minValue = 0.5f;
+    s.maxValue = 2.0f;
+    s.value = c.start;
+    std::vector<float> heard;
+    s.AddListener([&heard](float v) { heard.push_back(v); });
+    s.SetValue(c.set);
+    EXPECT_EQ(heard, c.heard) << c.start << "->" << c.set;
+    EXPECT_FLOAT_EQ(s.value, c.after);
+  }
+}
+
+TEST_F(UiTest, PressingControlsChangesThem) {
+  auto& toggle = Child(*canvasObject_, "Sound").AddComponent<engine::Toggle>();
+  toggle.position = {-500, 0};
+  auto& slider = Child(*canvasObject_, "Look").AddComponent<engine::Slider>();
+  slider.size = {800, 50};
+  slider.position = {300, 0};
+  slider.maxValue = 10;
+  Frames(1);
+  Press(Centre(*canvas_->RectOf(toggle)));
+  EXPECT_TRUE(toggle.isOn);
+  const Rect r = *canvas_->RectOf(slider);
+  Press({r.x + r.width * 0.25f, r.y + 1});
+  EXPECT_NEAR(slider.value, 2.5f, 1e-3);
+  // The fill drawn follows the value.
+  EXPECT_NEAR(canvas_->lastDraw().back().fill, 0.25f, 1e-3);
+}
+
+TEST_F(UiTest, PointerDownAndUpReachAnEventTrigger) {
+  auto& take = Child(*canvasObject_, "Take").AddComponent<engine::Image>();
+  auto& trigger = take.gameObject().AddComponent<engine::EventTrigger>();
+  std::vector<std::string> heard;
+  trigger.onPointerDown.AddListener([&] { heard.push_back("down"); });
+  trigger.onPointerUp.AddListener([&] { heard.push_back("up"); });
+  Frames(1);
+  const Vector2 at = Centre(*canvas_->RectOf(take));
+  engine_.input().PointerDown(at);
+  Frames(1);
+  EXPECT_EQ(heard, (std::vector<std::string>{"down"}));
+  // Released outside: the widget that took the press still hears it.
+  engine_.input().PointerUp({0, 0});
+  Frames(1);
+  EXPECT_EQ(heard, (std::vector<std::string>{"down", "up"}));
+}
+
+constexpr const char* kScene = R"({
+  "objects": [
+    {"id": "events", "components": [{"type": "EventSystem"}]},
+    {"id": "canvas", "components": [{"type": "Canvas"}], "children": [
+      {"id": "bar", "components": [{"type": "Image", "anchor": [0, 0], "pivot": [0, 0],
+        "size": [600, 40], "color": "#ff000080", "fillAmount": 0.25}]},
+      {"id": "hint", "components": [{"type": "Text", "text": "Find the pages", "fontSize": 54,
+        "alignment": "UpperLeft"}]},
+      {"id": "play", "name": "PlayButton", "components": [{"type": "Button", "text": "Play",
+        "onClick": [{"target": "look", "method": "SetValue", "arg": 3}]}]},
+      {"id": "look", "components": [{"type": "Slider", "minValue": 1, "maxValue": 5, "value": 9}]}
+    ]}
+  ]
+})";
+
+TEST_F(UiTest, ACanvasWithWidgetsLoadsFromSceneData) {
+  engine_.scenes().LoadSceneFromText("Ui", kScene);
+  Frames(1);
+  auto* canvas = world().FindObjectOfType<Canvas>();
+  ASSERT_NE(canvas, nullptr);
+  auto* text = world().FindObjectOfType<engine::Text>();
+  auto* image = world().FindObjectOfType<engine::Image>();
+  auto* slider = world().FindObjectOfType<engine::Slider>();
+  ASSERT_TRUE(text && image && slider);
+  EXPECT_EQ(text->text, "Find the pages");
+  EXPECT_EQ(text->alignment, engine::TextAnchor::UpperLeft);
+  EXPECT_FLOAT_EQ(image->fillAmount, 0.25f);
+  EXPECT_FLOAT_EQ(slider->value, 5.0f);  // clamped into range on creation
+  const Rect* bar = canvas->RectOf(*image);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->x, 0.0f);
+  EXPECT_NEAR(bar->width, 600 * engine::UiScale(), 1e-3);
+  bool textDrawn = false;
+  for (const auto& c : canvas->lastDraw())
+    if (c.kind == engine::UiDrawCommand::Kind::Text && c.text == "Find the pages") {
+      textDrawn = true;
+      EXPECT_NEAR(c.fontSize, 54 * engine::UiScale(), 1e-3);
+    }
+  EXPECT_TRUE(textDrawn);
+
+  // The button's data-authored call runs on a script click by its text.
+  engine_.input().QueueGuiClick("Play");
+  Frames(1);
+  EXPECT_FLOAT_EQ(slider->value, 3.0f);
+}
+
+}  // namespace
