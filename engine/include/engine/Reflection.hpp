@@ -216,6 +216,8 @@ std::int64_t ReadEnum(const nlohmann::json& j, std::type_index type);
 // The object an {"ref": "id"} value names; null for JSON null.
 GameObject* ReadObjectRef(const nlohmann::json& j, LoadContext& context);
 Component* ComponentOf(GameObject& object, std::type_index type);
+// The demangled full name ("ns::Outer<int>").
+std::string Demangle(const std::type_info& type);
 std::string TypeNameOf(const std::type_info& type);
 const Template* ReadTemplateRef(const nlohmann::json& j, LoadContext& context);
 std::shared_ptr<Asset> ReadAsset(const nlohmann::json& j, const std::type_info& type, LoadContext& context);

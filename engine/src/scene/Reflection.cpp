@@ -127,11 +127,15 @@ std::string Asset::className() const {
 
 namespace detail {
 
-std::string TypeNameOf(const std::type_info& type) {
+std::string Demangle(const std::type_info& type) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> demangled(
       abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : type.name();
+  return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+}
+
+std::string TypeNameOf(const std::type_info& type) {
+  std::string name = Demangle(type);
   // The class name without its namespace (and without template arguments' namespaces).
   const auto angle = name.find('<');
   const auto colon = name.rfind("::", angle);

@@ -1,18 +1,9 @@
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-
+#include "engine/Reflection.hpp"
 #include "zorva/kernel/InvalidOperationException.hpp"
 
 namespace zorva {
 
-std::string FullNameOf(const std::type_info& type) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                              std::free);
-  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
-}
+std::string FullNameOf(const std::type_info& type) { return engine::detail::Demangle(type); }
 
 std::string ClassNameOf(const std::type_info& type) {
   const std::string full = FullNameOf(type);
