@@ -11,8 +11,14 @@ build:
 	cmake --preset default
 	cmake --build --preset default
 
+# Without a display the built-in player plays one match headless and says how
+# it ended; its progress is kept apart from a person's saved data.
 run: setup build
-	./build/bin/vrakel
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  ./build/bin/vrakel --headless --autoplay --data-dir build/autoplay-data; \
+	else \
+	  ./build/bin/vrakel; \
+	fi
 
 test: setup build
 	ctest --preset default -j$(JOBS)

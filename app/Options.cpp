@@ -61,6 +61,8 @@ const std::vector<Option>& Options() {
        }},
       {"--editor", "", "behave as inside the editor", [](ProgramOptions& o, auto) { o.editor = true; }},
       {"--mobile", "", "behave as an Android phone", [](ProgramOptions& o, auto) { o.mobile = true; }},
+      {"--autoplay", "", "let the built-in player play one match and report how it ended",
+       [](ProgramOptions& o, auto) { o.autoplay = true; }},
       {"--script", "FILE", "play timed input and messages from FILE",
        [](ProgramOptions& o, std::string_view v) { o.script = ParsePath("--script", v); }},
       {"--data-dir", "DIR", "keep saved data in DIR (default $XDG_DATA_HOME/vrakel)",

@@ -19,6 +19,7 @@ struct ProgramOptions {
   std::optional<std::uint64_t> seed;
   bool editor = false;
   bool mobile = false;
+  bool autoplay = false;
   std::filesystem::path script;   // empty: no script
   std::filesystem::path dataDir;  // empty: the user's data folder
   std::filesystem::path logFile;  // empty: console only

@@ -22,6 +22,7 @@
 #include "engine/LoadError.hpp"
 #include "engine/Log.hpp"
 #include "engine/Script.hpp"
+#include "game/AutoPlayer.hpp"
 
 namespace {
 
@@ -110,11 +111,24 @@ int Run(const app::ProgramOptions& options) {
     }
     engine::HeadlessBackend backend(std::move(headless));
 
+    std::optional<game::AutoPlayer> autoplayer;
+    if (options.autoplay) autoplayer.emplace(*engine);
+
     engine->Boot(options.scene);
     std::uint64_t frames = 0;
-    const char* reason = "the frame limit was reached";
+    std::string reason = "the frame limit was reached";
     while (!options.frames || frames < *options.frames) {
       const double delta = backend.BeginFrame(*engine);
+      if (autoplayer) {
+        autoplayer->BeforeFrame();
+        if (autoplayer->outcome()) {
+          const std::string ended = game::AutoPlayer::Describe(*autoplayer->outcome());
+          std::printf("Autoplay: %s.\n", ended.c_str());
+          std::fflush(stdout);
+          reason = "the match was " + ended;
+          break;
+        }
+      }
       engine->Frame(delta);
       backend.EndFrame(*engine);
       ++frames;
@@ -128,6 +142,8 @@ int Run(const app::ProgramOptions& options) {
       }
     }
     engine::Log::Info("Stopped after " + std::to_string(frames) + " frames: " + reason + ".");
+    if (autoplayer && !autoplayer->outcome())
+      std::printf("Autoplay: the match did not end (%s).\n", reason.c_str());
     engine->Shutdown();
   } catch (const engine::LoadError& e) {
     engine::Log::Error(e.what());

@@ -130,6 +130,7 @@ struct Input {
   static bool GetKeyDown(Key key);
   static bool GetKeyUp(Key key);
   static bool anyKeyDown();
+  // Mouse motion this frame in screen pixels: x right, y down (as the pointer).
   static Vector2 mouseDelta();
   // Pointer (mouse or touch) position in screen pixels, origin top left.
   static Vector2 pointerPosition();

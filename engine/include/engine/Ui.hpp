@@ -20,6 +20,7 @@
 //     paints and tests read (Canvas::lastDraw).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,50 @@
 namespace engine {
 
 class Widget;
+
+// Identifies a listener added to a widget, for removing it; 0 is none.
+using ListenerId = std::uint64_t;
+
+// The code listeners of one widget event, called in the order they were added.
+// A listener may add or remove listeners while it is called: one removed then
+// is not called afterwards, not even later in the same notification; one
+// added then is first called on the next notification.
+template <class... Args>
+class ListenerList {
+ public:
+  using Function = std::function<void(Args...)>;
+
+  // Adds `listener`; the id removes it again. An empty function is not added (id 0).
+  ListenerId Add(Function listener) {
+    if (!listener) return 0;
+    entries_.push_back({++lastId_, std::move(listener)});
+    return lastId_;
+  }
+  // Removes one listener; false when `id` is not (or no longer) here.
+  bool Remove(ListenerId id) {
+    return std::erase_if(entries_, [id](const Entry& e) { return e.id == id; }) > 0;
+  }
+  void Notify(Args... args) const {
+    // Over a copy, so a listener that removes itself is not destroyed mid-call.
+    const std::vector<Entry> snapshot = entries_;
+    for (const Entry& e : snapshot)
+      if (Contains(e.id)) e.function(args...);
+  }
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    ListenerId id;
+    Function function;
+  };
+  bool Contains(ListenerId id) const {
+    for (const Entry& e : entries_)
+      if (e.id == id) return true;
+    return false;
+  }
+  std::vector<Entry> entries_;
+  ListenerId lastId_ = 0;
+};
 
 // One thing a canvas drew: a filled rectangle or a text.
 struct UiDrawCommand {
@@ -137,14 +182,21 @@ class Button : public Widget {
   Color color{1, 1, 1, 1};
   Color disabledColor{0.5f, 0.5f, 0.5f, 1};
   Color textColor{0, 0, 0, 1};
-  SceneEvent onClick;  // data calls, then C++ listeners (AddListener)
+  SceneEvent onClick;  // data calls, then its C++ listeners (onClick.AddListener)
 
-  // Runs onClick.
-  void Click() { onClick.Invoke(); }
+  // Runs onClick, then the listeners added to the button.
+  void Click();
+  // Called on every click, after onClick; the id removes it.
+  ListenerId AddListener(std::function<void()> listener) { return listeners_.Add(std::move(listener)); }
+  // Unregisters a listener of AddListener; an unknown id is ignored.
+  void RemoveListener(ListenerId id) { listeners_.Remove(id); }
   void Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const override;
   void PointerUp(const Rect& rect, const Vector2& point, bool inside) override;
   bool MatchesScriptClick(std::string_view text) const override;
   void ScriptClick() override { Click(); }
+
+ private:
+  ListenerList<> listeners_;
 };
 
 // An on/off switch; a click flips it.
@@ -156,13 +208,15 @@ class Toggle : public Widget {
 
   // Sets the state; listeners hear a change only.
   void SetIsOn(bool on);
-  // Called with the new state on every change.
-  void AddListener(std::function<void(bool)> listener) { listeners_.push_back(std::move(listener)); }
+  // Called with the new state on every change; the id removes it.
+  ListenerId AddListener(std::function<void(bool)> listener) { return listeners_.Add(std::move(listener)); }
+  // Unregisters a listener of AddListener; an unknown id is ignored.
+  void RemoveListener(ListenerId id) { listeners_.Remove(id); }
   void Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const override;
   void PointerUp(const Rect& rect, const Vector2& point, bool inside) override;
 
  private:
-  std::vector<std::function<void(bool)>> listeners_;
+  ListenerList<bool> listeners_;
 };
 
 // A value in [minValue, maxValue], set by pressing along its width.
@@ -177,8 +231,10 @@ class Slider : public Widget {
   // Clamps `v` into range; listeners hear the result when it differs from the
   // current value.
   void SetValue(float v);
-  // Called with the new value on every change.
-  void AddListener(std::function<void(float)> listener) { listeners_.push_back(std::move(listener)); }
+  // Called with the new value on every change; the id removes it.
+  ListenerId AddListener(std::function<void(float)> listener) { return listeners_.Add(std::move(listener)); }
+  // Unregisters a listener of AddListener; an unknown id is ignored.
+  void RemoveListener(ListenerId id) { listeners_.Remove(id); }
   // The value as a fraction of the range (0 for an empty range).
   float normalizedValue() const;
   void OnCreate() override;
@@ -186,7 +242,7 @@ class Slider : public Widget {
   void PointerDown(const Rect& rect, const Vector2& point) override;
 
  private:
-  std::vector<std::function<void(float)>> listeners_;
+  ListenerList<float> listeners_;
 };
 
 }  // namespace engine

@@ -169,6 +169,11 @@ void Button::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   out.push_back(std::move(label));
 }
 
+void Button::Click() {
+  onClick.Invoke();
+  listeners_.Notify();
+}
+
 void Button::PointerUp(const Rect& /*rect*/, const Vector2& /*point*/, bool inside) {
   if (inside) Click();
 }
@@ -180,7 +185,7 @@ bool Button::MatchesScriptClick(std::string_view t) const {
 void Toggle::SetIsOn(bool on) {
   if (on == isOn) return;
   isOn = on;
-  for (const auto& l : listeners_) l(isOn);
+  listeners_.Notify(isOn);
 }
 
 void Toggle::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
@@ -206,7 +211,7 @@ void Slider::SetValue(float v) {
   const float clamped = std::clamp(v, minValue, std::max(minValue, maxValue));
   if (clamped == value) return;
   value = clamped;
-  for (const auto& l : listeners_) l(value);
+  listeners_.Notify(value);
 }
 
 float Slider::normalizedValue() const {

@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 const char* const kOptions[] = {"--help",   "--headless", "--frames",   "--scene", "--seed",  "--editor",
-                                "--mobile", "--script",   "--data-dir", "--log",   "--width", "--height"};
+                                "--mobile", "--autoplay", "--script", "--data-dir", "--log", "--width", "--height"};
 
 TEST_F(Program, HelpListsEveryOptionAndSucceeds) {
   Child child(dir_, {"--help"});

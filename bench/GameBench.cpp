@@ -1,0 +1,79 @@
+// The game's level: loading it (navigation mesh included) and one frame of a
+// match with the stalker about and the built-in player playing.
+#include <benchmark/benchmark.h>
+
+#include <optional>
+
+#include "engine/Engine.hpp"
+#include "engine/Log.hpp"
+#include "engine/NavMesh.hpp"
+#include "engine/Scenes.hpp"
+#include "game/AutoPlayer.hpp"
+#include "zorva/master/ZorvaSDK.hpp"
+
+namespace {
+
+// An engine with the game's assets and the SDK started, as the program runs it.
+class GameSession {
+ public:
+  GameSession() : engine_(Options()) {
+    quiet_ = engine::Log::Attach([](engine::LogLevel, std::string_view) {});
+    engine_.application().systemLanguage = engine::SystemLanguage::English;
+    zorva::Bootstrap::Initialize();
+  }
+  ~GameSession() {
+    zorva::ZorvaSDK::Shutdown();
+    engine_.Shutdown();
+    engine::Log::Detach(quiet_);
+  }
+
+  engine::Engine& engine() { return engine_; }
+
+ private:
+  static engine::EngineOptions Options() {
+    engine::EngineOptions options;
+    options.seed = 7;
+    return options;
+  }
+
+  engine::Engine engine_;
+  int quiet_ = 0;
+};
+
+void BM_SceneLoadGame(benchmark::State& state) {
+  GameSession session;
+  for (auto _ : state) {
+    session.engine().scenes().LoadSceneNow("Game");
+    session.engine().navMesh().EnsureBaked();
+    benchmark::DoNotOptimize(session.engine().navMesh().polygonCount());
+  }
+}
+BENCHMARK(BM_SceneLoadGame)->Unit(benchmark::kMillisecond);
+
+void BM_GameFrame(benchmark::State& state) {
+  GameSession session;
+  engine::Engine& engine = session.engine();
+  std::optional<game::AutoPlayer> player;
+  // Into a match: the pages placed, the stalker about, the bot under way.
+  auto startMatch = [&] {
+    player.emplace(engine);
+    engine.scenes().LoadSceneNow("Game");
+    for (int i = 0; i < 120; ++i) {
+      player->BeforeFrame();
+      engine.Frame(1.0 / 60.0);
+    }
+  };
+  startMatch();
+  for (auto _ : state) {
+    player->BeforeFrame();
+    engine.Frame(1.0 / 60.0);
+    if (player->outcome() || engine.scenes().activeSceneName() != "Game") {
+      state.PauseTiming();
+      startMatch();
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,44 @@
+// SettingsManager: the settings screen's sound and shadow switches, kept in
+// the engine's key-value store ("SoundEnabled", "ShadowsEnabled": 1 on, any
+// other value off), plus scene loading and links for the menu's buttons.
+//
+// Volume and time scale go through the SDK (ZorvaSDK::Audio, ZorvaSDK::Time),
+// never straight to the engine: the SDK's pause restores its own idea of both
+// when an ad or a pause ends, and would otherwise undo the player's choice.
+#pragma once
+
+#include <string>
+
+#include "engine/Component.hpp"
+#include "engine/Ui.hpp"
+
+namespace game {
+
+class SettingsManager final : public engine::Component {
+ public:
+  engine::Toggle* soundToggle = nullptr;
+  engine::Toggle* shadowToggle = nullptr;
+
+  // Reports the game ready to the SDK, loads the settings, then listens to
+  // the toggles (so loading them calls no handler).
+  void Start() override;
+  // Stops listening to the toggles.
+  void OnDestroy() override;
+
+  // Shows the stored settings on the toggles and applies them.
+  void LoadSettings();
+  // Sound on (volume 1) or off (volume 0), stored and logged.
+  void ToggleSound(bool isOn);
+  // Shadows all or none, stored and logged.
+  void ToggleShadows(bool isOn);
+  // Restores the time scale to 1 and loads the scene `nameLevel`.
+  void LoadLevelGame(const std::string& nameLevel);
+  // Opens `name` in the system browser (http and https addresses only).
+  void OpenUrl(const std::string& name);
+
+ private:
+  engine::ListenerId soundListener_ = 0;
+  engine::ListenerId shadowListener_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,79 @@
+#include <cmath>
+#include <string>
+
+#include "../GameFixture.hpp"
+#include "engine/AudioSource.hpp"
+#include "engine/Light.hpp"
+#include "engine/Transform.hpp"
+
+namespace {
+
+using testing_support::GameTest;
+
+std::string AmbienceScene(const std::string& sounds) {
+  return R"({"objects": [
+    {"id": "player", "name": "Player", "position": [10, 2, 20]},
+    {"id": "amb", "name": "Ambience", "components": [{"type": "AudioSource"},
+      {"type": "AmbienceSound", "Player": {"ref": "player"}, "soundsFX": )" +
+         sounds + R"(, "minTime": 1, "maxTime": 1, "radius": 5}]}
+  ]})";
+}
+
+class AmbienceTest : public GameTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  engine::Vector3 AmbiencePosition() { return world().Find("Ambience")->transform().position(); }
+  float DistanceFromPlayer() {
+    const engine::Vector3 a = AmbiencePosition(), p = world().Find("Player")->transform().position();
+    return std::hypot(a.x - p.x, a.z - p.z);
+  }
+};
+
+TEST_P(AmbienceTest, EachCycleMovesAroundThePlayerPlaysAndSchedulesTheNext) {
+  const std::string sounds = GetParam();
+  const bool silent = sounds == "[]";
+  LoadScene(AmbienceScene(sounds));
+  auto& source = Get<engine::AudioSource>("Ambience");
+
+  Seconds(0.9);
+  EXPECT_EQ(AmbiencePosition(), engine::Vector3(0.0f)) << "nothing before the delay";
+  EXPECT_EQ(source.oneShots().size(), 0u);
+
+  Seconds(0.2);
+  EXPECT_NEAR(DistanceFromPlayer(), 5.0f, 1e-3);
+  EXPECT_FLOAT_EQ(AmbiencePosition().y, 2.0f);
+  EXPECT_EQ(source.oneShots().size(), silent ? 0u : 1u);
+
+  // The next cycle follows the player wherever it went.
+  world().Find("Player")->transform().SetPosition({-30, 0, 4});
+  const engine::Vector3 before = AmbiencePosition();
+  Seconds(1.0);
+  EXPECT_NE(AmbiencePosition(), before);
+  EXPECT_NEAR(DistanceFromPlayer(), 5.0f, 1e-3);
+  EXPECT_FLOAT_EQ(AmbiencePosition().y, 0.0f);
+  ASSERT_EQ(source.oneShots().size(), silent ? 0u : 2u);
+  for (const auto& shot : source.oneShots()) {
+    ASSERT_NE(shot.clip, nullptr);
+    EXPECT_TRUE(shot.clip->name() == "wind" || shot.clip->name() == "sting") << shot.clip->name();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sounds, AmbienceTest, ::testing::Values("[]", R"(["wind", "sting"])"));
+
+TEST_F(GameTest, PoliceLightsAlternateRedAndBlue) {
+  LoadScene(R"({"objects": [
+    {"id": "red", "name": "Red", "components": [{"type": "Light"}]},
+    {"id": "blue", "name": "Blue", "components": [{"type": "Light"}]},
+    {"id": "police", "components": [{"type": "PoliceLights", "redLight": {"ref": "red"},
+      "blueLight": {"ref": "blue"}, "flashDuration": 0.5}]}
+  ]})");
+  auto& red = Get<engine::Light>("Red");
+  auto& blue = Get<engine::Light>("Blue");
+  for (int half = 0; half < 6; ++half) {
+    Seconds(half == 0 ? 0.25 : 0.5);
+    const bool redTurn = half % 2 == 0;
+    EXPECT_EQ(red.enabled(), redTurn) << "half " << half;
+    EXPECT_EQ(blue.enabled(), !redTurn) << "half " << half;
+  }
+}
+
+}  // namespace

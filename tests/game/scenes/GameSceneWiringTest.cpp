@@ -1,0 +1,134 @@
+// The level's parts reach each other through scene data: taking an item with
+// the player's own view, pausing with Escape, and losing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "../GameFixture.hpp"
+#include "engine/FirstPersonController.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Input.hpp"
+#include "engine/Time.hpp"
+#include "engine/Transform.hpp"
+#include "engine/Ui.hpp"
+#include "game/FlashLightSystems.hpp"
+#include "game/GameManager.hpp"
+#include "game/LoseGame.hpp"
+#include "game/VrakelMan.hpp"
+
+namespace {
+
+using engine::Vector3;
+using testing_support::GameTest;
+
+class GameSceneWiring : public GameTest {
+ protected:
+  explicit GameSceneWiring(bool mobile = false) {
+    engine_.application().isMobilePlatform = mobile;
+    engine_.scenes().LoadSceneNow("Game");
+    Frames(1);
+  }
+  engine::GameObject& Player() { return *world().Find("Player"); }
+  // By name, inactive objects included.
+  engine::GameObject& Object(const std::string& name) {
+    for (const auto& o : world().objects())
+      if (!o->destroyed() && o->name() == name) return *o;
+    throw std::runtime_error("no object " + name);
+  }
+
+  // Places the player the player to stand `distance` m in front of `item`
+  // and turns the view onto it.
+  void LookAt(engine::GameObject& item, float distance) {
+    const Vector3 at = item.transform().position();
+    Vector3 away = -item.transform().forward();
+    away.y = 0.0f;
+    if (glm::length(away) < 1e-3f) away = Vector3(0, 0, -1);
+    away = glm::normalize(away);
+    Player().transform().SetPosition(Vector3(at.x, 0.92f, at.z) + away * distance);
+    Frames(2);
+    const Vector3 eye = world().Find("PlayerCamera")->transform().position();
+    const Vector3 to = at - eye;
+    auto& look = *world().Find("PlayerCamera")->GetComponent<engine::FirstPersonLook>();
+    look.SetView(glm::degrees(std::atan2(to.x, to.z)),
+                 glm::degrees(std::atan2(to.y, std::hypot(to.x, to.z))));
+    Frames(1);
+  }
+};
+
+TEST_F(GameSceneWiring, LookingAtAPageAndPressingETakesItAndFiresTheFirstMilestone) {
+  auto& stalker = Get<game::VrakelMan>("Vrakel");
+  const float chase = stalker.chaseDistance;
+  engine::GameObject& page = *world().FindWithTag("Page1");
+  LookAt(page, 1.5f);
+  EXPECT_TRUE(Object("ItemName").activeSelf()) << "the item's name shows while looked at";
+  EXPECT_TRUE(Object("PressE").activeSelf()) << "the desktop hint shows";
+  Tap(engine::Key::E);
+  Frames(1);
+  EXPECT_EQ(Get<game::GameManager>("GameManager").pages, 1);
+  EXPECT_FALSE(page.activeSelf());
+  EXPECT_LT(stalker.chaseDistance, chase);
+}
+
+TEST_F(GameSceneWiring, ABatteryTakenFromItsCrateGoesToTheFlashlight) {
+  engine::GameObject& battery = *world().FindWithTag("Battery");
+  LookAt(battery, 1.3f);
+  Tap(engine::Key::E);
+  Frames(1);
+  auto& flashlight = Get<game::FlashLightSystems>("PlayerCamera");
+  EXPECT_EQ(flashlight.BatteryCount, 1);
+  EXPECT_EQ(Get<engine::Text>("BatteryCount").text, "1");
+}
+
+TEST_F(GameSceneWiring, EscapeOpensThePausePanelAndItsResumeButtonCloses) {
+  Tap(engine::Key::Escape);
+  EXPECT_TRUE(Object("PausePanel").activeSelf());
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
+  Get<engine::Button>("ResumeButton").Click();
+  Frames(1);
+  EXPECT_FALSE(Object("PausePanel").activeSelf());
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(GameSceneWiring, ALossHidesTheMatchInterfaceAndItsPanelRestarts) {
+  Get<game::LoseGame>("Match").Lose();
+  Frames(1);
+  EXPECT_FALSE(Object("MatchUI").activeSelf());
+  EXPECT_TRUE(Object("CaughtFigure").activeInHierarchy());
+  Seconds(2.1);
+  ASSERT_TRUE(Object("LosePanel").activeSelf());
+  Get<engine::Button>("LoseRestartButton").Click();
+  Frames(1);
+  EXPECT_EQ(engine_.scenes().activeSceneName(), "Game");
+  EXPECT_FALSE(Object("LosePanel").activeSelf()) << "a fresh level";
+}
+
+// On a phone: the touch controls show, the controller reads them, and the
+// take button appears over an item and takes it.
+class GameSceneOnAPhone : public GameSceneWiring {
+ protected:
+  GameSceneOnAPhone() : GameSceneWiring(/*mobile=*/true) {}
+};
+
+TEST_F(GameSceneOnAPhone, TouchControlsShowAndTheTakeButtonTakesAPage) {
+  for (const char* control : {"Joystick", "LookPad", "ZoomInButton", "ZoomOutButton", "FlashlightButton",
+                              "BatteryButton", "PauseButton"})
+    EXPECT_TRUE(Object(control).activeSelf()) << control;
+  EXPECT_TRUE(Get<engine::FirstPersonInput>("Player").touchInput);
+  EXPECT_FALSE(Object("TakeButton").activeSelf());
+
+  engine::GameObject& page = *world().FindWithTag("Page1");
+  LookAt(page, 1.5f);
+  ASSERT_TRUE(Object("TakeButton").activeSelf());
+  EXPECT_FALSE(Object("PressE").activeSelf()) << "no keyboard hint on a phone";
+  Get<engine::Button>("TakeButton").Click();
+  Frames(1);
+  EXPECT_EQ(Get<game::GameManager>("GameManager").pages, 1);
+}
+
+TEST_F(GameSceneWiring, OnADesktopTheTouchControlsStayHidden) {
+  for (const char* control : {"Joystick", "LookPad", "FlashlightButton", "PauseButton"})
+    EXPECT_FALSE(Object(control).activeSelf()) << control;
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The menu's buttons reach their panels, the settings and the page gallery
+// through scene data.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "../GameFixture.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/KeyValueStore.hpp"
+#include "engine/Ui.hpp"
+
+namespace {
+
+using testing_support::GameTest;
+
+class MenuScene : public GameTest {
+ protected:
+  void Load() {
+    engine_.scenes().LoadSceneNow("Menu");
+    Frames(1);
+  }
+  // By name, inactive objects included.
+  engine::GameObject& Object(const std::string& name) {
+    for (const auto& o : world().objects())
+      if (!o->destroyed() && o->name() == name) return *o;
+    throw std::runtime_error("no object " + name);
+  }
+  void Click(const std::string& name) {
+    auto* button = Object(name).GetComponent<engine::Button>();
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(Object(name).activeInHierarchy()) << name << " is not on screen";
+    button->Click();
+    Frames(1);
+  }
+};
+
+TEST_F(MenuScene, SettingsAndPagesOpenTheirPanelsAndBackReturns) {
+  Load();
+  const struct {
+    const char* open;
+    const char* panel;
+    const char* back;
+  } cases[] = {{"SettingsButton", "SettingsPanel", "SettingsBackButton"},
+               {"PagesButton", "GalleryPanel", "GalleryBackButton"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.open);
+    Click(c.open);
+    EXPECT_TRUE(Object(c.panel).activeSelf());
+    EXPECT_FALSE(Object("MainPanel").activeSelf());
+    Click(c.back);
+    EXPECT_FALSE(Object(c.panel).activeSelf());
+    EXPECT_TRUE(Object("MainPanel").activeSelf());
+  }
+}
+
+TEST_F(MenuScene, TheSettingsWidgetsDriveTheStoredSettings) {
+  Load();
+  Click("SettingsButton");
+  auto& sound = *Object("SoundToggle").GetComponent<engine::Toggle>();
+  EXPECT_TRUE(sound.isOn) << "a fresh installation has sound on";
+  sound.SetIsOn(false);
+  EXPECT_EQ(engine_.store().GetInt("SoundEnabled", -1), 0);
+  auto& slider = *Object("SensitivitySlider").GetComponent<engine::Slider>();
+  EXPECT_FLOAT_EQ(slider.value, 2.0f);
+  EXPECT_LE(slider.minValue, 0.5f);
+  EXPECT_GE(slider.maxValue, 10.0f);
+}
+
+TEST_F(MenuScene, TheGalleryShowsTheTakenPagesAndEnlargesOne) {
+  engine_.store().SetInt("ButtonUnlocked_0", 1);
+  engine_.store().SetInt("ButtonUnlocked_2", 1);
+  Load();
+  Click("PagesButton");
+  for (int n = 1; n <= 8; ++n)
+    EXPECT_EQ(Object("PageButton" + std::to_string(n)).activeSelf(), n == 1 || n == 3) << n;
+  Click("PageButton3");
+  Seconds(0.6);
+  const auto& main = *Object("MainPage").GetComponent<engine::Widget>();
+  const auto& page = *Object("PageButton3").GetComponent<engine::Widget>();
+  EXPECT_EQ(page.size, main.size);
+  EXPECT_EQ(page.position, main.position);
+  EXPECT_TRUE(Object("PageText").GetComponent<engine::Text>()->enabled());
+}
+
+TEST_F(MenuScene, TheLinkButtonOpensAnHttpsAddress) {
+  Load();
+  Click("LinkButton");
+  ASSERT_EQ(engine_.application().openedUrls.size(), 1u);
+  EXPECT_EQ(engine_.application().openedUrls[0].rfind("https://", 0), 0u);
+}
+
+}  // namespace

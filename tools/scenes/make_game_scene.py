@@ -1,0 +1,589 @@
+#!/usr/bin/env python3
+"""Writes game/assets/scenes/Game.json: the night forest the match is played in.
+
+Regenerate after editing this file (python3, standard library only):
+
+    python3 tools/scenes/make_game_scene.py            # writes game/assets/scenes/Game.json
+    python3 tools/scenes/make_game_scene.py --check    # exit 1 if the file is out of date
+
+The output is deterministic: the trees come from a fixed seed, so the same
+script always writes the same bytes. Everything in the scene is here: the
+ground, the fence, the trees (generated), and the hand-placed parts (the
+landmarks, the page spawn points, the batteries, the player, the stalker, the
+interface and the match logic with its tuning values).
+
+Layout (metres; y up, the ground's top is y = 0, +z is north):
+  - ground 170 x 170 centred on the origin; fence along x, z = +-80
+  - the player starts in a clearing at the origin, facing north along an old
+    road (kept free of trees) that runs through the tunnel to the fence
+  - the stalker starts in the south-west corner (it re-rolls near the player
+    when it starts)
+  - landmarks (see LANDMARKS) around the clearing, each with two or three
+    page spawn points on its walls; trees keep clear of landmarks, spawn
+    points, batteries and the clearing, and of each other by at least
+    TREE_SPACING, so the forest stays walkable for the 0.4 m agent
+"""
+
+import json
+import math
+import os
+import random
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUTPUT = os.path.normpath(os.path.join(HERE, "..", "..", "game", "assets", "scenes", "Game.json"))
+
+SEED = 20261223
+GROUND_SIZE = 170.0
+FENCE_AT = 80.0          # the fence's centre line on each side
+FENCE_HEIGHT = 3.0
+FENCE_THICKNESS = 1.0
+TREE_COUNT = 280
+TREE_AREA = 76.0         # trees stand within +-TREE_AREA
+TREE_SPACING = 3.2       # least distance between two trunks
+CLEARING_RADIUS = 12.0   # no tree this close to the player's start
+LANDMARK_MARGIN = 5.0    # no tree this close to a landmark's footprint
+POINT_MARGIN = 4.0       # no tree this close to a spawn point or battery
+ROAD_HALF_WIDTH = 3.5    # the old road runs north from the clearing through the tunnel to the fence
+
+PLAYER_START = (0.0, 0.92, 0.0)     # the mover's capsule centre: 1.8 m tall, 0.02 m skin
+STALKER_START = (-70.0, 1.2, -70.0)  # the figure's centre: a 2.4 m figure on the ground
+
+# Colours.
+BARK = [0.23, 0.16, 0.1]
+NEEDLES = [0.05, 0.16, 0.08]
+GROUND = [0.09, 0.11, 0.07]
+FENCE = [0.3, 0.26, 0.2]
+PAGE = [0.92, 0.9, 0.82]
+
+
+def r3(v):
+    """Rounds a vector for readable, stable output."""
+    return [round(float(x), 3) + 0.0 for x in v]
+
+
+def mesh(shape, size, color, **extra):
+    m = {"type": "MeshRenderer", "mesh": shape, "size": r3(size), "color": color}
+    m.update(extra)
+    return m
+
+
+def box_collider(size, **extra):
+    c = {"type": "BoxCollider", "size": r3(size), "isStatic": True}
+    c.update(extra)
+    return c
+
+
+def solid(id_, name, position, size, shape, color, rotation=None, children=None, mesh_size=None):
+    """A static obstacle: a box collider and a mesh of the same size."""
+    o = {"id": id_, "name": name, "position": r3(position)}
+    if rotation:
+        o["rotation"] = r3(rotation)
+    o["components"] = [box_collider(size), mesh(shape, mesh_size or size, color)]
+    if children:
+        o["children"] = children
+    return o
+
+
+def ref(id_):
+    return {"ref": id_}
+
+
+def call(target, method, arg=None, component=None):
+    c = {"target": target}
+    if component:
+        c["component"] = component
+    c["method"] = method
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+# ---------------------------------------------------------------------------
+# Landmarks: static boxes with meshes. Each entry lists its solid parts as
+# (name, centre, size, mesh shape, colour) and its page spawn points as
+# (part index, face, along, height): a point on that face of that part, `along`
+# metres from the face's middle, `height` metres above the ground. Faces are
+# named by their outward normal: "north" +z, "south" -z, "east" +x, "west" -x.
+# A page is a quad facing -z in its own axes, so it is turned to face out.
+
+LANDMARKS = [
+    ("House", [
+        ("HouseWalls", (-50.0, 2.0, 45.0), (10.0, 4.0, 8.0), "Box", [0.28, 0.24, 0.2]),
+        ("HouseRoof", (-50.0, 5.0, 45.0), (10.6, 2.0, 8.6), "Box", [0.18, 0.12, 0.1]),
+        ("HouseChimney", (-47.0, 6.5, 46.0), (0.8, 2.0, 0.8), "Box", [0.3, 0.2, 0.18]),
+    ], [(0, "south", -2.5, 1.4), (0, "east", 1.5, 1.5), (0, "north", 2.0, 1.3)]),
+    ("PoliceCar", [
+        ("PoliceCarBody", (28.0, 0.75, -22.0), (4.6, 1.5, 2.0), "Box", [0.85, 0.85, 0.88]),
+        ("PoliceCarCabin", (27.6, 1.85, -22.0), (2.4, 0.7, 1.8), "Box", [0.1, 0.1, 0.12]),
+    ], [(0, "south", 0.8, 0.9), (0, "north", -0.8, 0.9)]),
+    ("WaterTanks", [
+        ("WaterTankA", (52.0, 3.0, 48.0), (4.0, 6.0, 4.0), "Cylinder", [0.4, 0.42, 0.4]),
+        ("WaterTankB", (58.5, 2.5, 48.0), (3.5, 5.0, 3.5), "Cylinder", [0.36, 0.38, 0.36]),
+    ], [(0, "south", 0.0, 1.4), (1, "east", 0.0, 1.4), (0, "west", 0.0, 1.3)]),
+    ("Rocks", [
+        ("RockA", (-48.0, 1.25, -40.0), (3.0, 2.5, 3.0), "Box", [0.33, 0.33, 0.35]),
+        ("RockB", (-43.5, 1.5, -42.0), (4.0, 3.0, 3.5), "Box", [0.3, 0.3, 0.32]),
+        ("RockC", (-51.0, 0.75, -44.5), (2.0, 1.5, 2.0), "Box", [0.35, 0.34, 0.36]),
+    ], [(0, "north", 0.0, 1.2), (1, "south", 0.5, 1.3)]),
+    ("Tunnel", [
+        ("TunnelWallWest", (-3.0, 2.0, 62.0), (1.0, 4.0, 14.0), "Box", [0.42, 0.42, 0.4]),
+        ("TunnelWallEast", (3.0, 2.0, 62.0), (1.0, 4.0, 14.0), "Box", [0.42, 0.42, 0.4]),
+        ("TunnelRoof", (0.0, 4.5, 62.0), (7.0, 1.0, 14.0), "Box", [0.38, 0.38, 0.36]),
+    ], [(0, "east", 2.0, 1.4), (1, "west", -3.0, 1.4), (1, "east", 0.0, 1.5)]),
+    ("Truck", [
+        ("TruckCargo", (-22.0, 1.6, -58.0), (7.0, 3.2, 2.6), "Box", [0.5, 0.16, 0.12]),
+        ("TruckCab", (-17.4, 1.2, -58.0), (2.2, 2.4, 2.4), "Box", [0.2, 0.25, 0.3]),
+    ], [(0, "north", -1.5, 1.4), (0, "west", 0.0, 1.4)]),
+    ("Shed", [
+        ("ShedWalls", (60.0, 1.3, -52.0), (3.0, 2.6, 3.0), "Box", [0.35, 0.3, 0.22]),
+        ("ShedRoof", (60.0, 2.8, -52.0), (3.4, 0.4, 3.4), "Box", [0.2, 0.18, 0.16]),
+    ], [(0, "west", 0.0, 1.4), (0, "north", 0.5, 1.4)]),
+    ("Bus", [
+        ("BusBody", (-66.0, 1.5, 2.0), (2.6, 3.0, 10.0), "Box", [0.62, 0.55, 0.2]),
+    ], [(0, "east", 2.0, 1.6), (0, "east", -2.5, 1.6)]),
+]
+
+# Batteries: (landmark part name, face, along) on a crate beside that face.
+BATTERIES = [
+    ("HouseWalls", "west", 0.0),
+    ("TunnelWallWest", "west", -4.0),
+    ("TruckCab", "east", 0.0),
+    ("ShedWalls", "south", 0.0),
+    ("BusBody", "west", 0.0),
+]
+
+NORMALS = {"north": (0.0, 1.0), "south": (0.0, -1.0), "east": (1.0, 0.0), "west": (-1.0, 0.0)}
+# Yaw that turns a page's -z face to look along the face's outward normal.
+PAGE_YAW = {"south": 0.0, "north": 180.0, "east": -90.0, "west": 90.0}
+
+
+def face_point(centre, size, face, along, out):
+    """A point `out` metres outside the middle of a box face, moved `along` the face."""
+    nx, nz = NORMALS[face]
+    x = centre[0] + nx * (size[0] / 2.0 + out)
+    z = centre[2] + nz * (size[2] / 2.0 + out)
+    if nx == 0.0:
+        x += along
+    else:
+        z += along
+    return x, z
+
+
+def build_landmarks():
+    objects, points, footprints, parts_by_name = [], [], [], {}
+    for name, parts, spawns in LANDMARKS:
+        children = []
+        for part_name, centre, size, shape, color in parts:
+            parts_by_name[part_name] = (centre, size)
+            footprints.append((centre[0] - size[0] / 2, centre[2] - size[2] / 2,
+                               centre[0] + size[0] / 2, centre[2] + size[2] / 2))
+            children.append(solid(part_name[0].lower() + part_name[1:], part_name, centre, size, shape, color))
+        objects.append({"id": name[0].lower() + name[1:], "name": name, "children": children})
+        for k, (part, face, along, height) in enumerate(spawns):
+            centre, size = parts[part][1], parts[part][2]
+            x, z = face_point(centre, size, face, along, 0.03)
+            points.append({"id": "spawn%s%d" % (name, k + 1), "name": "SpawnPoint",
+                           "position": r3((x, height, z)), "rotation": r3((0.0, PAGE_YAW[face], 0.0))})
+    return objects, points, footprints, parts_by_name
+
+
+def police_lights():
+    """The light bar on the police car, with the red and blue lights it alternates."""
+    return {"id": "policeLights", "name": "PoliceLights", "position": [27.6, 2.3, -22.0],
+            "components": [mesh("Box", (0.4, 0.15, 1.4), [0.1, 0.1, 0.1]),
+                           {"type": "PoliceLights", "redLight": ref("policeRed"), "blueLight": ref("policeBlue"),
+                            "flashDuration": 0.5}],
+            "children": [
+                {"id": "policeRed", "name": "RedLight", "position": [0.0, 0.15, -0.45],
+                 "components": [{"type": "Light", "lightType": "Point", "color": [1.0, 0.05, 0.05],
+                                 "intensity": 3.0, "range": 14.0},
+                                mesh("Sphere", (0.25, 0.25, 0.25), [1.0, 0.1, 0.1], emissive=True,
+                                     castShadows=False)]},
+                {"id": "policeBlue", "name": "BlueLight", "position": [0.0, 0.15, 0.45],
+                 "components": [{"type": "Light", "lightType": "Point", "color": [0.1, 0.2, 1.0],
+                                 "intensity": 3.0, "range": 14.0, "enabled": False},
+                                mesh("Sphere", (0.25, 0.25, 0.25), [0.1, 0.2, 1.0], emissive=True,
+                                     castShadows=False)]},
+            ]}
+
+
+def build_batteries(parts_by_name):
+    objects, spots = [], []
+    for k, (part, face, along) in enumerate(BATTERIES):
+        centre, size = parts_by_name[part]
+        x, z = face_point(centre, size, face, along, 1.2)
+        spots.append((x, z))
+        objects.append({"id": "crate%d" % (k + 1), "name": "Crate", "position": r3((x, 0.35, z)),
+                        "components": [box_collider((0.7, 0.7, 0.7)), mesh("Box", (0.7, 0.7, 0.7), [0.32, 0.25, 0.16])]})
+        objects.append({"id": "battery%d" % (k + 1), "name": "Battery", "tag": "Battery",
+                        "position": r3((x, 0.82, z)),
+                        "components": [{"type": "BoxCollider", "size": [0.2, 0.24, 0.2], "isTrigger": True},
+                                       mesh("Cylinder", (0.1, 0.22, 0.1), [0.85, 0.7, 0.1], emissive=True,
+                                            castShadows=False)]})
+    return objects, spots
+
+
+def near_box(x, z, box, margin):
+    x0, z0, x1, z1 = box
+    return x0 - margin <= x <= x1 + margin and z0 - margin <= z <= z1 + margin
+
+
+def build_trees(footprints, keep_clear):
+    rng = random.Random(SEED)
+    trees, placed = [], []
+    attempts = 0
+    while len(trees) < TREE_COUNT:
+        attempts += 1
+        if attempts > 200000:
+            raise SystemExit("could not place %d trees (placed %d)" % (TREE_COUNT, len(trees)))
+        x = (rng.random() * 2.0 - 1.0) * TREE_AREA
+        z = (rng.random() * 2.0 - 1.0) * TREE_AREA
+        if math.hypot(x - PLAYER_START[0], z - PLAYER_START[2]) < CLEARING_RADIUS:
+            continue
+        if abs(x - PLAYER_START[0]) < ROAD_HALF_WIDTH and z > PLAYER_START[2]:
+            continue
+        if any(near_box(x, z, box, LANDMARK_MARGIN) for box in footprints):
+            continue
+        if any(math.hypot(x - px, z - pz) < POINT_MARGIN for px, pz in keep_clear):
+            continue
+        if any(math.hypot(x - tx, z - tz) < TREE_SPACING for tx, tz in placed):
+            continue
+        radius = 0.3 + rng.random() * 0.15
+        height = 8.0 + rng.random() * 4.0
+        crown_base = 2.4 + rng.random() * 1.2
+        crown_width = 3.2 + rng.random() * 1.8
+        crown_height = height - crown_base + 1.0
+        placed.append((x, z))
+        n = len(trees) + 1
+        trees.append({"id": "tree%d" % n, "name": "Tree", "position": r3((x, height / 2.0, z)),
+                      "components": [{"type": "CapsuleCollider", "radius": round(radius, 3), "height": round(height, 3),
+                                      "isStatic": True},
+                                     mesh("Cylinder", (radius * 2, height, radius * 2), BARK)],
+                      "children": [{"name": "Crown",
+                                    "position": r3((0.0, crown_base + crown_height / 2.0 - height / 2.0, 0.0)),
+                                    "components": [mesh("Cone", (crown_width, crown_height, crown_width), NEEDLES)]}]})
+    return trees
+
+
+def build_ground_and_fence():
+    objects = [{"id": "ground", "name": "Ground", "position": [0.0, -0.5, 0.0],
+                "components": [box_collider((GROUND_SIZE, 1.0, GROUND_SIZE)),
+                               mesh("Box", (GROUND_SIZE, 1.0, GROUND_SIZE), GROUND, castShadows=False)]}]
+    length = 2.0 * FENCE_AT + FENCE_THICKNESS
+    sides = [("FenceNorth", (0.0, FENCE_AT), (length, FENCE_HEIGHT, FENCE_THICKNESS)),
+             ("FenceSouth", (0.0, -FENCE_AT), (length, FENCE_HEIGHT, FENCE_THICKNESS)),
+             ("FenceEast", (FENCE_AT, 0.0), (FENCE_THICKNESS, FENCE_HEIGHT, length)),
+             ("FenceWest", (-FENCE_AT, 0.0), (FENCE_THICKNESS, FENCE_HEIGHT, length))]
+    for name, (x, z), size in sides:
+        objects.append(solid(name[0].lower() + name[1:], name, (x, FENCE_HEIGHT / 2.0, z), size, "Box", FENCE,
+                             mesh_size=(size[0], FENCE_HEIGHT * 0.8, size[2])))
+    # Posts every 5 m along the inner side: drawn only, the long boxes block.
+    inner = FENCE_AT - FENCE_THICKNESS / 2.0 - 0.1
+    posts = []
+    for t in range(-int(FENCE_AT) + 5, int(FENCE_AT), 5):
+        for x, z in ((t, inner), (t, -inner), (inner, t), (-inner, t)):
+            posts.append({"name": "FencePost", "position": r3((x, FENCE_HEIGHT / 2.0 + 0.1, z)),
+                          "components": [mesh("Box", (0.2, FENCE_HEIGHT + 0.2, 0.2), [0.22, 0.18, 0.14])]})
+    objects.append({"id": "fencePosts", "name": "FencePosts", "children": posts})
+    return objects
+
+
+def page_templates():
+    templates = []
+    for n in range(1, 9):
+        templates.append({"id": "page%d" % n, "name": "Page%d" % n, "tag": "Page%d" % n,
+                          "components": [{"type": "BoxCollider", "size": [0.32, 0.42, 0.06], "isTrigger": True},
+                                         mesh("Quad", (0.3, 0.4, 1.0), PAGE, castShadows=False)]})
+    return templates
+
+
+# ---------------------------------------------------------------------------
+# The player and the stalker.
+
+def build_player():
+    camera_children = [
+        {"id": "flashlight", "name": "Flashlight", "position": [0.25, -0.2, 0.2],
+         "components": [{"type": "Light", "lightType": "Spot", "color": [1.0, 0.95, 0.85], "intensity": 2.5,
+                         "range": 28.0, "spotAngle": 50.0}]},
+        {"id": "flashClick", "name": "FlashlightClick",
+         "components": [{"type": "AudioSource", "clip": "click", "volume": 0.8, "spatial": False}]},
+        {"id": "zoomAudio", "name": "ZoomSound",
+         "components": [{"type": "AudioSource", "clip": "static", "volume": 0.15, "spatial": False}]},
+        # Shown by LoseGame at the end of a match: the figure right in the face.
+        {"id": "caught", "name": "CaughtFigure", "active": False, "position": [0.0, -0.4, 0.9],
+         "components": [mesh("Capsule", (0.6, 2.4, 0.6), [0.02, 0.02, 0.02], castShadows=False),
+                        {"type": "AudioSource", "clip": "sting", "playOnAwake": True, "spatial": False}],
+         "children": [{"name": "Face", "position": [0.0, 0.95, -0.28],
+                       "components": [mesh("Sphere", (0.38, 0.38, 0.38), [0.85, 0.85, 0.85], castShadows=False)]}]},
+    ]
+    camera = {"id": "camera", "name": "PlayerCamera", "tag": "MainCamera", "position": [0.0, 0.7, 0.0],
+              "components": [
+                  {"type": "Camera", "fieldOfView": 60.0, "near": 0.1, "far": 150.0},
+                  {"type": "FirstPersonLook", "sensitivity": 2.0, "minPitch": -80.0, "maxPitch": 80.0},
+                  {"type": "GlitchEffect", "intensity": 0.0},
+                  {"type": "RaycastFromCamera", "cam": ref("camera"), "maxRaycastDistance": 5.0,
+                   "uiButton": ref("takeButton"), "PageName": ref("pageName"), "pressE": ref("pressE"),
+                   "gameManager": ref("gameManager"), "FlashLight": ref("camera")},
+                  {"type": "CameraControl", "cameraPlayer": ref("camera"), "Zoom": 60.0,
+                   "audioSource": ref("zoomAudio"), "plusButton": ref("zoomOut"), "minusButton": ref("zoomIn")},
+                  {"type": "FlashLightSystems", "light": ref("flashlight"), "flashLightAudio": ref("flashClick"),
+                   "EnergySlider": ref("energyBar"), "EnergyColor": ref("energyIcon"),
+                   "BatteryCountText": ref("batteryCount"), "BatteryCount": 0, "EnergyValue": 100.0},
+              ],
+              "children": camera_children}
+    return {"id": "player", "name": "Player", "tag": "Player", "position": r3(PLAYER_START),
+            "components": [
+                {"type": "FirstPersonInput", "joystick": ref("joystick"), "lookPad": ref("lookPad")},
+                {"type": "FirstPersonController", "walkSpeed": 2.5, "runSpeed": 5.0},
+                {"type": "CharacterMover", "radius": 0.35, "height": 1.8, "stepOffset": 0.3},
+                # What the stalker's line-of-sight ray hits. It stops below the
+                # eyes so the pick ray from the camera never starts inside it.
+                {"type": "CapsuleCollider", "radius": 0.3, "height": 1.2, "center": [0.0, -0.3, 0.0]},
+            ],
+            "children": [camera]}
+
+
+def build_stalker():
+    return {"id": "stalker", "name": "Vrakel", "position": r3(STALKER_START),
+            "components": [
+                {"type": "VrakelMan", "player": ref("player"), "raycastDistance": 10.0, "teleportDistance": 55.0,
+                 "chaseDistance": 35.0, "glitch": ref("camera"), "glitchAudio": ref("glitchAudio"),
+                 "loseGame": ref("match"), "lookTimeThreshold": 3.0},
+                mesh("Capsule", (0.6, 2.4, 0.6), [0.02, 0.02, 0.02]),
+            ],
+            "children": [{"name": "Face", "position": [0.0, 0.95, 0.25],
+                          "components": [mesh("Sphere", (0.38, 0.38, 0.38), [0.85, 0.85, 0.85])]}]}
+
+
+# The stalker grows more dangerous at each page milestone: it may stray less
+# far before it re-appears (chase), re-appears nearer (teleport) and sees the
+# player's stare from farther (ray). (chase, teleport, ray) per milestone.
+MILESTONES = [
+    ("OnCollect1Page", 32.0, 50.0, 12.0),
+    ("OnCollect3Pages", 28.0, 44.0, 14.0),
+    ("OnCollect5Pages", 24.0, 38.0, 16.0),
+    ("OnCollect7Pages", 20.0, 32.0, 18.0),
+]
+# After the last page the ending plays in 5 s; the stalker backs off so it does
+# not re-appear on the player meanwhile.
+ENDING_DISTANCE = 80.0
+
+
+def milestone_events():
+    events = {}
+    for event, chase, teleport, ray in MILESTONES:
+        events[event] = [call("stalker", "SetChaseDistance", chase, "VrakelMan"),
+                         call("stalker", "SetTeleportDistance", teleport, "VrakelMan"),
+                         call("stalker", "SetRayDistance", ray, "VrakelMan")]
+    events["OnCollectAllPages"] = [call("stalker", "SetChaseDistance", ENDING_DISTANCE, "VrakelMan"),
+                                   call("stalker", "SetTeleportDistance", ENDING_DISTANCE, "VrakelMan"),
+                                   call("match", "WinGame", component="LoseGame")]
+    return events
+
+
+# ---------------------------------------------------------------------------
+# The interface, in reference pixels of a 1920 x 1080 canvas ((0, 0) top left).
+
+def widget(type_, anchor, pivot, position, size, **fields):
+    w = {"type": type_, "anchor": list(anchor), "pivot": list(pivot), "position": list(position),
+         "size": list(size)}
+    w.update(fields)
+    return w
+
+
+def ui(id_, name, component, active=True, children=None, extra=None):
+    o = {"id": id_, "name": name}
+    if not active:
+        o["active"] = False
+    o["components"] = [component] + (extra or [])
+    if children:
+        o["children"] = children
+    return o
+
+
+def button(id_, name, text, anchor, position, size, on_click, active=True, extra=None, font=36):
+    return ui(id_, name, widget("Button", anchor, (0.5, 0.5), position, size, text=text, fontSize=font,
+                                color=[0.12, 0.12, 0.12, 0.85], textColor=[0.9, 0.9, 0.9, 1.0],
+                                onClick=on_click), active, extra=extra)
+
+
+def build_hud():
+    centre, top, bottom_left, bottom_right = (0.5, 0.5), (0.5, 0.0), (0.0, 1.0), (1.0, 1.0)
+    # Touch controls (shown on phones and tablets by DeviceType). The look pad
+    # comes first so the buttons drawn after it lie on top of it.
+    touch = [
+        ui("lookPad", "LookPad", widget("TouchLookPad", (1.0, 0.5), (1.0, 0.5), (0, 0), (1100, 1080))),
+        ui("joystick", "Joystick", widget("TouchJoystick", bottom_left, (0.0, 1.0), (80, -80), (320, 320))),
+        button("zoomOut", "ZoomOutButton", "+", bottom_right, (-440, -300), (120, 120), [],
+               extra=[{"type": "HoldButton"}]),
+        button("zoomIn", "ZoomInButton", "-", bottom_right, (-440, -160), (120, 120), [],
+               extra=[{"type": "HoldButton"}]),
+        button("flashButton", "FlashlightButton", "Light", bottom_right, (-140, -300), (200, 120),
+               [call("camera", "FlashLightControl", component="FlashLightSystems")], font=30),
+        button("batteryButton", "BatteryButton", "Battery", bottom_right, (-140, -160), (200, 120),
+               [call("camera", "AddEnergy", component="FlashLightSystems")], font=30),
+        button("pauseButton", "PauseButton", "II", (1.0, 0.0), (-90, 90), (110, 110),
+               [call("match", "PauseGameControll", component="PauseGame")]),
+    ]
+    hud = [
+        ui("crosshair", "Crosshair", widget("Image", centre, centre, (0, 0), (6, 6), color=[1, 1, 1, 0.6],
+                                            raycastTarget=False)),
+        ui("pagesMessage", "PagesMessage",
+           widget("Text", top, (0.5, 0.0), (0, 60), (1200, 80), text="", fontSize=48),
+           extra=[{"type": "Animator", "parameters": {"Take": False}}]),
+        ui("pressE", "PressE", widget("Text", centre, (0.5, 0.0), (0, 90), (600, 50), text="Press E",
+                                      fontSize=32, color=[0.85, 0.85, 0.85, 1.0]), active=False),
+        ui("pageName", "ItemName", widget("Text", centre, (0.5, 0.0), (0, 40), (900, 50), text="",
+                                          fontSize=36), active=False),
+        ui("energyIcon", "EnergyIcon", widget("Image", (0.0, 0.0), (0.0, 0.0), (40, 40), (40, 40),
+                                              color=[0, 1, 0, 1], raycastTarget=False)),
+        ui("energyBar", "EnergyBar", widget("Slider", (0.0, 0.0), (0.0, 0.0), (95, 48), (300, 24),
+                                            minValue=0.0, maxValue=100.0, value=100.0, interactable=False,
+                                            raycastTarget=False)),
+        ui("batteryLabel", "BatteryLabel", widget("Text", (0.0, 0.0), (0.0, 0.0), (40, 95), (200, 40),
+                                                  text="Batteries:", fontSize=28, alignment="MiddleLeft")),
+        ui("batteryCount", "BatteryCount", widget("Text", (0.0, 0.0), (0.0, 0.0), (200, 95), (80, 40), text="0",
+                                                  fontSize=28, alignment="MiddleLeft")),
+    ] + touch + [
+        # The take button for touch devices; RaycastFromCamera shows it.
+        button("takeButton", "TakeButton", "Take", centre, (0, 220), (260, 110), [], active=False),
+    ]
+    panel_bg = [0.0, 0.0, 0.0, 0.8]
+    pause_panel = ui("pausePanel", "PausePanel", widget("Image", centre, centre, (0, 0), (1920, 1080),
+                                                        color=panel_bg), active=False, children=[
+        ui("pauseTitle", "PauseTitle", widget("Text", top, (0.5, 0.0), (0, 200), (800, 100), text="Pause",
+                                              fontSize=72)),
+        button("resumeButton", "ResumeButton", "Resume", centre, (0, -120), (420, 100),
+               [call("match", "PauseGameControll", component="PauseGame")]),
+        button("restartButton", "RestartButton", "Restart", centre, (0, 0), (420, 100),
+               [call("match", "RestartGame", component="PauseGame")]),
+        button("menuButton", "MenuButton", "Menu", centre, (0, 120), (420, 100),
+               [call("match", "LoadLevelMenu", component="PauseGame")]),
+        ui("sensitivityLabel", "SensitivityLabel", widget("Text", centre, centre, (0, 240), (600, 50),
+                                                          text="Look sensitivity", fontSize=30)),
+        ui("sensitivitySlider", "SensitivitySlider", widget("Slider", centre, centre, (0, 300), (600, 36),
+                                                            minValue=0.5, maxValue=10.0, value=2.0)),
+    ])
+    lose_panel = ui("losePanel", "LosePanel", widget("Image", centre, centre, (0, 0), (1920, 1080),
+                                                     color=[0.15, 0.0, 0.0, 0.9]), active=False, children=[
+        ui("loseTitle", "LoseTitle", widget("Text", top, (0.5, 0.0), (0, 260), (1200, 100),
+                                            text="It found you.", fontSize=72)),
+        button("loseRestartButton", "LoseRestartButton", "Try again", centre, (0, 0), (420, 100),
+               [call("match", "RestartGame", component="PauseGame")]),
+        button("loseMenuButton", "LoseMenuButton", "Menu", centre, (0, 130), (420, 100),
+               [call("match", "LoadLevelMenu", component="PauseGame")]),
+    ])
+    return [{"id": "events", "name": "EventSystem", "components": [{"type": "EventSystem"}]},
+            {"id": "hud", "name": "HUD", "components": [{"type": "Canvas"}],
+             "children": [{"id": "matchUI", "name": "MatchUI", "children": hud}, pause_panel, lose_panel]}]
+
+
+TOUCH_CONTROLS = ["lookPad", "joystick", "zoomOut", "zoomIn", "flashButton", "batteryButton", "pauseButton"]
+
+
+def build_logic(spawn_ids):
+    game_manager = {"id": "gameManager", "name": "GameManager",
+                    "components": [dict({"type": "GameManager", "player": ref("player"), "takePageClip": "paper",
+                                         "audioSource": ref("gameManager"), "CollectFromPage": ref("pagesMessage"),
+                                         "stamina": 100.0, "breathing": ref("breathing")}, **milestone_events()),
+                                   {"type": "AudioSource", "clip": "paper", "spatial": False}]}
+    return [
+        game_manager,
+        {"id": "spawnPages", "name": "SpawnPages",
+         "components": [{"type": "SpawnPages", "pages": [{"template": "page%d" % n} for n in range(1, 9)],
+                         "SpawnPagesPoint": [ref(i) for i in spawn_ids]}]},
+        {"id": "match", "name": "Match",
+         "components": [{"type": "PauseGame", "pausePanel": ref("pausePanel"), "cameraLook": ref("camera")},
+                        {"type": "LoseGame", "loseVrakel": ref("caught"), "losePanel": ref("losePanel"),
+                         "UI": [ref("matchUI")], "pauseGame": ref("match"), "glitch": ref("camera"),
+                         "glitchAudio": ref("glitchAudio"), "staminaAudio": ref("breathing")},
+                        {"type": "DeviceType", "MobileButtonUI": [ref(i) for i in TOUCH_CONTROLS],
+                         "inputPlayer": ref("player")},
+                        {"type": "Sensetive", "volumeSlider": ref("sensitivitySlider"), "camera": ref("camera"),
+                         "sensetive": 2.0}]},
+        {"id": "glitchAudio", "name": "GlitchSound",
+         "components": [{"type": "AudioSource", "clip": "static", "volume": 0.0, "loop": True, "playOnAwake": True,
+                         "spatial": False}]},
+        {"id": "breathing", "name": "Breathing",
+         "components": [{"type": "AudioSource", "clip": "breath", "volume": 0.0, "loop": True, "playOnAwake": True,
+                         "spatial": False}]},
+        {"id": "wind", "name": "Wind",
+         "components": [{"type": "AudioSource", "clip": "wind", "volume": 0.35, "loop": True, "playOnAwake": True,
+                         "spatial": False}]},
+        {"id": "ambience", "name": "Ambience",
+         "components": [{"type": "AudioSource", "volume": 0.7},
+                        {"type": "AmbienceSound", "Player": ref("player"), "soundsFX": ["sting", "static", "click"],
+                         "minTime": 8.0, "maxTime": 20.0, "radius": 12.0}]},
+    ]
+
+
+# ---------------------------------------------------------------------------
+
+def build_scene():
+    landmarks, spawn_points, footprints, parts_by_name = build_landmarks()
+    batteries, battery_spots = build_batteries(parts_by_name)
+    keep_clear = [(p["position"][0], p["position"][2]) for p in spawn_points] + battery_spots
+    keep_clear.append((STALKER_START[0], STALKER_START[2]))
+    trees = build_trees(footprints, keep_clear)
+    objects = []
+    objects += build_ground_and_fence()
+    objects += landmarks
+    objects.append(police_lights())
+    objects.append({"id": "spawnPoints", "name": "SpawnPoints", "children": spawn_points})
+    objects += batteries
+    objects.append(build_player())
+    objects.append(build_stalker())
+    objects += build_logic([p["id"] for p in spawn_points])
+    objects += build_hud()
+    objects.append({"id": "forest", "name": "Forest", "children": trees})
+    return {"objects": objects, "templates": page_templates()}
+
+
+def render(scene):
+    """One object per line; a tree's or a child list's entries on lines of their own."""
+    lines = ["{", '  "objects": [']
+
+    def dump(o):
+        return json.dumps(o, ensure_ascii=False, separators=(", ", ": "))
+
+    def emit(objs, indent, last_comma):
+        for i, o in enumerate(objs):
+            comma = "," if i + 1 < len(objs) else ""
+            kids = o.get("children")
+            if kids and any("children" in k or len(dump(k)) > 200 for k in kids) or (kids and len(kids) > 4):
+                head = dict(o)
+                del head["children"]
+                text = dump(head)
+                lines.append(" " * indent + text[:-1] + ', "children": [')
+                emit(kids, indent + 2, False)
+                lines.append(" " * indent + "]}" + comma)
+            else:
+                lines.append(" " * indent + dump(o) + comma)
+
+    emit(scene["objects"], 4, False)
+    lines.append("  ],")
+    lines.append('  "templates": [')
+    emit(scene["templates"], 4, False)
+    lines.append("  ]")
+    lines.append("}")
+    return "\n".join(lines) + "\n"
+
+
+def main(argv):
+    text = render(build_scene())
+    json.loads(text)  # the output must be valid JSON
+    if "--check" in argv:
+        with open(OUTPUT, encoding="utf-8") as f:
+            if f.read() != text:
+                print("%s is out of date: run %s" % (OUTPUT, os.path.relpath(__file__)))
+                return 1
+        return 0
+    with open(OUTPUT, "w", encoding="utf-8") as f:
+        f.write(text)
+    print("wrote %s" % OUTPUT)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
