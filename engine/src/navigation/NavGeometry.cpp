@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace engine::navigation {
 namespace {
@@ -28,6 +29,7 @@ int AddVertex(TriangleSoup& soup, const Vector3& v) {
 }
 
 void AddBox(TriangleSoup& soup, const Vector3& center, const Quaternion& rotation, const Vector3& half) {
+  soup.boxes.push_back({center, rotation, half});
   std::array<int, 8> corner{};
   for (int i = 0; i < 8; ++i) {
     const Vector3 local((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
@@ -58,6 +60,30 @@ void AddPrism(TriangleSoup& soup, const ColliderGeometry& g) {
 }
 
 }  // namespace
+
+bool SolidBox::VerticalExtent(float x, float z, float& bottom, float& top) const {
+  // The line in the box's own frame, clipped by its three slabs.
+  const Quaternion inverse = glm::inverse(rotation);
+  const Vector3 origin = inverse * (Vector3(x, center.y, z) - center);
+  const Vector3 up = inverse * kUp;
+  float low = -std::numeric_limits<float>::infinity();
+  float high = std::numeric_limits<float>::infinity();
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::abs(up[axis]) < 1e-6f) {
+      if (std::abs(origin[axis]) > half[axis]) return false;
+      continue;
+    }
+    float t0 = (-half[axis] - origin[axis]) / up[axis];
+    float t1 = (half[axis] - origin[axis]) / up[axis];
+    if (t0 > t1) std::swap(t0, t1);
+    low = std::max(low, t0);
+    high = std::min(high, t1);
+  }
+  if (low > high) return false;
+  bottom = center.y + low;
+  top = center.y + high;
+  return true;
+}
 
 void AddSolid(TriangleSoup& soup, const ColliderGeometry& g) {
   switch (g.shape) {

@@ -66,6 +66,47 @@ struct NavMeshWorld::Impl {
   dtPolyRef Nearest(const Vector3& point, const Vector3& extents, Vector3& nearest) const;
 };
 
+namespace {
+
+// Fills every column inside each box with one solid span, merged with the
+// spans its faces left (the top keeps its walkable flag).
+void FillBoxes(rcContext& ctx, const navigation::TriangleSoup& soup, const rcConfig& cfg,
+               rcHeightfield& solid) {
+  for (const auto& box : soup.boxes) {
+    Vector3 low(std::numeric_limits<float>::infinity()), high(-std::numeric_limits<float>::infinity());
+    for (int i = 0; i < 8; ++i) {
+      const Vector3 local((i & 1) ? box.half.x : -box.half.x, (i & 2) ? box.half.y : -box.half.y,
+                          (i & 4) ? box.half.z : -box.half.z);
+      const Vector3 corner = box.center + box.rotation * local;
+      low = glm::min(low, corner);
+      high = glm::max(high, corner);
+    }
+    const int x0 = std::max(0, static_cast<int>(std::floor((low.x - cfg.bmin[0]) / cfg.cs)));
+    const int x1 = std::min(cfg.width - 1, static_cast<int>(std::floor((high.x - cfg.bmin[0]) / cfg.cs)));
+    const int z0 = std::max(0, static_cast<int>(std::floor((low.z - cfg.bmin[2]) / cfg.cs)));
+    const int z1 = std::min(cfg.height - 1, static_cast<int>(std::floor((high.z - cfg.bmin[2]) / cfg.cs)));
+    for (int z = z0; z <= z1; ++z) {
+      for (int x = x0; x <= x1; ++x) {
+        float bottom = 0.0f, top = 0.0f;
+        const float cx = cfg.bmin[0] + (static_cast<float>(x) + 0.5f) * cfg.cs;
+        const float cz = cfg.bmin[2] + (static_cast<float>(z) + 0.5f) * cfg.cs;
+        if (!box.VerticalExtent(cx, cz, bottom, top)) continue;
+        const float spanMin = std::floor((bottom - cfg.bmin[1]) / cfg.ch);
+        // One cell short of the top, so the span the top face rasterised
+        // stays the column's surface.
+        const float spanMax = std::floor((top - cfg.bmin[1]) / cfg.ch) - 1.0f;
+        if (spanMax <= spanMin) continue;
+        const auto clampSpan = [](float v) {
+          return static_cast<unsigned short>(std::clamp(v, 0.0f, static_cast<float>(RC_SPAN_MAX_HEIGHT)));
+        };
+        rcAddSpan(&ctx, solid, x, z, clampSpan(spanMin), clampSpan(spanMax), RC_NULL_AREA, cfg.walkableClimb);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 bool NavMeshWorld::Impl::Build(const navigation::TriangleSoup& soup, const NavMeshSettings& s,
                                std::string& why) {
   mesh.reset();
@@ -100,6 +141,7 @@ bool NavMeshWorld::Impl::Build(const navigation::TriangleSoup& soup, const NavMe
   if (!rcRasterizeTriangles(&ctx, soup.vertices.data(), soup.vertexCount(), soup.triangles.data(),
                             areas.data(), soup.triangleCount(), *solid, cfg.walkableClimb))
     return why = "rasterising failed", false;
+  FillBoxes(ctx, soup, cfg, *solid);
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);

@@ -60,6 +60,12 @@ class AutoPlayer {
   // How far from an item it stands to take it.
   static constexpr float kStandOff = 1.4f;
 
+  enum class Want { Page, Battery, Any };
+  struct Skip {
+    std::uint64_t id;
+    double until;
+  };
+
   engine::World& world();
   double Now() const;
   bool CloseAdverts();
@@ -73,6 +79,9 @@ class AutoPlayer {
   bool Steer(const engine::Vector3& target, bool walk, float pitchTarget);
   bool Evade();
   void FollowPath(const engine::Vector3& goal, float distance);
+  // The nearest active item of the kind wanted that is not being skipped,
+  // nearer than `distance` (which it lowers to the item's).
+  engine::GameObject* NearestItem(const engine::Vector3& eye, Want want, double now, float& distance);
   // True when nothing stands between `eye` and the item.
   bool InSight(const engine::Vector3& eye, const engine::GameObject& item) const;
   // A point of the navigation mesh from which the item can be seen and taken.
@@ -101,8 +110,8 @@ class AutoPlayer {
   LoseGame* lose_ = nullptr;
   engine::GlitchEffect* glitch_ = nullptr;
   std::uint64_t stalkerId_ = 0;
-  std::vector<std::uint64_t> items_;    // pages and batteries
-  std::vector<std::uint64_t> skipped_;  // items given up on for now
+  std::vector<std::uint64_t> items_;  // pages and batteries
+  std::vector<Skip> skipped_;         // items given up on for a while
   double matchStart_ = -1.0;
   int pages_ = 0;
   std::uint64_t targetId_ = 0;

@@ -222,7 +222,10 @@ void AutoPlayer::PlayMatch() {
   if (matchStart_ < 0.0) matchStart_ = now;
   pages_ = manager_->pages;
 
-  if (lose_ != nullptr && lose_->losePanel != nullptr && lose_->losePanel->activeInHierarchy()) {
+  // Caught: the catch shows, and then the lose panel.
+  const bool caught = lose_ != nullptr && pages_ < 8 && lose_->loseVrakel != nullptr &&
+                      lose_->loseVrakel->activeInHierarchy();
+  if (caught || (lose_ != nullptr && lose_->losePanel != nullptr && lose_->losePanel->activeInHierarchy())) {
     Finish(false);
     return;
   }
@@ -239,37 +242,12 @@ void AutoPlayer::PlayMatch() {
   const bool wantBattery = flashlight_ != nullptr && flashlight_->BatteryCount == 0 &&
                            (flashlight_->EnergyValue < 30.0f || flashlight_->LockLight);
   const Vector3 eye = look_->transform().position();
-  engine::GameObject* best = nullptr;
   float bestDistance = 1e9f;
-  for (int pass = 0; pass < 2 && best == nullptr; ++pass) {
-    for (std::uint64_t id : items_) {
-      engine::GameObject* item = world().FindById(id);
-      if (item == nullptr || !item->activeInHierarchy()) continue;
-      if (std::find(skipped_.begin(), skipped_.end(), id) != skipped_.end() && pass == 0) continue;
-      const bool battery = item->CompareTag("Battery");
-      if (battery != wantBattery) continue;
-      const float d = HorizontalDistance(eye, item->transform().position());
-      if (d < bestDistance) {
-        bestDistance = d;
-        best = item;
-      }
-    }
-    if (best == nullptr && pass == 0 && !skipped_.empty() && !wantBattery) skipped_.clear();
-  }
-  if (best == nullptr && wantBattery) {
-    // No battery left anywhere: go on in the dark.
-    for (std::uint64_t id : items_) {
-      engine::GameObject* item = world().FindById(id);
-      if (item == nullptr || !item->activeInHierarchy() || item->CompareTag("Battery")) continue;
-      const float d = HorizontalDistance(eye, item->transform().position());
-      if (d < bestDistance) {
-        bestDistance = d;
-        best = item;
-      }
-    }
-  }
+  engine::GameObject* best = NearestItem(eye, wantBattery ? Want::Battery : Want::Page, now, bestDistance);
+  if (best == nullptr) best = NearestItem(eye, Want::Any, now, bestDistance);
   if (best == nullptr) {
     Hold(Key::W, false);
+    Hold(Key::LeftShift, false);
     return;
   }
   if (best->id() != targetId_) {
@@ -278,9 +256,9 @@ void AutoPlayer::PlayMatch() {
     standPoint_ = StandPoint(*best);
     path_.clear();
   }
-  // A target that cannot be reached is left for later.
-  if (now - targetSince_ > 45.0) {
-    skipped_.push_back(targetId_);
+  // A target that cannot be reached, or not in a while, is left for a minute.
+  if (now - targetSince_ > 40.0) {
+    skipped_.push_back({targetId_, now + 60.0});
     targetId_ = 0;
     return;
   }
@@ -310,6 +288,25 @@ void AutoPlayer::PlayMatch() {
     return;
   }
   FollowPath(standPoint_, bestDistance);
+}
+
+engine::GameObject* AutoPlayer::NearestItem(const Vector3& eye, Want want, double now, float& distance) {
+  std::erase_if(skipped_, [now](const Skip& skip) { return skip.until <= now; });
+  engine::GameObject* best = nullptr;
+  for (std::uint64_t id : items_) {
+    engine::GameObject* item = world().FindById(id);
+    if (item == nullptr || !item->activeInHierarchy()) continue;
+    if (std::any_of(skipped_.begin(), skipped_.end(), [id](const Skip& skip) { return skip.id == id; }))
+      continue;
+    const bool battery = item->CompareTag("Battery");
+    if ((want == Want::Battery && !battery) || (want == Want::Page && battery)) continue;
+    const float d = HorizontalDistance(eye, item->transform().position());
+    if (d < distance) {
+      distance = d;
+      best = item;
+    }
+  }
+  return best;
 }
 
 bool AutoPlayer::InSight(const Vector3& eye, const engine::GameObject& item) const {
@@ -352,6 +349,13 @@ void AutoPlayer::FollowPath(const Vector3& goal, float distance) {
     path_ = engine_.navMesh().FindPath(feet, goal, 4.0f);
     corner_ = 1;
     planFrame_ = frame;
+    // The mesh does not reach it: try another one and come back later.
+    if (path_.empty() || HorizontalDistance(path_.back(), goal) > 1.5f) {
+      skipped_.push_back({targetId_, Now() + 60.0});
+      targetId_ = 0;
+      path_.clear();
+      return;
+    }
   }
   while (corner_ + 1 < path_.size() && HorizontalDistance(feet, path_[corner_]) < 0.8f) ++corner_;
   Vector3 next = corner_ < path_.size() ? path_[corner_] : goal;

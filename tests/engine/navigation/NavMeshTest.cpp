@@ -102,6 +102,20 @@ TEST_F(NavMeshTest, PathIsStraightWhenNothingIsInTheWay) {
 
 TEST_F(NavMeshTest, NoPathFromOffTheMesh) { EXPECT_TRUE(NavMesh::FindPath({0, 50, 0}, {5, 0, 0}).empty()); }
 
+// A closed box is solid: no walkable floor inside a building or a truck,
+// upright or turned, for nearest points or paths to snap to.
+TEST_F(NavMeshTest, NothingIsWalkableInsideABox) {
+  StaticBox("house", {10, 2, -10}, {6, 4, 6});
+  StaticBox("truck", {-10, 1.5f, -10}, {3, 3, 8}).gameObject().transform().SetEulerAngles({0, 30, 0});
+  for (const Vector3 inside : {Vector3(10, 0, -10), Vector3(-10, 0, -10)}) {
+    const auto point = NavMesh::NearestPoint(inside, 1.5f);
+    EXPECT_FALSE(point) << "found (" << point->x << ", " << point->y << ", " << point->z << ")";
+  }
+  // A roof low enough to step onto stays walkable.
+  StaticBox("step", {10, 0.15f, 10}, {4, 0.3f, 4});
+  EXPECT_TRUE(NavMesh::NearestPoint({10, 0.3f, 10}, 0.3f));
+}
+
 TEST_F(NavMeshTest, RebakesWhenTheStaticCollidersChange) {
   ASSERT_TRUE(NavMesh::NearestPoint({10, 0, 10}, 0.5f));
   BoxCollider& crate = StaticBox("crate", {10, 1, 10}, {4, 2, 4});
