@@ -27,7 +27,7 @@ namespace engine {
 class PhysicsWorld;
 
 struct NavMeshSettings {
-  float cellSize = 0.3f;    // horizontal voxel size, m
+  float cellSize = 0.4f;    // horizontal voxel size, m
   float cellHeight = 0.2f;  // vertical voxel size, m
   float agentHeight = 1.8f;
   float agentRadius = 0.4f;

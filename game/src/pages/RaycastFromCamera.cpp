@@ -43,7 +43,12 @@ class RaycastFromCamera final : public engine::Component {
   }
 
   void Start() override {
-    if (uiButton) uiButton->onClick.AddListener([this] { TakeLookedAtItem(); });
+    if (uiButton) takeListener_ = uiButton->AddListener([this] { TakeLookedAtItem(); });
+  }
+
+  // A button that outlives this component must not call it any more.
+  void OnDestroy() override {
+    if (uiButton) uiButton->RemoveListener(takeListener_);
   }
 
   void Update() override {
@@ -102,6 +107,7 @@ class RaycastFromCamera final : public engine::Component {
   }
 
  private:
+  engine::ListenerId takeListener_ = 0;
   // The on-screen button: the item of the latest pick, if there is one.
   void TakeLookedAtItem() {
     if (hit && hit->gameObject) AddObjectToAllPages(hit->gameObject);

@@ -90,4 +90,11 @@ TEST_F(MenuScene, TheLinkButtonOpensAnHttpsAddress) {
   EXPECT_EQ(engine_.application().openedUrls[0].rfind("https://", 0), 0u);
 }
 
+TEST_F(MenuScene, TheQuitButtonEndsTheProgram) {
+  Load();
+  EXPECT_FALSE(engine_.quitRequested());
+  Click("QuitButton");
+  EXPECT_TRUE(engine_.quitRequested());
+}
+
 }  // namespace
