@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/EngineFixture.hpp"
+#include "engine/AdMediation.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "engine/FirstPersonController.hpp"
@@ -24,6 +25,7 @@
 #include "game/LoseGame.hpp"
 #include "game/Sensetive.hpp"
 #include "game/SettingsManager.hpp"
+#include "zorva/master/ZorvaSDK.hpp"
 
 namespace {
 
@@ -156,6 +158,30 @@ TEST(GameRunTest, ARussianSystemGivesRussianPhrasesInTheMatch) {
   ASSERT_NE(manager, nullptr);
   ASSERT_GE(manager->pages, 1);
   EXPECT_EQ(manager->CollectFromPage->text, "Собрано 1 из 8 страниц");
+}
+
+// An advert shown in the middle of a match: the built-in player finds its
+// close button on the screen and presses it, and the match runs on.
+TEST(GameRunTest, TheBuiltInPlayerClosesAnAdvertWithThePointer) {
+  TempDir data;
+  GameRun run(data.path);
+  auto* standIn = dynamic_cast<engine::StandInAdMediation*>(&run.engine().adMediation());
+  ASSERT_NE(standIn, nullptr);
+  standIn->options.failOneIn = 0;
+  run.engine().scenes().LoadSceneNow("Game");
+  run.Autoplay();
+  ASSERT_TRUE(run.Until([&] { return standIn->IsLoaded(engine::AdType::Interstitial); }, 5.0));
+
+  bool shown = false;
+  zorva::ZorvaSDK::Ads()->InvokeInterstitial([] {});
+  ASSERT_TRUE(run.Until(
+      [&] {
+        shown = shown || standIn->IsInterstitialShowing();
+        return shown && !standIn->IsInterstitialShowing();
+      },
+      5.0));
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+  EXPECT_TRUE(run.engine().input().pendingGuiClicks().empty()) << "closed by a pointer press, not a script";
 }
 
 // Standing still and staring at the stalker: it jumps in twice and catches
