@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/EngineFixture.hpp"
+#include "common/NamedPlatform.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "zorva/kernel/Enums.hpp"
 #include "zorva/kernel/Logger.hpp"
@@ -14,6 +15,8 @@
 #include "zorva/prefs/EnginePrefs.hpp"
 
 namespace {
+
+using testing_support::NamedPlatform;
 
 using engine::LogLevel;
 using engine::SystemLanguage;
@@ -36,23 +39,6 @@ std::optional<LanguageType> SameName(SystemLanguage language) {
       return static_cast<LanguageType>(i);
   return std::nullopt;
 }
-
-// A platform that names itself; everything else as the decoy.
-class NamedPlatform final : public zorva::IPlatform {
- public:
-  explicit NamedPlatform(zorva::PlatformType type) : type(type) {}
-  bool IsAdsAvailable() const override { return false; }
-  bool IsBannerAvailable() const override { return false; }
-  bool IsInterstitialAvailable() const override { return false; }
-  bool IsRewardedAvailable() const override { return false; }
-  bool IsCombineAdsAvailable() const override { return false; }
-  bool IsShareGameAvailable() const override { return false; }
-  bool IsSuggestGamesAvailable() const override { return false; }
-  zorva::PlatformType Current() const override { return type; }
-
- private:
-  zorva::PlatformType type;
-};
 
 struct Announced : zorva::ISubscriber<LanguageMasterEvent> {
   void OnEvent(LanguageMasterEvent e) override { languages.push_back(e.languageType); }
