@@ -63,6 +63,10 @@ const std::vector<Option>& Options() {
       {"--mobile", "", "behave as an Android phone", [](ProgramOptions& o, auto) { o.mobile = true; }},
       {"--autoplay", "", "let the built-in player play one match and report how it ended",
        [](ProgramOptions& o, auto) { o.autoplay = true; }},
+      {"--matches", "N", "with --autoplay: play N matches in a row (default 1)",
+       [](ProgramOptions& o, std::string_view v) {
+         o.matches = ParseNumber<std::uint64_t>("--matches", v, 1, kAnyNumber);
+       }},
       {"--script", "FILE", "play timed input and messages from FILE",
        [](ProgramOptions& o, std::string_view v) { o.script = ParsePath("--script", v); }},
       {"--data-dir", "DIR", "keep saved data in DIR (default $XDG_DATA_HOME/vrakel)",

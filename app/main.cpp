@@ -78,6 +78,28 @@ void WriteToConsole(engine::LogLevel level, std::string_view text) {
   std::fprintf(stderr, "%s: %.*s\n", engine::ToString(level), static_cast<int>(text.size()), text.data());
 }
 
+// Resident memory of this process in megabytes, or 0 when unknown.
+double ResidentMegabytes() {
+  FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0.0;
+  unsigned long size = 0, resident = 0;
+  const bool read = std::fscanf(statm, "%lu %lu", &size, &resident) == 2;
+  std::fclose(statm);
+  return read ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6 : 0.0;
+}
+
+// One line on standard output per match the built-in player finished.
+void ReportMatch(const app::ProgramOptions& options, std::size_t index,
+                 const game::AutoPlayer::Outcome& outcome) {
+  const std::string ended = game::AutoPlayer::Describe(outcome);
+  if (options.matches == 1)
+    std::printf("Autoplay: %s.\n", ended.c_str());
+  else
+    std::printf("Autoplay: match %zu: %s (resident %.1f MB).\n", index + 1, ended.c_str(),
+                ResidentMegabytes());
+  std::fflush(stdout);
+}
+
 int Run(const app::ProgramOptions& options) {
   engine::HeadlessOptions headless;
   headless.realTime = !options.headless;
@@ -113,6 +135,7 @@ int Run(const app::ProgramOptions& options) {
 
     std::optional<game::AutoPlayer> autoplayer;
     if (options.autoplay) autoplayer.emplace(*engine);
+    std::size_t reported = 0;  // matches the built-in player finished and we printed
 
     engine->Boot(options.scene);
     std::uint64_t frames = 0;
@@ -121,11 +144,11 @@ int Run(const app::ProgramOptions& options) {
       const double delta = backend.BeginFrame(*engine);
       if (autoplayer) {
         autoplayer->BeforeFrame();
-        if (autoplayer->outcome()) {
-          const std::string ended = game::AutoPlayer::Describe(*autoplayer->outcome());
-          std::printf("Autoplay: %s.\n", ended.c_str());
-          std::fflush(stdout);
-          reason = "the match was " + ended;
+        const auto& outcomes = autoplayer->outcomes();
+        for (; reported < outcomes.size(); ++reported) ReportMatch(options, reported, outcomes[reported]);
+        if (reported >= options.matches) {
+          reason = options.matches == 1 ? "the match was " + game::AutoPlayer::Describe(outcomes.back())
+                                        : std::to_string(reported) + " matches were played";
           break;
         }
       }

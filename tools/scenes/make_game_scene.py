@@ -347,8 +347,8 @@ def build_player():
 def build_stalker():
     return {"id": "stalker", "name": "Vrakel", "position": r3(STALKER_START),
             "components": [
-                {"type": "VrakelMan", "player": ref("player"), "raycastDistance": 10.0, "teleportDistance": 60.0,
-                 "chaseDistance": 45.0, "glitch": ref("camera"), "glitchAudio": ref("glitchAudio"),
+                {"type": "VrakelMan", "player": ref("player"), "raycastDistance": 10.0, "teleportDistance": 55.0,
+                 "chaseDistance": 35.0, "glitch": ref("camera"), "glitchAudio": ref("glitchAudio"),
                  "loseGame": ref("match"), "lookTimeThreshold": 3.0},
                 mesh("Capsule", (0.6, 2.4, 0.6), [0.02, 0.02, 0.02]),
             ],
@@ -359,14 +359,11 @@ def build_stalker():
 # The stalker grows more dangerous at each page milestone: it may stray less
 # far before it re-appears (chase), re-appears nearer (teleport) and sees the
 # player's stare from farther (ray). (chase, teleport, ray) per milestone.
-# Each re-appearance lands within the catching distance of 5 m about
-# (5 / chase)^2 of the time, a catch nobody can escape: the chase distance
-# stays large enough that most matches are decided by the player.
 MILESTONES = [
-    ("OnCollect1Page", 43.0, 58.0, 12.0),
-    ("OnCollect3Pages", 40.0, 55.0, 14.0),
-    ("OnCollect5Pages", 37.0, 52.0, 16.0),
-    ("OnCollect7Pages", 34.0, 48.0, 18.0),
+    ("OnCollect1Page", 32.0, 50.0, 12.0),
+    ("OnCollect3Pages", 28.0, 44.0, 14.0),
+    ("OnCollect5Pages", 24.0, 38.0, 16.0),
+    ("OnCollect7Pages", 20.0, 32.0, 18.0),
 ]
 # After the last page the ending plays in 5 s; the stalker backs off so it does
 # not re-appear on the player meanwhile.

@@ -49,8 +49,13 @@ class AutoPlayer {
   // Looks at the current frame's world and screen and sets this frame's input.
   void BeforeFrame();
 
-  // How the first match ended, once it has.
-  const std::optional<Outcome>& outcome() const { return outcome_; }
+  // How the latest match ended, once one has. After a match the player goes
+  // back to the menu and plays the next.
+  std::optional<Outcome> outcome() const {
+    return outcomes_.empty() ? std::nullopt : std::optional<Outcome>(outcomes_.back());
+  }
+  // Every match played so far, in order.
+  const std::vector<Outcome>& outcomes() const { return outcomes_; }
   // "won in 312.5 s with 8 pages" / "lost in 80.2 s with 3 pages".
   static std::string Describe(const Outcome& outcome);
 
@@ -59,6 +64,10 @@ class AutoPlayer {
   static constexpr float kReach = 2.5f;
   // How far from an item it stands to take it.
   static constexpr float kStandOff = 1.4f;
+  // How far from a near stalker's direction the view stays, in degrees.
+  static constexpr float kLookAway = 75.0f;
+  // Nearer than this to the stalker the player walks round it (it catches at 5 m).
+  static constexpr float kKeepClear = 10.0f;
 
   enum class Want { Page, Battery, Any };
   struct Skip {
@@ -66,7 +75,7 @@ class AutoPlayer {
     double until;
   };
 
-  engine::World& world();
+  engine::World& world() const;
   double Now() const;
   bool CloseAdverts();
   bool ClickButton(const std::vector<std::string>& captions);
@@ -74,10 +83,21 @@ class AutoPlayer {
   bool FindMatch();
   void PlayMatch();
   void KeepLight();
-  // Turns the view towards `target` (and to `pitchTarget` degrees up), holding
-  // W when `walk` and roughly facing it; true once aimed.
-  bool Steer(const engine::Vector3& target, bool walk, float pitchTarget);
-  bool Evade();
+  // Turns the view towards `target`; true once aimed at it.
+  bool Aim(const engine::Vector3& target);
+  // Moves the mouse to turn the view by these many degrees, at a person's pace.
+  void Turn(float yawError, float pitchError);
+  // Turns towards the heading `viewYaw` (level) and holds the keys that walk
+  // along `direction` (none for a zero one); true when that is straight ahead.
+  bool Walk(const engine::Vector3& direction, float viewYaw);
+  // A path along the navigation mesh that keeps clear of the stalker if it can.
+  std::vector<engine::Vector3> Plan(const engine::Vector3& from, const engine::Vector3& to);
+  // A heading to walk off in when the player is held up.
+  engine::Vector3 WayOut(const engine::Vector3& feet);
+  // `heading`, bent to walk round the stalker at a safe distance.
+  engine::Vector3 KeepClear(engine::Vector3 heading) const;
+  // `wantedYaw`, or a heading that keeps a near stalker out of the view.
+  float ViewYaw(float wantedYaw) const;
   void FollowPath(const engine::Vector3& goal, float distance);
   // The nearest active item of the kind wanted that is not being skipped,
   // nearer than `distance` (which it lowers to the item's).
@@ -92,7 +112,8 @@ class AutoPlayer {
   void Finish(bool won);
 
   engine::Engine& engine_;
-  std::optional<Outcome> outcome_;
+  std::vector<Outcome> outcomes_;
+  bool matchOver_ = false;  // the match in this scene has ended
   std::string scene_;
   std::uint64_t sceneFrames_ = 0;     // frames since the current scene loaded
   std::uint64_t lastClickFrame_ = 0;  // the menus are pressed at a person's pace
@@ -122,9 +143,9 @@ class AutoPlayer {
   std::uint64_t planFrame_ = 0;
   engine::Vector3 lastPosition_{0.0f};
   double stuckSince_ = 0.0;
-  double unstickUntil_ = 0.0;
-  bool unstickLeft_ = false;
-  double evadeUntil_ = 0.0;
+  double escapeUntil_ = 0.0;
+  engine::Vector3 escape_{0.0f};
+  int escapes_ = 0;
   std::uint64_t lastTakeFrame_ = 0;
   std::uint64_t lastLightFrame_ = 0;
   double lastReport_ = 0.0;

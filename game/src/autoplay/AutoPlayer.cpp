@@ -118,9 +118,9 @@ void AutoPlayer::BeforeFrame() {
     sceneFrames_ = 0;
     for (int k = 0; k < static_cast<int>(Key::Count); ++k) Hold(static_cast<Key>(k), false);
     ForgetMatch();
+    matchOver_ = false;
   }
   ++sceneFrames_;
-  if (outcome_) return;
 
   if (CloseAdverts()) {
     Hold(Key::W, false);
@@ -132,13 +132,20 @@ void AutoPlayer::BeforeFrame() {
   } else if (scene == "Loading") {
     ClickButton({"Next", "Continue"});
   } else if (scene == "Game") {
-    PlayMatch();
+    // After the match: from the lose panel back to the menu, for the next one.
+    if (matchOver_)
+      ClickButton({"Menu"});
+    else
+      PlayMatch();
   } else if (scene == "Titles") {
-    if (matchStart_ >= 0.0) Finish(true);
+    if (matchStart_ >= 0.0)
+      Finish(true);
+    else if (sceneFrames_ > 120)
+      ClickButton({"Menu"});
   }
 }
 
-engine::World& AutoPlayer::world() { return engine_.world(); }
+engine::World& AutoPlayer::world() const { return engine_.world(); }
 
 double AutoPlayer::Now() const { return engine::Time::unscaledTime(); }
 
@@ -230,11 +237,10 @@ void AutoPlayer::PlayMatch() {
     return;
   }
   KeepLight();
-  if (Evade()) return;
   if (pages_ >= 8) {
     // The ending is on its way: stand and keep the stalker out of sight.
-    Hold(Key::W, false);
     Hold(Key::LeftShift, false);
+    Walk(Vector3(0.0f), ViewYaw(YawOf(look_->transform().forward())));
     return;
   }
 
@@ -267,19 +273,28 @@ void AutoPlayer::PlayMatch() {
   if (now - lastReport_ >= 10.0) {
     // A line every ten seconds, for whoever reads the log of a run.
     lastReport_ = now;
-    char line[200];
+    char line[240];
     const Vector3 feet = controller_->transform().position();
+    engine::GameObject* stalker = world().FindById(stalkerId_);
+    const Vector3 there = stalker != nullptr ? stalker->transform().position() : feet;
     std::snprintf(line, sizeof line,
-                  "Autoplay: at (%.1f, %.1f), %d pages, going to %s at (%.1f, %.1f), %.0f m.", feet.x, feet.z,
-                  pages_, best->tag().c_str(), goal.x, goal.z, bestDistance);
+                  "Autoplay: at (%.1f, %.1f), %d pages, going to %s at (%.1f, %.1f), %.0f m; the stalker at "
+                  "(%.1f, %.1f).",
+                  feet.x, feet.z, pages_, best->tag().c_str(), goal.x, goal.z, bestDistance, there.x,
+                  there.z);
     engine::Log::Info(line);
   }
   const Vector3 feet = controller_->transform().position();
   if (HorizontalDistance(feet, standPoint_) < 0.5f || (bestDistance < kReach && InSight(eye, *best))) {
-    Hold(Key::W, false);
     Hold(Key::LeftShift, false);
-    const Vector3 toGoal = goal - eye;
-    const bool aimed = Steer(goal, false, PitchOf(toGoal));
+    const Vector3 away = KeepClear(goal - eye);
+    if (glm::dot(away, goal - eye) < 0.0f) {
+      // Too near it to stop here: back off first.
+      Walk(away, ViewYaw(YawOf(goal - eye)));
+      return;
+    }
+    for (Key key : {Key::W, Key::A, Key::S, Key::D}) Hold(key, false);
+    const bool aimed = Aim(goal);
     const std::uint64_t frame = engine_.clock().nextFrame();
     if (aimed && frame - lastTakeFrame_ > 20) {
       Tap(Key::E);
@@ -346,7 +361,7 @@ void AutoPlayer::FollowPath(const Vector3& goal, float distance) {
   const Vector3 feet = controller_->transform().position();
   const std::uint64_t frame = engine_.clock().nextFrame();
   if (path_.empty() || frame - planFrame_ > 60) {
-    path_ = engine_.navMesh().FindPath(feet, goal, 4.0f);
+    path_ = Plan(feet, goal);
     corner_ = 1;
     planFrame_ = frame;
     // The mesh does not reach it: try another one and come back later.
@@ -358,32 +373,27 @@ void AutoPlayer::FollowPath(const Vector3& goal, float distance) {
     }
   }
   while (corner_ + 1 < path_.size() && HorizontalDistance(feet, path_[corner_]) < 0.8f) ++corner_;
-  Vector3 next = corner_ < path_.size() ? path_[corner_] : goal;
-  next.y = look_->transform().position().y;
+  const Vector3 next = corner_ < path_.size() ? path_[corner_] : goal;
 
   const double now = Now();
-  if (now < unstickUntil_) {
-    // Sidestep whatever holds the player up.
-    Hold(Key::W, true);
-    Hold(unstickLeft_ ? Key::A : Key::D, true);
-    Steer(next, false, 0.0f);
+  if (now < escapeUntil_) {
+    // Held up (a wall, the stalker in the way): walk off in the way chosen.
+    Hold(Key::LeftShift, false);
+    Walk(escape_, ViewYaw(YawOf(escape_)));
     return;
   }
-  Hold(Key::A, false);
-  Hold(Key::D, false);
-  const bool facing = Steer(next, true, 0.0f);
+  Vector3 heading = KeepClear(next - feet);
+  heading.y = 0.0f;
+  const bool straight = Walk(heading, ViewYaw(YawOf(heading)));
   const bool breath =
       manager_->stamina > 50.0f || (held_[static_cast<int>(Key::LeftShift)] && manager_->stamina > 5.0f);
-  Hold(Key::LeftShift, facing && distance > 12.0f && breath);
+  Hold(Key::LeftShift, straight && distance > 12.0f && breath);
 
-  // Stuck: walking but not getting anywhere for a second.
-  if (!held_[static_cast<int>(Key::W)]) {
-    stuckSince_ = now;
-    lastPosition_ = feet;
-  } else if (now - stuckSince_ > 1.0) {
-    if (HorizontalDistance(feet, lastPosition_) < 0.4f) {
-      unstickUntil_ = now + 0.6;
-      unstickLeft_ = !unstickLeft_;
+  // Not getting anywhere for a second and a half: pick a way out.
+  if (now - stuckSince_ > 1.5) {
+    if (HorizontalDistance(feet, lastPosition_) < 0.5f) {
+      escape_ = WayOut(feet);
+      escapeUntil_ = now + 1.5;
       path_.clear();
     }
     stuckSince_ = now;
@@ -391,35 +401,153 @@ void AutoPlayer::FollowPath(const Vector3& goal, float distance) {
   }
 }
 
-bool AutoPlayer::Steer(const Vector3& target, bool walk, float pitchTarget) {
+namespace {
+
+// The nearest the polyline comes to `point`, horizontally.
+float ClosestApproach(const std::vector<Vector3>& path, const Vector3& point) {
+  float closest = 1e9f;
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    Vector3 a = path[i - 1], b = path[i], p = point;
+    a.y = b.y = p.y = 0.0f;
+    const Vector3 ab = b - a;
+    const float t =
+        glm::dot(ab, ab) > 1e-6f ? std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
+    closest = std::min(closest, glm::length(a + ab * t - p));
+  }
+  return closest;
+}
+
+float Length(const std::vector<Vector3>& path) {
+  float total = 0.0f;
+  for (std::size_t i = 1; i < path.size(); ++i) total += glm::distance(path[i - 1], path[i]);
+  return total;
+}
+
+}  // namespace
+
+std::vector<Vector3> AutoPlayer::Plan(const Vector3& from, const Vector3& to) {
+  auto& mesh = engine_.navMesh();
+  std::vector<Vector3> direct = mesh.FindPath(from, to, 4.0f);
+  engine::GameObject* stalker = world().FindById(stalkerId_);
+  if (stalker == nullptr || direct.size() < 2) return direct;
+  const Vector3 danger = stalker->transform().position();
+  // A path past the stalker is no path: go round it by a point well clear of
+  // it, the shortest way that stays clear.
+  const float clearance = kKeepClear - 2.0f;
+  if (HorizontalDistance(from, danger) < clearance || ClosestApproach(direct, danger) >= clearance)
+    return direct;
+  std::vector<Vector3> best;
+  float bestLength = 1e9f;
+  for (int i = 0; i < 8; ++i) {
+    const float angle = static_cast<float>(i) * 45.0f / kRadToDeg;
+    const auto via =
+        mesh.NearestPoint(danger + Vector3(std::sin(angle), 0.0f, std::cos(angle)) * 18.0f, 4.0f);
+    if (!via) continue;
+    std::vector<Vector3> first = mesh.FindPath(from, *via, 4.0f);
+    std::vector<Vector3> second = mesh.FindPath(*via, to, 4.0f);
+    if (first.size() < 2 || second.size() < 2 || HorizontalDistance(first.back(), *via) > 1.0f ||
+        HorizontalDistance(second.back(), to) > 1.5f)
+      continue;
+    if (ClosestApproach(first, danger) < clearance || ClosestApproach(second, danger) < clearance) continue;
+    first.insert(first.end(), second.begin() + 1, second.end());
+    const float length = Length(first);
+    if (length < bestLength) {
+      bestLength = length;
+      best = std::move(first);
+    }
+  }
+  return best.empty() ? direct : best;
+}
+
+Vector3 AutoPlayer::WayOut(const Vector3& feet) {
+  // Of sixteen headings, one the mesh goes on along for a few metres,
+  // preferring the ones away from the stalker, and a different one each time.
+  engine::GameObject* stalker = world().FindById(stalkerId_);
+  Vector3 towards(0.0f);
+  if (stalker != nullptr) {
+    towards = stalker->transform().position() - feet;
+    towards.y = 0.0f;
+    towards = glm::length(towards) > 1e-3f ? glm::normalize(towards) : Vector3(0.0f);
+  }
+  ++escapes_;
+  Vector3 best(0.0f, 0.0f, 1.0f);
+  float bestScore = -1e9f;
+  for (int i = 0; i < 16; ++i) {
+    const float angle = static_cast<float>((i * 7 + escapes_ * 5) % 16) * 22.5f / kRadToDeg;
+    const Vector3 direction(std::sin(angle), 0.0f, std::cos(angle));
+    const auto ahead = engine_.navMesh().NearestPoint(feet + direction * 3.0f, 1.0f);
+    if (!ahead || HorizontalDistance(*ahead, feet + direction * 3.0f) > 0.5f) continue;
+    const float score = -glm::dot(direction, towards) + 0.01f * static_cast<float>(16 - i);
+    if (score > bestScore) {
+      bestScore = score;
+      best = direction;
+    }
+  }
+  return best;
+}
+
+Vector3 AutoPlayer::KeepClear(Vector3 heading) const {
+  // It catches whoever comes within 5 m: walk round it, never towards it.
+  engine::GameObject* stalker = world().FindById(stalkerId_);
+  if (stalker == nullptr || glm::length(heading) < 1e-3f) return heading;
+  Vector3 toStalker = stalker->transform().position() - controller_->transform().position();
+  toStalker.y = 0.0f;
+  const float distance = glm::length(toStalker);
+  if (distance >= kKeepClear || distance < 1e-3f) return heading;
+  const Vector3 towards = toStalker / distance;
+  heading = glm::normalize(heading);
+  const float along = glm::dot(heading, towards);
+  if (along > 0.0f) heading -= towards * along;
+  heading -= towards * (1.5f * (kKeepClear - distance) / kKeepClear);
+  return glm::length(heading) < 1e-3f ? -towards : glm::normalize(heading);
+}
+
+float AutoPlayer::ViewYaw(float wantedYaw) const {
+  // The screen tears harder the nearer the stalker stands; looking at it then
+  // is a stare. Keep it well out of the view while it is that near.
+  engine::GameObject* stalker = world().FindById(stalkerId_);
+  if (stalker == nullptr || glitch_ == nullptr || !glitch_->enabled() || glitch_->intensity < 0.4f)
+    return wantedYaw;
+  const float stalkerYaw = YawOf(stalker->transform().position() - look_->transform().position());
+  const float off = WrapDegrees(wantedYaw - stalkerYaw);
+  if (std::abs(off) >= kLookAway) return wantedYaw;
+  return stalkerYaw + (off < 0.0f ? -kLookAway : kLookAway);
+}
+
+bool AutoPlayer::Walk(const Vector3& direction, float viewYaw) {
   const engine::Transform& eye = look_->transform();
-  const Vector3 forward = eye.forward();
-  const float yawError = WrapDegrees(YawOf(target - eye.position()) - YawOf(forward));
-  const float pitchError = pitchTarget - PitchOf(forward);
+  const float currentYaw = YawOf(eye.forward());
+  Turn(WrapDegrees(viewYaw - currentYaw), -PitchOf(eye.forward()));
+  if (glm::length(direction) < 1e-3f) {
+    for (Key key : {Key::W, Key::A, Key::S, Key::D}) Hold(key, false);
+    return false;
+  }
+  // The keys that move along `direction` as the view is turned now.
+  const float relative = WrapDegrees(YawOf(direction) - currentYaw);
+  Hold(Key::W, std::abs(relative) < 67.5f);
+  Hold(Key::S, std::abs(relative) > 112.5f);
+  Hold(Key::D, relative > 22.5f && relative < 157.5f);
+  Hold(Key::A, relative < -22.5f && relative > -157.5f);
+  return std::abs(relative) < 22.5f;
+}
+
+void AutoPlayer::Turn(float yawError, float pitchError) {
   // A person turns fast but not instantly: at most 5 degrees a frame.
   const float degreesPerPixel = std::max(look_->sensitivity * 0.1f, 1e-3f);
   const float yawStep = std::clamp(yawError, -5.0f, 5.0f);
   const float pitchStep = std::clamp(pitchError, -3.0f, 3.0f);
   // The mouse's y grows downwards, as on the screen.
   engine_.input().MoveMouse({yawStep / degreesPerPixel, -pitchStep / degreesPerPixel});
-  Hold(Key::W, walk && std::abs(yawError) < 50.0f);
-  return std::abs(yawError) < 1.5f && std::abs(pitchError) < 1.5f;
 }
 
-bool AutoPlayer::Evade() {
-  engine::GameObject* stalker = world().FindById(stalkerId_);
-  if (stalker == nullptr || glitch_ == nullptr) return false;
-  const double now = Now();
-  const Vector3 eye = look_->transform().position();
-  const Vector3 away = eye - stalker->transform().position();
-  const float angle = std::abs(WrapDegrees(YawOf(-away) - YawOf(look_->transform().forward())));
-  // The screen tears harder the nearer it stands: facing it then is a stare.
-  if (glitch_->enabled() && glitch_->intensity > 0.5f && angle < 60.0f) evadeUntil_ = now + 1.5;
-  if (now >= evadeUntil_) return false;
-  Hold(Key::LeftShift, manager_->stamina > 5.0f);
-  Steer(eye + away, true, 0.0f);
-  path_.clear();
-  return true;
+bool AutoPlayer::Aim(const Vector3& target) {
+  const engine::Transform& eye = look_->transform();
+  const Vector3 forward = eye.forward();
+  const Vector3 toTarget = target - eye.position();
+  const float yawError = WrapDegrees(YawOf(toTarget) - YawOf(forward));
+  const float pitchError = PitchOf(toTarget) - PitchOf(forward);
+  Turn(yawError, pitchError);
+  return std::abs(yawError) < 1.5f && std::abs(pitchError) < 1.5f;
 }
 
 void AutoPlayer::KeepLight() {
@@ -437,9 +565,11 @@ void AutoPlayer::KeepLight() {
 }
 
 void AutoPlayer::Finish(bool won) {
-  outcome_ = Outcome{won, Now() - matchStart_, won ? 8 : pages_};
+  outcomes_.push_back(Outcome{won, Now() - matchStart_, won ? 8 : pages_});
+  matchStart_ = -1.0;
+  matchOver_ = true;
   for (int k = 0; k < static_cast<int>(Key::Count); ++k) Hold(static_cast<Key>(k), false);
-  engine::Log::Info("Autoplay: the match was " + Describe(*outcome_) + ".");
+  engine::Log::Info("Autoplay: the match was " + Describe(outcomes_.back()) + ".");
 }
 
 }  // namespace game

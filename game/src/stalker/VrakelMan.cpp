@@ -36,10 +36,18 @@ void VrakelMan::Update() {
 
 void VrakelMan::TeleportNearPlayer() {
   if (player == nullptr) return;
-  const engine::Vector3 p = engine::Random::insideUnitSphere();
   const engine::Vector3 target = player->position();
-  transform().SetPosition(
-      {target.x + p.x * teleportDistance, transform().position().y, target.z + p.z * teleportDistance});
+  const float height = transform().position().y;
+  // A spot within the catching distance would end the match before the
+  // player could do anything: such a draw is drawn again (a few times at
+  // most, for a teleport distance too small to leave any other spot).
+  engine::Vector3 spot;
+  for (int attempt = 0; attempt < 32; ++attempt) {
+    const engine::Vector3 p = engine::Random::insideUnitSphere();
+    spot = {target.x + p.x * teleportDistance, height, target.z + p.z * teleportDistance};
+    if (glm::distance(spot, target) > kCatchDistance) break;
+  }
+  transform().SetPosition(spot);
 }
 
 void VrakelMan::TeleportInFrontOfPlayer(float distance) {

@@ -63,7 +63,7 @@ class GameRun {
     return done();
   }
   void Autoplay() { player_.emplace(engine_); }
-  const std::optional<game::AutoPlayer::Outcome>& outcome() const { return player_->outcome(); }
+  std::optional<game::AutoPlayer::Outcome> outcome() const { return player_->outcome(); }
 
  private:
   static engine::EngineOptions Options(const std::filesystem::path& dataDir, std::uint64_t seed) {

@@ -168,6 +168,8 @@ TEST_F(VrakelManTest, BeyondTheChaseDistanceItReRollsAroundThePlayerUntilWithin)
   // A re-roll is a uniform point of the unit ball, flattened and scaled by
   // teleportDistance: about 35 % land within half the radius (a flat disc
   // would give 25 %).
+  // None lands within the catching distance: that would end the match
+  // before the player could do anything.
   constexpr int kRolls = 4000;
   int inner = 0;
   for (int i = 0; i < kRolls; ++i) {
@@ -175,10 +177,17 @@ TEST_F(VrakelManTest, BeyondTheChaseDistanceItReRollsAroundThePlayerUntilWithin)
     const Vector3 p = figure().transform().position();
     const float r = std::hypot(p.x, p.z);
     ASSERT_LE(r, 50.0f + 1e-3f);
+    ASSERT_GT(glm::distance(p, player().position()), 5.0f);
     ASSERT_FLOAT_EQ(p.y, 1);
     if (r <= 25.0f) ++inner;
   }
   EXPECT_NEAR(static_cast<double>(inner) / kRolls, 1.0 - std::pow(0.75, 1.5), 0.03);
+
+  // With a teleport distance too small to land anywhere else it still moves
+  // (and catches), rather than drawing for ever.
+  figure().SetTeleportDistance(4.0f);
+  figure().TeleportNearPlayer();
+  EXPECT_LE(glm::distance(figure().transform().position(), player().position()), 5.0f);
 }
 
 }  // namespace
