@@ -108,6 +108,10 @@ ProgramOptions ParseOptions(const std::vector<std::string_view>& args) {
     }
     option->apply(result, value);
   }
+  // The built-in player uses the keyboard and the mouse; on a phone's touch
+  // controls it would stand still.
+  if (result.autoplay && result.mobile)
+    throw UsageError("--autoplay plays with keyboard and mouse: not with --mobile");
   return result;
 }
 

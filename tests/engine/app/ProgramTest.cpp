@@ -32,9 +32,19 @@ TEST_F(Program, HelpListsEveryOptionAndSucceeds) {
 
 TEST_F(Program, BadCommandLinePrintsUsageAndFails) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"},        {"--frames"},     {"--frames", "many"}, {"--frames", "-3"},
-      {"--seed", "1x"},   {"--width", "0"}, {"--height", "big"},  {"--scene", "../../etc/passwd"},
-      {"--headless=yes"}, {"--log", ""},    {"headless"},
+      {"--bogus"},
+      {"--frames"},
+      {"--frames", "many"},
+      {"--frames", "-3"},
+      {"--seed", "1x"},
+      {"--width", "0"},
+      {"--height", "big"},
+      {"--scene", "../../etc/passwd"},
+      {"--headless=yes"},
+      {"--log", ""},
+      {"headless"},
+      {"--matches", "0"},
+      {"--autoplay", "--mobile"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
