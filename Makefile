@@ -1,6 +1,6 @@
 # Everyday commands. `make run` and `make test` work on a fresh Debian 12
 # machine: they install what is missing first.
-.PHONY: setup build run test test-asan bench format clean
+.PHONY: setup build run test test-asan bench fuzz format clean
 
 JOBS ?= $(shell nproc)
 
@@ -29,6 +29,15 @@ test-asan: setup
 	cmake --build --preset asan
 	ctest --preset asan -j$(JOBS)
 
+# Builds the fuzz targets (clang, libFuzzer, sanitizers) and runs each one for
+# FUZZ_SECONDS on a copy of its seed corpus; findings land in build-fuzz/fuzz/.
+FUZZ_SECONDS ?= 60
+fuzz:
+	./scripts/setup fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	./fuzz/run.sh $(FUZZ_SECONDS)
+
 bench: build
 	./build/bin/vrakel-bench
 
@@ -36,4 +45,4 @@ format:
 	git ls-files -z -- '*.cpp' '*.hpp' | xargs -0 -r clang-format -i
 
 clean:
-	rm -rf build build-debug build-asan
+	rm -rf build build-debug build-asan build-fuzz

@@ -37,8 +37,9 @@ void Localization::LoadFromText(std::string_view text, std::string_view sourceNa
   Json root;
   try {
     root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    // nlohmann's text already says where: "parse error at line 3, column 7: ...".
+  } catch (const Json::exception& e) {
+    // A syntax error or a number beyond a double. nlohmann's text already says
+    // where: "parse error at line 3, column 7: ...".
     std::string what = e.what();
     if (std::size_t start = what.find("] "); start != std::string::npos) what.erase(0, start + 2);
     Fail(sourceName, what);

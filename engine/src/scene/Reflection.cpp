@@ -214,7 +214,8 @@ GameObject* ReadObjectRef(const nlohmann::json& j, LoadContext& context) {
 Component* ComponentOf(GameObject& object, std::type_index type) {
   if (type == std::type_index(typeid(Transform))) return &object.transform();
   for (const auto& c : object.components()) {
-    const std::type_index actual = typeid(*c);
+    const Component& component = *c;  // named, so typeid reads the object without side effects
+    const std::type_index actual = typeid(component);
     if (actual == type) return c.get();
     // Derived types: ask the registry whether this one is a `type`.
     for (const TypeInfo* t = TypeRegistry::Instance().Find(actual); t && t->base;) {
@@ -264,7 +265,8 @@ std::shared_ptr<Asset> ReadAsset(const nlohmann::json& j, const std::type_info& 
     throw FieldError("expected an asset {\"asset\": \"path\"} or an object, got " + DescribeJson(j));
   }
   // Is it a `type`? Walk the registered bases of its class.
-  for (const TypeInfo* t = registry.Find(typeid(*asset)); t != nullptr;
+  const Asset& built = *asset;
+  for (const TypeInfo* t = registry.Find(typeid(built)); t != nullptr;
        t = t->base ? registry.Find(*t->base) : nullptr)
     if (t->type == std::type_index(type)) return asset;
   throw FieldError("the asset is a " + asset->className() + ", not a " + wantedName);

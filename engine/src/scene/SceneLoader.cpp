@@ -54,6 +54,11 @@ json ParseJsonText(std::string_view text, const std::string& source) {
     if (auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
     throw LoadError(source + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
                     ": JSON " + what);
+  } catch (const json::out_of_range& e) {
+    // A number beyond a double ("1e400"); nlohmann names it but not where it is.
+    std::string what = e.what();
+    if (auto close = what.find("] "); close != std::string::npos) what.erase(0, close + 2);
+    throw LoadError(source + ": JSON " + what);
   }
 }
 

@@ -1,19 +1,23 @@
 // The container reader: stored text straight into a PrefsDictionary through
-// RapidJSON's SAX reader, with no document in between. The reader tells whole
-// numbers (Int..Uint64) from others (Double) by their syntax; full precision
-// makes every double the correctly rounded one, so a float written as its
-// shortest text reads back as the same float. Nested objects and arrays are
-// written back out compactly as raw JSON values.
+// RapidJSON's SAX reader, with no document in between. Whole numbers are told
+// from others by their syntax, and every other number is read as the
+// correctly rounded double, so a float written as its shortest text reads
+// back as the same float. Nested objects and arrays are written back out
+// compactly as raw JSON values.
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "zorva/prefs/SerializationTools.hpp"
@@ -24,8 +28,11 @@ namespace {
 using rapidjson::SizeType;
 
 // In situ: strings are unescaped inside a copy of the text and handed over
-// from there, instead of being pushed through the reader's stack.
-constexpr unsigned kReadFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseInsituFlag;
+// from there, instead of being pushed through the reader's stack. Numbers
+// come as their text and are read here (RawNumber): RapidJSON 1.1.0's own
+// full-precision reading overflows on some long digit strings and returns
+// garbage (18446744073709551615.5 read as -2.5e263).
+constexpr unsigned kReadFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
 
 // The reader recurses once per level and asks the handler before it goes
 // down, so refusing deeper levels keeps a hostile text from overflowing the
@@ -81,6 +88,37 @@ class DictionaryReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, 
   bool Double(double value) {
     if (depth_ == 0) return WrongShape("a number");
     return depth_ == 1 ? Put(value) : nested_.Double(value);
+  }
+  // A number's text, already checked against the JSON syntax: whole numbers
+  // within int64 or uint64 as integers, anything else the correctly rounded
+  // double (std::from_chars); a magnitude beyond double is an error.
+  bool RawNumber(const char* text, SizeType length, bool) {
+    const char* const end = text + length;
+    const bool whole =
+        std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end;
+    if (whole) {
+      std::int64_t signedValue = 0;
+      if (const auto r = std::from_chars(text, end, signedValue); r.ec == std::errc{} && r.ptr == end)
+        return Int64(signedValue);
+      std::uint64_t unsignedValue = 0;
+      if (const auto r = std::from_chars(text, end, unsignedValue); r.ec == std::errc{} && r.ptr == end)
+        return Uint64(unsignedValue);
+    }
+    double value = 0;
+    if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range) {
+      // Too small rounds to (signed) zero or a subnormal; too large is refused.
+      long double wide = 0;
+      const bool readWide = std::from_chars(text, end, wide).ec == std::errc{};
+      // Beyond even long double: the sign of the exponent tells which.
+      const bool tiny = readWide ? std::fabs(wide) <= std::numeric_limits<double>::max()
+                                 : std::string_view(text, length).find('-', 1) != std::string_view::npos;
+      if (!tiny) {
+        shapeError_ = "Number too big to be stored in double.";
+        return false;
+      }
+      value = readWide ? static_cast<double>(wide) : (*text == '-' ? -0.0 : 0.0);
+    }
+    return Double(value);
   }
   bool String(const char* text, SizeType length, bool) {
     if (depth_ == 0) return WrongShape("a string");

@@ -87,6 +87,7 @@ TEST(Localization, MalformedTableThrowsNamingFileAndKeepsTheOldOne) {
       {R"({"languages": ["English"], "phrases": {"Take": "Collected"}})", "phrase \"Take\""},
       {R"({"languages": ["English"], "phrases": {"Take": {"German": "Gesammelt"}}})", "German"},
       {R"({"languages": ["English"], "phrases": {"Take": {"English": 3}}})", "phrase \"Take\""},
+      {R"({"languages": ["English"], "phrases": {}, "size": 1e400})", "number overflow"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -208,6 +208,9 @@ TEST_F(SceneLoaderTest, BadDataIsRejectedWithWhereAndWhat) {
     std::vector<const char*> expected;
   } cases[] = {
       {"syntax", "{\"objects\": [\n  {\"id\": \"a\",}\n]}", {"Bad.json: line 2", "JSON"}},
+      {"number beyond a double",
+       R"({"objects": [{"id": "a", "position": [1e400, 0, 0]}]})",
+       {"Bad.json", "JSON number overflow", "1e400"}},
       {"unknown type",
        R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})",
        {"Bad.json", "object \"a\"", "unknown component type \"Nope\""}},

@@ -85,7 +85,10 @@ TEST_F(OverlayMinimalTest, TheEditorAddsItsAdPopupsBetweenTheShadeAndTheCountdow
     Build(c.editor);
     const auto& stacked = overlay->Container().StackedModules();
     ASSERT_EQ(stacked.size(), c.stack.size());
-    for (std::size_t i = 0; i < stacked.size(); ++i) EXPECT_EQ(typeid(*stacked[i]), *c.stack[i]);
+    for (std::size_t i = 0; i < stacked.size(); ++i) {
+      const auto& module = *stacked[i];
+      EXPECT_EQ(typeid(module), *c.stack[i]);
+    }
     if (!c.editor) {
       EXPECT_THROW(Module<zorva::PopupInterstitial>(), zorva::InvalidOperationException);
     }

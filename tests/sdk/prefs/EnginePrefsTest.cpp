@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -225,6 +226,30 @@ TEST_F(EnginePrefsTest, UnsignedSixtyFourBitObjectsKeepEveryDigitThroughTheStore
   EXPECT_THROW(reread.GetInt("id", 0), std::out_of_range);
   reread.SetInt("other", 1, true);  // rewritten from what was read: still every digit
   EXPECT_EQ(Entry(), R"({"id":18446744073709551615,"other":1})");
+}
+
+// A stored fractional number asked for as an integer is truncated when it
+// fits and refused when it does not (the conversion itself would be undefined).
+TEST_F(EnginePrefsTest, FractionalObjectsOutsideAnIntegerTypeAreOutOfRange) {
+  store().SetString("json-data",
+                    R"({"big":1e+20,"low":-3000000000.5,"half":2.5,"edge":2147483647.9,)"
+                    R"("huge":9.3e18,"tiny":-0.5,"list":[1,2.5,1e+42],"map":{"a":1,"b":-1e+42}})");
+  EnginePrefs reread;
+  EXPECT_THROW(reread.GetObject("big", 0), std::out_of_range);
+  EXPECT_THROW(reread.GetObject("big", LanguageType::English), std::out_of_range);
+  EXPECT_THROW(reread.GetObject("low", 0), std::out_of_range);
+  EXPECT_THROW(reread.GetObject("huge", std::int64_t{0}), std::out_of_range);
+  EXPECT_THROW(reread.GetObject("big", std::uint64_t{0}), std::out_of_range);
+  EXPECT_EQ(reread.GetObject("half", 0), 2);
+  EXPECT_EQ(reread.GetObject("edge", 0), 2147483647);
+  EXPECT_EQ(reread.GetObject("huge", std::uint64_t{0}), 9300000000000000000ull);
+  EXPECT_EQ(reread.GetObject("tiny", std::uint8_t{7}), 0);
+  using Map = std::map<std::string, int>;
+  EXPECT_THROW(reread.GetObject("list", std::vector<int>{}), std::out_of_range);
+  EXPECT_THROW(reread.GetObject("map", Map{}), std::out_of_range);
+  EXPECT_EQ(reread.GetObject("list", std::vector<double>{}), (std::vector<double>{1, 2.5, 1e+42}));
+  EXPECT_EQ(reread.GetObject("map", std::map<std::string, double>{}),
+            (std::map<std::string, double>{{"a", 1}, {"b", -1e+42}}));
 }
 
 TEST(EnginePrefsRestart, SavedDataSurvivesARestart) {

@@ -167,6 +167,37 @@ TEST(SerializationToolsJson, ReadsBackWithTheReadersTypes) {
   EXPECT_EQ(tools::DecodeJSON<PrefsDictionary>(tools::EncodeJSON(d)), d);
 }
 
+// Long digit strings near 2^64 once read back as huge negative numbers; every
+// number must read as the correctly rounded double (the C++ literal here).
+TEST(SerializationToolsJson, LongNumbersReadAsTheCorrectlyRoundedDouble) {
+  struct Case {
+    std::string text;
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {"1844674407370955161550", 1844674407370955161550.0},
+      {"18446744073709551615.5", 18446744073709551615.5},
+      {"-18446744073709551615999", -18446744073709551615999.0},
+      {"0.1844674407370955161550e3", 0.1844674407370955161550e3},
+      {"123456789012345678901234567890e-10", 123456789012345678901234567890e-10},
+      {"4.9406564584124654e-324", 4.9406564584124654e-324},
+      {"1e-400", 0.0},
+      {"-1e-400", -0.0},
+  };
+  for (const auto& c : cases) {
+    const PrefsDictionary d = tools::DecodeJSON<PrefsDictionary>(R"({"n":)" + c.text + "}");
+    const PrefsValue* value = d.Find("n");
+    ASSERT_NE(value, nullptr) << c.text;
+    ASSERT_TRUE(std::holds_alternative<double>(*value)) << c.text;
+    EXPECT_EQ(std::get<double>(*value), c.expected) << c.text;
+    EXPECT_EQ(std::signbit(std::get<double>(*value)), std::signbit(c.expected)) << c.text;
+  }
+  // Beyond the largest double: refused like any unreadable text.
+  LogCapture log;
+  EXPECT_TRUE(tools::DecodeJSON<PrefsDictionary>(R"({"n":10e308})").empty());
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "Number too big")) << log.lines.size();
+}
+
 TEST(SerializationToolsJson, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
   const PrefsDictionary d = tools::DecodeJSON<PrefsDictionary>(R"({"a":1,"b":2,"a":"three"})");
   EXPECT_EQ(tools::EncodeJSON(d), R"({"a":"three","b":2})");

@@ -16,6 +16,7 @@
 // Main thread only.
 #pragma once
 
+#include <cmath>
 #include <concepts>
 #include <limits>
 #include <optional>
@@ -57,16 +58,14 @@ class IPrefsContainer {
   // `defaultValue` when absent. Any stored value is read as the JSON it is
   // stored as (a text set by SetString is its Base64 string). Throws
   // std::invalid_argument when it does not convert and std::out_of_range when
-  // a whole number does not fit an integer or enumeration T.
+  // a number does not fit an integer or enumeration T, or the integer
+  // elements of a list or text-keyed map T (a fractional one is truncated
+  // towards zero first).
   template <class TSerializable>
   TSerializable GetObject(const std::string& key, TSerializable defaultValue) {
     std::optional<nlohmann::json> stored = GetObjectJson(key);
     if (!stored) return defaultValue;
-    if constexpr (std::is_enum_v<TSerializable>) {
-      CheckRange<std::underlying_type_t<TSerializable>>(key, *stored);
-    } else if constexpr (std::integral<TSerializable> && !std::same_as<TSerializable, bool>) {
-      CheckRange<TSerializable>(key, *stored);
-    }
+    CheckNumbers<TSerializable>(key, *stored);
     try {
       return stored->template get<TSerializable>();
     } catch (const nlohmann::json::exception& e) {
@@ -95,7 +94,26 @@ class IPrefsContainer {
   virtual bool SetObjectJson(const std::string& key, const nlohmann::json& value, bool important) = 0;
 
  private:
-  // nlohmann narrows whole numbers silently; a saved value that does not fit is an error here.
+  // The numbers of `stored` that reading a T narrows into integers: T itself,
+  // the elements of a list or the values of a text-keyed map (nested too).
+  template <class T>
+  static void CheckNumbers(const std::string& key, const nlohmann::json& stored) {
+    if constexpr (std::is_enum_v<T>) {
+      CheckRange<std::underlying_type_t<T>>(key, stored);
+    } else if constexpr (std::integral<T> && !std::same_as<T, bool>) {
+      CheckRange<T>(key, stored);
+    } else if constexpr (nlohmann::detail::is_basic_json<T>::value || requires { typename T::traits_type; }) {
+      // JSON itself and texts: nothing is narrowed.
+    } else if constexpr (requires { typename T::mapped_type; }) {
+      if (stored.is_object())
+        for (const nlohmann::json& element : stored) CheckNumbers<typename T::mapped_type>(key, element);
+    } else if constexpr (requires { typename T::value_type; }) {
+      if (stored.is_array())
+        for (const nlohmann::json& element : stored) CheckNumbers<typename T::value_type>(key, element);
+    }
+  }
+
+  // nlohmann narrows numbers silently; a saved value that does not fit is an error here.
   template <class TInteger>
   static void CheckRange(const std::string& key, const nlohmann::json& stored) {
     bool fits = true;
@@ -108,6 +126,13 @@ class IPrefsContainer {
       } else {
         fits = value >= 0 && static_cast<std::uint64_t>(value) <= std::numeric_limits<TInteger>::max();
       }
+    } else if (stored.is_number_float()) {
+      // nlohmann truncates a fractional number towards zero; outside the
+      // type's range that conversion would be undefined.
+      const double whole = std::trunc(stored.get<double>());
+      const double low = static_cast<double>(std::numeric_limits<TInteger>::min());         // exact
+      const double high = static_cast<double>(std::numeric_limits<TInteger>::max()) + 1.0;  // a power of two
+      fits = whole >= low && whole < high;
     }
     if (!fits) {
       throw std::out_of_range("GetObject(\"" + key + "\"): stored value " + stored.dump() +
