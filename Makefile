@@ -39,6 +39,7 @@ fuzz:
 	./fuzz/run.sh $(FUZZ_SECONDS)
 
 bench: build
+	cmake --build --preset default --target vrakel-bench
 	./build/bin/vrakel-bench
 
 format:
