@@ -5,6 +5,8 @@
 // positive yaw turns forward towards +X and a positive pitch looks down.
 #pragma once
 
+#include <cmath>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -34,6 +36,10 @@ Vector3 ToEuler(const Quaternion& q);
 // Rotation whose forward is `forward` and whose up is as close to `up` as the
 // forward allows. A zero forward gives the identity.
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = kUp);
+
+// The heading of a direction about the vertical axis, in degrees in
+// [-180, 180]: 0 along +Z, positive towards +X (as a positive yaw turns).
+inline float YawOf(const Vector3& direction) { return glm::degrees(std::atan2(direction.x, direction.z)); }
 
 // The vector scaled to length 1, or zero when it is shorter than 1e-5.
 Vector3 Normalized(const Vector3& v);

@@ -32,9 +32,6 @@ float Axis(Key positive, Key positiveAlt, Key negative, Key negativeAlt) {
   return (plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f);
 }
 
-// Yaw in degrees of a forward direction, about the vertical axis.
-float YawOf(const Vector3& forward) { return glm::degrees(std::atan2(forward.x, forward.z)); }
-
 }  // namespace
 
 // ---- FirstPersonInput ----

@@ -23,9 +23,9 @@ inline float HorizontalDistance(const Vector3& a, const Vector3& b) {
   return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-// Heading about the vertical axis (degrees, positive towards +X) and
-// elevation (degrees, positive up) of a direction.
-inline float YawOf(const Vector3& d) { return std::atan2(d.x, d.z) * kRadToDeg; }
+using engine::YawOf;
+
+// The elevation of a direction, in degrees, positive up.
 inline float PitchOf(const Vector3& d) {
   const float length = glm::length(d);
   return length < 1e-5f ? 0.0f : std::asin(std::clamp(d.y / length, -1.0f, 1.0f)) * kRadToDeg;
