@@ -1,0 +1,81 @@
+// Gl: the OpenGL entry points and the few helpers every GL part of the
+// presentation shares.
+//
+//   engine::GlProgram program = engine::GlProgram::Build("sky", vertexBody, fragmentBody);
+//   glUseProgram(program.id());
+//
+// Shaders are written once, in the common ground of GLSL 3.30 core and GLSL
+// ES 3.00: the helpers put the right `#version` line (and, on ES, default
+// precisions) in front of a body, so the same text runs on a desktop context
+// and on a phone's or a browser's. A body must not start with `#version`.
+//
+// Functions come from glvnd's libOpenGL, so a context must be current before
+// any GL call: a GLFW window's or an OffscreenContext's.
+#pragma once
+
+#include <GL/glcorearb.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// What a frame cost the GPU side: draw calls issued and triangles submitted.
+struct RenderStats {
+  int drawCalls = 0;
+  std::int64_t triangles = 0;
+
+  void Add(const RenderStats& other) {
+    drawCalls += other.drawCalls;
+    triangles += other.triangles;
+  }
+  // One draw call of `count` triangles (instances included).
+  void Draw(std::int64_t count) {
+    ++drawCalls;
+    triangles += count;
+  }
+};
+
+// The shading language the current context speaks.
+enum class GlslDialect { Core330, Es300 };
+
+// Core330 for a desktop context, Es300 for an OpenGL ES one (read from the
+// current context's GL_VERSION).
+GlslDialect CurrentGlslDialect();
+
+// The header a shader body needs in `dialect`: the version line, and on ES
+// high float and medium int precision.
+std::string GlslHeader(GlslDialect dialect);
+
+// A linked vertex-and-fragment program; moves, does not copy; deletes the
+// program when it goes.
+class GlProgram {
+ public:
+  GlProgram() = default;
+  // Compiles both bodies for the current context and links them; throws
+  // std::runtime_error naming `name`, the stage and the driver's log.
+  static GlProgram Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody);
+  // As Build, for an explicit dialect (tests compile every shader both ways).
+  static GlProgram Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
+                         GlslDialect dialect);
+  ~GlProgram();
+  GlProgram(GlProgram&& other) noexcept : id_(other.id_) { other.id_ = 0; }
+  GlProgram& operator=(GlProgram&& other) noexcept;
+  GlProgram(const GlProgram&) = delete;
+  GlProgram& operator=(const GlProgram&) = delete;
+
+  GLuint id() const { return id_; }
+  // The location of a uniform, -1 when the program has none of that name.
+  GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+
+ private:
+  explicit GlProgram(GLuint id) : id_(id) {}
+  GLuint id_ = 0;
+};
+
+// The first GL error since the last call, as text ("GL_INVALID_ENUM"), or
+// empty when there is none; clears every pending error.
+std::string TakeGlError();
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#include "engine/Gl.hpp"
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+std::string ShaderLog(GLuint shader) {
+  GLint length = 0;
+  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+  if (length > 0) glGetShaderInfoLog(shader, length, nullptr, log.data());
+  while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+  return log;
+}
+
+std::string ProgramLog(GLuint program) {
+  GLint length = 0;
+  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+  std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+  if (length > 0) glGetProgramInfoLog(program, length, nullptr, log.data());
+  while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+  return log;
+}
+
+GLuint Compile(std::string_view name, GLenum stage, std::string_view body, GlslDialect dialect) {
+  const std::string source = GlslHeader(dialect) + std::string(body);
+  const GLuint shader = glCreateShader(stage);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    const std::string log = ShaderLog(shader);
+    glDeleteShader(shader);
+    throw std::runtime_error("Shader \"" + std::string(name) + "\" (" +
+                             (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + ", " +
+                             (dialect == GlslDialect::Es300 ? "GLSL ES 3.00" : "GLSL 3.30") +
+                             ") does not compile: " + log);
+  }
+  return shader;
+}
+
+}  // namespace
+
+GlslDialect CurrentGlslDialect() {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return version != nullptr && std::strstr(version, "OpenGL ES") != nullptr ? GlslDialect::Es300
+                                                                            : GlslDialect::Core330;
+}
+
+std::string GlslHeader(GlslDialect dialect) {
+  if (dialect == GlslDialect::Es300) return "#version 300 es\nprecision highp float;\nprecision mediump int;\n"
+                                            "precision highp sampler2D;\n";
+  return "#version 330 core\n";
+}
+
+GlProgram GlProgram::Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody) {
+  return Build(name, vertexBody, fragmentBody, CurrentGlslDialect());
+}
+
+GlProgram GlProgram::Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
+                           GlslDialect dialect) {
+  const GLuint vertex = Compile(name, GL_VERTEX_SHADER, vertexBody, dialect);
+  GLuint fragment = 0;
+  try {
+    fragment = Compile(name, GL_FRAGMENT_SHADER, fragmentBody, dialect);
+  } catch (...) {
+    glDeleteShader(vertex);
+    throw;
+  }
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    const std::string log = ProgramLog(program);
+    glDeleteProgram(program);
+    throw std::runtime_error("Shader \"" + std::string(name) + "\" does not link: " + log);
+  }
+  return GlProgram(program);
+}
+
+GlProgram::~GlProgram() {
+  if (id_ != 0) glDeleteProgram(id_);
+}
+
+GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
+  if (this != &other) {
+    if (id_ != 0) glDeleteProgram(id_);
+    id_ = other.id_;
+    other.id_ = 0;
+  }
+  return *this;
+}
+
+std::string TakeGlError() {
+  std::string first;
+  for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+    if (!first.empty()) continue;
+    switch (error) {
+      case GL_INVALID_ENUM: first = "GL_INVALID_ENUM"; break;
+      case GL_INVALID_VALUE: first = "GL_INVALID_VALUE"; break;
+      case GL_INVALID_OPERATION: first = "GL_INVALID_OPERATION"; break;
+      case GL_INVALID_FRAMEBUFFER_OPERATION: first = "GL_INVALID_FRAMEBUFFER_OPERATION"; break;
+      case GL_OUT_OF_MEMORY: first = "GL_OUT_OF_MEMORY"; break;
+      default: first = "GL error " + std::to_string(error); break;
+    }
+  }
+  return first;
+}
+
+}  // namespace engine
