@@ -28,16 +28,11 @@ class HeadlessBackend final : public Backend {
   std::string_view name() const override { return "headless"; }
   double BeginFrame(Engine& engine) override;
   void EndFrame(Engine& engine) override;
-  bool wantsQuit() const override { return quit_; }
+  bool wantsQuit() const override { return script_.quit(); }
 
  private:
-  void Apply(const ScriptAction& action, Engine& engine);
-
   HeadlessOptions options_;
-  std::size_t next_ = 0;
-  bool quit_ = false;
-  std::vector<Key> releaseNextFrame_;
-  bool pointerUpNextFrame_ = false;
+  ScriptPlayer script_;
   double frameStart_ = 0.0;
 };
 

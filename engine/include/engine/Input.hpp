@@ -91,6 +91,9 @@ class InputState {
   void PointerDown(const Vector2& position);
   void PointerUp(const Vector2& position);
   void SetPointerPosition(const Vector2& position) { pointerPosition_ = position; }
+  // A gamepad's movement stick: x right, y forward, length at most 1 (the
+  // backend applies the dead zone). It holds until set again.
+  void SetGamepadMove(const Vector2& stick) { gamepadMove_ = stick; }
   // Clears this frame's down and up flags and the mouse motion.
   void EndFrame();
 
@@ -108,6 +111,7 @@ class InputState {
   bool anyKeyDown() const { return down_.any(); }
   const Vector2& mouseDelta() const { return mouseDelta_; }
   const Vector2& pointerPosition() const { return pointerPosition_; }
+  const Vector2& gamepadMove() const { return gamepadMove_; }
   bool pointerHeld() const { return pointerHeld_; }
   bool pointerDownThisFrame() const { return pointerDown_; }
   bool pointerUpThisFrame() const { return pointerUp_; }
@@ -119,6 +123,7 @@ class InputState {
   std::bitset<kKeys> held_, down_, up_;
   Vector2 mouseDelta_{0.0f};
   Vector2 pointerPosition_{0.0f};
+  Vector2 gamepadMove_{0.0f};
   bool pointerHeld_ = false;
   bool pointerDown_ = false;
   bool pointerUp_ = false;
@@ -134,6 +139,8 @@ struct Input {
   static Vector2 mouseDelta();
   // Pointer (mouse or touch) position in screen pixels, origin top left.
   static Vector2 pointerPosition();
+  // A gamepad's movement stick: x right, y forward; zero without a gamepad.
+  static Vector2 gamepadMove();
   static bool pointerHeld();
   static bool pointerDownThisFrame();
   static bool pointerUpThisFrame();

@@ -55,4 +55,36 @@ std::vector<ScriptAction> ParseScript(std::string_view text, std::string_view fi
 // Reads and parses a script file; a missing file is a ScriptError too.
 std::vector<ScriptAction> LoadScript(const std::filesystem::path& file);
 
+class Engine;
+
+// Plays a script into an engine, frame by frame; every backend that takes a
+// script uses one.
+//
+// A key that goes up in the frame it went down is let go at the start of the
+// next frame instead, like a tap, so GetKey still sees the press; a click
+// lifts the pointer at the start of the next frame for the same reason.
+class ScriptPlayer {
+ public:
+  ScriptPlayer() = default;
+  // Actions made by hand in code need not be sorted; same-frame order is kept.
+  explicit ScriptPlayer(std::vector<ScriptAction> actions);
+
+  // Before frame `engine.clock().nextFrame()`: the holds of the last frame
+  // end, then every action due by this frame applies (an action whose frame
+  // has passed, because the backend came in late, applies at once).
+  void BeginFrame(Engine& engine);
+  // A `quit` action has played.
+  bool quit() const { return quit_; }
+  bool finished() const { return next_ >= actions_.size(); }
+
+ private:
+  void Apply(const ScriptAction& action, Engine& engine);
+
+  std::vector<ScriptAction> actions_;
+  std::size_t next_ = 0;
+  bool quit_ = false;
+  std::vector<Key> releaseNextFrame_;
+  bool pointerUpNextFrame_ = false;
+};
+
 }  // namespace engine

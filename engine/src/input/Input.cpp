@@ -89,6 +89,7 @@ bool Input::GetKeyUp(Key key) { return Engine::Get().input().GetKeyUp(key); }
 bool Input::anyKeyDown() { return Engine::Get().input().anyKeyDown(); }
 Vector2 Input::mouseDelta() { return Engine::Get().input().mouseDelta(); }
 Vector2 Input::pointerPosition() { return Engine::Get().input().pointerPosition(); }
+Vector2 Input::gamepadMove() { return Engine::Get().input().gamepadMove(); }
 bool Input::pointerHeld() { return Engine::Get().input().pointerHeld(); }
 bool Input::pointerDownThisFrame() { return Engine::Get().input().pointerDownThisFrame(); }
 bool Input::pointerUpThisFrame() { return Engine::Get().input().pointerUpThisFrame(); }

@@ -39,7 +39,10 @@ float Axis(Key positive, Key positiveAlt, Key negative, Key negativeAlt) {
 Vector2 FirstPersonInput::move() const {
   if (!isActiveAndEnabled()) return Vector2(0.0f);
   if (touchInput) return joystick ? joystick->value() : Vector2(0.0f);
-  const Vector2 wish(Axis(Key::D, Key::Right, Key::A, Key::Left), Axis(Key::W, Key::Up, Key::S, Key::Down));
+  // Keys and a gamepad's stick add up; together they never move faster than either alone.
+  const Vector2 wish =
+      Vector2(Axis(Key::D, Key::Right, Key::A, Key::Left), Axis(Key::W, Key::Up, Key::S, Key::Down)) +
+      Input::gamepadMove();
   const float length = glm::length(wish);
   return length > 1.0f ? wish / length : wish;
 }

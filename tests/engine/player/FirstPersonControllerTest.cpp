@@ -20,6 +20,7 @@ struct WalkCase {
   float distance;  // metres in one second (walk 2.5, run 5)
   float heading;   // degrees of the expected direction of travel
   bool running;
+  engine::Vector2 stick{0.0f};  // a gamepad's movement stick
 };
 
 TEST_F(PlayerTest, KeysWalkAndRunAlongTheHeading) {
@@ -35,6 +36,9 @@ TEST_F(PlayerTest, KeysWalkAndRunAlongTheHeading) {
       {"shift may not run", {Key::W, Key::LeftShift}, false, 0, 2.5f, 0, false},
       {"shift alone stands", {Key::LeftShift}, true, 0, 0.0f, 0, false},
       {"opposite keys cancel", {Key::W, Key::S}, true, 0, 0.0f, 0, false},
+      {"a half-tilted stick walks at half speed", {}, true, 0, 1.25f, 0, false, {0.0f, 0.5f}},
+      {"the stick follows the yaw", {}, true, 90, 2.5f, 180, false, {1.0f, 0.0f}},
+      {"stick and keys are no faster together", {Key::W}, true, 0, 2.5f, 45, false, {1.0f, 0.0f}},
   };
   for (const WalkCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -42,11 +46,13 @@ TEST_F(PlayerTest, KeysWalkAndRunAlongTheHeading) {
     look_->SetView(c.yaw, 0.0f);
     const Vector3 start = Flat();
     for (Key k : c.keys) engine_.input().PressKey(k);
+    engine_.input().SetGamepadMove(c.stick);
     for (int i = 0; i < 60; ++i) {
       Frames(1);
       ASSERT_EQ(controller_->isRunning(), c.running) << "frame " << i;
     }
     for (Key k : c.keys) engine_.input().ReleaseKey(k);
+    engine_.input().SetGamepadMove(engine::Vector2(0.0f));
     const Vector3 moved = Flat() - start;
     EXPECT_NEAR(glm::length(moved), c.distance, 0.01f);
     if (c.distance > 0) {
