@@ -1,6 +1,7 @@
 // DeviceType: shows the on-screen touch controls and frees the cursor on a
 // touch device; on a desktop hides the controls and locks the cursor to the
-// window for mouse look.
+// window for mouse look. A scene played with the pointer (the menu) clears
+// `lockCursor`: there the cursor stays free and visible on a desktop too.
 #include <vector>
 
 #include "engine/Application.hpp"
@@ -16,6 +17,7 @@ class DeviceType final : public engine::Component {
  public:
   std::vector<engine::GameObject*> MobileButtonUI;  // the touch controls
   engine::FirstPersonInput* inputPlayer = nullptr;
+  bool lockCursor = true;  // on a desktop: lock and hide the cursor for mouse look
 
   void Start() override {
     const bool mobile = zorva::ZorvaSDK::Device()->IsMobile();
@@ -27,14 +29,17 @@ class DeviceType final : public engine::Component {
       engine::Cursor::SetLockState(engine::CursorLockMode::None);
     } else {
       // The input component is left as authored.
-      engine::Cursor::SetVisible(false);
-      engine::Cursor::SetLockState(engine::CursorLockMode::Locked);
+      engine::Cursor::SetVisible(!lockCursor);
+      engine::Cursor::SetLockState(lockCursor ? engine::CursorLockMode::Locked
+                                              : engine::CursorLockMode::None);
     }
   }
 };
 
 ENGINE_REGISTER_COMPONENT(DeviceType) {
-  type.Field("MobileButtonUI", &DeviceType::MobileButtonUI).Field("inputPlayer", &DeviceType::inputPlayer);
+  type.Field("MobileButtonUI", &DeviceType::MobileButtonUI)
+      .Field("inputPlayer", &DeviceType::inputPlayer)
+      .Field("lockCursor", &DeviceType::lockCursor);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../GameFixture.hpp"
+#include "engine/Application.hpp"
 #include "engine/FirstPersonController.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
@@ -126,9 +127,11 @@ TEST_F(GameSceneOnAPhone, TouchControlsShowAndTheTakeButtonTakesAPage) {
   EXPECT_EQ(Get<game::GameManager>("GameManager").pages, 1);
 }
 
-TEST_F(GameSceneWiring, OnADesktopTheTouchControlsStayHidden) {
+TEST_F(GameSceneWiring, OnADesktopTheTouchControlsStayHiddenAndTheCursorIsLocked) {
   for (const char* control : {"Joystick", "LookPad", "FlashlightButton", "PauseButton"})
     EXPECT_FALSE(Object(control).activeSelf()) << control;
+  EXPECT_FALSE(engine::Cursor::visible());
+  EXPECT_EQ(engine::Cursor::lockState(), engine::CursorLockMode::Locked);
 }
 
 }  // namespace

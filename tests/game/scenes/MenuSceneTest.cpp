@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../GameFixture.hpp"
+#include "engine/Application.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/Ui.hpp"
@@ -34,6 +35,16 @@ class MenuScene : public GameTest {
     Frames(1);
   }
 };
+
+// The menu is played with the pointer: a locked cursor on a desktop would
+// leave no way to press its buttons.
+TEST_F(MenuScene, OnADesktopTheCursorStaysFreeAndVisible) {
+  engine::Cursor::SetVisible(false);
+  engine::Cursor::SetLockState(engine::CursorLockMode::Locked);
+  Load();
+  EXPECT_TRUE(engine::Cursor::visible());
+  EXPECT_EQ(engine::Cursor::lockState(), engine::CursorLockMode::None);
+}
 
 TEST_F(MenuScene, SettingsAndPagesOpenTheirPanelsAndBackReturns) {
   Load();
