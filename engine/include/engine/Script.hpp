@@ -10,6 +10,7 @@
 //   70  focus false
 //   80  pause true
 //   90  message JSCallbacks OnWebDocumentPause True
+//   95  resize 800 600
 //   100 quit
 //
 // FRAME is the index of the frame (0 for the first) at whose start the action
@@ -19,6 +20,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,12 +32,12 @@
 namespace engine {
 
 struct ScriptAction {
-  enum class Kind { KeyDown, KeyUp, MouseMove, Click, GuiClick, Focus, Pause, Message, Quit };
+  enum class Kind { KeyDown, KeyUp, MouseMove, Click, GuiClick, Focus, Pause, Message, Resize, Quit };
 
   std::uint64_t frame = 0;
   Kind kind = Kind::Quit;
   Key key = Key::A;      // KeyDown, KeyUp
-  Vector2 vector{0.0f};  // MouseMove (dx, dy), Click (x, y)
+  Vector2 vector{0.0f};  // MouseMove (dx, dy), Click (x, y), Resize (width, height)
   bool flag = false;     // Focus, Pause
   std::string text;      // GuiClick: button text; Message: value
   std::string object;    // Message
@@ -73,6 +75,9 @@ class ScriptPlayer {
   // end, then every action due by this frame applies (an action whose frame
   // has passed, because the backend came in late, applies at once).
   void BeginFrame(Engine& engine);
+  // How a `resize` reaches the screen: a window backend resizes its window;
+  // without one the engine's screen size is set directly.
+  std::function<void(int width, int height)> resize;
   // A `quit` action has played.
   bool quit() const { return quit_; }
   bool finished() const { return next_ >= actions_.size(); }

@@ -131,6 +131,14 @@ struct LineParser {
       action.method = std::string(NextWord(rest));
       if (action.method.empty()) ExpectCount(name, {}, 2, "OBJECT METHOD [VALUE]");
       action.text = std::string(rest);
+    } else if (name == "resize") {
+      auto args = Words(rest);
+      ExpectCount(name, args, 2, "WIDTH HEIGHT");
+      action.kind = Kind::Resize;
+      action.vector = Vector2(Number(args[0]), Number(args[1]));
+      if (action.vector.x < 1 || action.vector.y < 1 || action.vector.x > 16384 || action.vector.y > 16384 ||
+          action.vector.x != std::floor(action.vector.x) || action.vector.y != std::floor(action.vector.y))
+        Fail("resize needs whole numbers of pixels from 1 to 16384");
     } else if (name == "quit") {
       ExpectCount(name, Words(rest), 0, "");
       action.kind = Kind::Quit;

@@ -47,6 +47,16 @@ void ScriptPlayer::Apply(const ScriptAction& action, Engine& engine) {
     case Kind::Focus: engine.SetFocus(action.flag); break;
     case Kind::Pause: engine.SetPaused(action.flag); break;
     case Kind::Message: Application::DeliverMessage(action.object, action.method, action.text); break;
+    case Kind::Resize: {
+      const int width = static_cast<int>(action.vector.x), height = static_cast<int>(action.vector.y);
+      if (resize) {
+        resize(width, height);
+      } else {
+        engine.application().screenWidth = width;
+        engine.application().screenHeight = height;
+      }
+      break;
+    }
     case Kind::Quit:
       quit_ = true;
       engine.application().quitRequested = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Application.hpp"
 #include "engine/Reflection.hpp"
 
 namespace {
@@ -96,6 +97,7 @@ TEST_F(HeadlessBackendTest, ScriptedSystemEventsAndQuit) {
                "2 pause true\n"
                "3 gui_click Watch ad\n"
                "3 message Mailbox Receive hello  there\n"
+               "3 resize 640 480\n"
                "4 quit\n"));
   const engine::ApplicationState& app = engine_.application();
 
@@ -124,6 +126,8 @@ TEST_F(HeadlessBackendTest, ScriptedSystemEventsAndQuit) {
   // No button took the click in its frame: it was dropped, and said so.
   EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "GUI click \"Watch ad\": no button"));
   EXPECT_EQ(mailbox.received, std::vector<std::string>{"hello  there"});
+  EXPECT_EQ(engine::Screen::width(), 640);
+  EXPECT_EQ(engine::Screen::height(), 480);
 }
 
 TEST_F(HeadlessBackendTest, RecordsUrlsInsteadOfStartingABrowser) {

@@ -25,19 +25,20 @@ TEST(Script, ParsesEveryActionSortedByFrame) {
       "80  pause true\n"
       "90  message JSCallbacks OnWebDocumentPause some  spaced value\n"
       "91  message Bridge Ping\n"
+      "95  resize 800 600\n"
       "100 quit\n",
       "input.txt");
 
-  ASSERT_EQ(actions.size(), 10u);
+  ASSERT_EQ(actions.size(), 11u);
   struct Expected {
     std::uint64_t frame;
     Kind kind;
     int line;
   };
   const Expected expected[] = {
-      {0, Kind::KeyDown, 4},   {30, Kind::KeyUp, 3},  {30, Kind::GuiClick, 7}, {40, Kind::MouseMove, 5},
-      {50, Kind::Click, 6},    {70, Kind::Focus, 8},  {80, Kind::Pause, 9},    {90, Kind::Message, 10},
-      {91, Kind::Message, 11}, {100, Kind::Quit, 12},
+      {0, Kind::KeyDown, 4},   {30, Kind::KeyUp, 3},   {30, Kind::GuiClick, 7}, {40, Kind::MouseMove, 5},
+      {50, Kind::Click, 6},    {70, Kind::Focus, 8},   {80, Kind::Pause, 9},    {90, Kind::Message, 10},
+      {91, Kind::Message, 11}, {95, Kind::Resize, 12}, {100, Kind::Quit, 13},
   };
   for (std::size_t i = 0; i < actions.size(); ++i) {
     SCOPED_TRACE("action " + std::to_string(i));
@@ -58,6 +59,7 @@ TEST(Script, ParsesEveryActionSortedByFrame) {
   EXPECT_EQ(actions[7].text, "some  spaced value");
   EXPECT_EQ(actions[8].method, "Ping");
   EXPECT_EQ(actions[8].text, "");
+  EXPECT_EQ(actions[9].vector, Vector2(800.0f, 600.0f));
 }
 
 TEST(Script, KeepsTheWrittenOrderWithinAFrame) {
@@ -104,6 +106,10 @@ TEST(Script, RejectsBadLinesNamingFileAndLine) {
       {"0 pause", "pause is missing arguments"},
       {"0 message Bridge", "message is missing arguments"},
       {"0 quit now", "quit has too many arguments"},
+      {"0 resize 800", "resize is missing arguments"},
+      {"0 resize 0 600", "whole numbers of pixels"},
+      {"0 resize 800.5 600", "whole numbers of pixels"},
+      {"0 resize 800 99999", "whole numbers of pixels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
