@@ -10,10 +10,15 @@
 // `clip` in a scene names a clip made by code (see SynthClips); code may set
 // the clip directly with SetClip.
 //
-// Not done here: mixing to a device, 3-D attenuation (`spatial` is kept for a
+// A sound device backend (the desktop's OpenAlOutput) mirrors this state each
+// frame: it tells restarts apart by playCount(), sees Stop by stopCount(), and
+// reads the one-shots started since it last looked from the end of oneShots().
+//
+// Not done here: mixing to a device, 3-D attenuation (`spatial` is for the
 // device backend), pitch, seeking.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +66,17 @@ class AudioSource : public Component {
   const std::vector<OneShot>& oneShots() const { return oneShots_; }
   // One-shots still sounding.
   std::size_t activeOneShots() const { return active_.size(); }
+  // True while the main clip plays, one-shots aside.
+  bool clipPlaying() const { return playing_; }
+  // Bumped by every Play, Stop and SetClip: a backend that sees it change
+  // knows the main clip was restarted or ended by a call, even a restart
+  // between two of its looks.
+  std::uint64_t playCount() const { return playCount_; }
+  // Bumped by every Stop, which ends the one-shots too.
+  std::uint64_t stopCount() const { return stopCount_; }
+  // A number no other source of this process has, for a backend's bookkeeping
+  // (a destroyed source's address may be reused by a new one).
+  std::uint64_t instanceId() const { return instanceId_; }
 
   void Start() override;
   void Update() override;
@@ -70,7 +86,12 @@ class AudioSource : public Component {
     std::shared_ptr<AudioClip> clip;
     double time = 0;
   };
+  static std::uint64_t NextInstanceId();
+
   std::shared_ptr<AudioClip> clip_;
+  std::uint64_t playCount_ = 0;
+  std::uint64_t stopCount_ = 0;
+  std::uint64_t instanceId_ = NextInstanceId();
   bool resolved_ = false;
   bool playing_ = false;
   double time_ = 0;

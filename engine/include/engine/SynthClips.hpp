@@ -4,8 +4,10 @@
 //
 // Every clip is mono at kSampleRate and is the same sample for sample on every
 // run: the noise comes from a fixed seed, not from the game's random source.
-// Names: "wind" and "static" (seeded noise), "breath" (a breathing loop),
-// "paper" (a rustle), "click" and "sting".
+// Names: "wind" (filtered noise in slow gusts, a 4 s loop), "static" (harsh
+// crackle, a 1 s loop), "breath" (in and out, a 3 s loop), "paper" (a short
+// rustle), "click" (a switch), "sting" (a dissonant rising cluster) and "zoom"
+// (a lens motor). Every clip together takes a few milliseconds to make.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,7 @@
 #include "engine/AudioSource.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/Audio.hpp"
@@ -11,6 +12,11 @@
 #include "engine/Transform.hpp"
 
 namespace engine {
+
+std::uint64_t AudioSource::NextInstanceId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 std::shared_ptr<AudioClip> AudioSource::clip() {
   if (!resolved_) {
@@ -28,6 +34,7 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
   resolved_ = true;
   playing_ = false;
   time_ = 0;
+  ++playCount_;
 }
 
 void AudioSource::SetVolume(float value) { volume = std::clamp(value, 0.0f, 1.0f); }
@@ -39,6 +46,7 @@ void AudioSource::Play() {
   }
   playing_ = clip_->frameCount() > 0;
   time_ = 0;
+  ++playCount_;
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
@@ -57,6 +65,8 @@ void AudioSource::Stop() {
   playing_ = false;
   time_ = 0;
   active_.clear();
+  ++playCount_;
+  ++stopCount_;
 }
 
 Vector3 AudioSource::position() const { return transform().position(); }

@@ -31,73 +31,224 @@ class Noise {
 std::size_t Frames(double seconds) { return static_cast<std::size_t>(seconds * SynthClips::kSampleRate); }
 double At(std::size_t i) { return static_cast<double>(i) / SynthClips::kSampleRate; }
 
-// Low-passed noise whose loudness swells slowly.
-std::vector<float> Wind() {
-  std::vector<float> s(Frames(4.0));
-  Noise noise(0x57494e44u);
-  float low = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    low += 0.02f * (noise.Next() - low);
-    double swell = 0.6 + 0.4 * std::sin(2 * kPi * At(i) / 4.0);
-    s[i] = static_cast<float>(std::clamp(low * 6.0 * swell, -1.0, 1.0));
+// Chamberlin's state-variable filter: low-, band- and high-pass of one input
+// at once. Stable for the cut-offs used here (well below a sixth of the rate).
+class Filter {
+ public:
+  Filter(double cutoff, double damping) : damping_(damping) { SetCutoff(cutoff); }
+  void SetCutoff(double hertz) { f_ = 2.0 * std::sin(kPi * hertz / SynthClips::kSampleRate); }
+  void Step(double in) {
+    low_ += f_ * band_;
+    high_ = in - low_ - damping_ * band_;
+    band_ += f_ * high_;
   }
+  double low() const { return low_; }
+  double band() const { return band_; }
+  double high() const { return high_; }
+
+ private:
+  double damping_;
+  double f_ = 0;
+  double low_ = 0, band_ = 0, high_ = 0;
+};
+
+float Clip(double v) { return static_cast<float>(std::clamp(v, -1.0, 1.0)); }
+
+// Makes a loop seamless: the clip is made `fade` seconds longer than it will
+// be, and that tail is faded into its start with equal power.
+void FoldTail(std::vector<float>& s, double fade) {
+  const std::size_t n = Frames(fade);
+  const std::size_t length = s.size() - n;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = (static_cast<double>(i) + 0.5) / static_cast<double>(n);
+    s[i] = Clip(s[i] * std::sin(kPi / 2 * x) + s[length + i] * std::cos(kPi / 2 * x));
+  }
+  s.resize(length);
+}
+
+// Band-passed noise whose pitch and loudness follow slow gusts, over a low
+// rumble; the gusts repeat every 4 s so the loop has no seam.
+std::vector<float> Wind() {
+  std::vector<float> s(Frames(4.25));
+  Noise noise(0x57494e44u);
+  Filter whistle(600.0, 0.35), rumble(90.0, 1.2);
+  double gust = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (i % 64 == 0) {  // the gusts move slowly: the filter follows them in steps
+      const double t = At(i);
+      gust = 0.55 + 0.3 * std::sin(2 * kPi * t / 4.0) + 0.15 * std::sin(2 * kPi * 3.0 * t / 4.0 + 1.3);
+      whistle.SetCutoff(320.0 + 520.0 * gust);
+    }
+    const double n = noise.Next();
+    whistle.Step(n);
+    rumble.Step(n);
+    s[i] = Clip((0.5 * whistle.band() + 1.2 * rumble.low()) * (0.35 + gust));
+  }
+  FoldTail(s, 0.25);
   return s;
 }
 
+// Harsh crackle: hiss, a grainy sample-and-hold buzz that comes and goes in
+// bursts, and sparse sharp pops.
 std::vector<float> Static() {
-  std::vector<float> s(Frames(1.0));
+  std::vector<float> s(Frames(1.1));
   Noise noise(0x53544154u);
-  for (auto& v : s) v = 0.5f * noise.Next();
+  Filter hiss(4000.0, 0.7);
+  double held = 0, burst = 0.5, pop = 0;
+  std::size_t hold = 0, nextBurst = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const double n = noise.Next();
+    if (hold == 0) {
+      held = noise.Next();
+      hold = 1 + static_cast<std::size_t>(4.0 * (noise.Next() + 1.0));  // 1 to 9 samples: gritty
+    }
+    --hold;
+    if (i >= nextBurst) {
+      burst = 0.25 + 0.75 * std::abs(noise.Next());
+      nextBurst = i + Frames(0.015) + static_cast<std::size_t>(Frames(0.02) * std::abs(noise.Next()));
+    }
+    if (noise.Next() > 0.9985f) pop = noise.Next() > 0 ? 1.0 : -1.0;  // about 30 a second
+    pop *= 0.93;
+    hiss.Step(n);
+    s[i] = Clip(0.2 * hiss.high() + 0.3 * burst * held + 0.45 * pop);
+  }
+  FoldTail(s, 0.1);
   return s;
 }
 
-// In for 1.5 s, out for 1.5 s: band-limited noise under a sine envelope.
+// One breath in 3 s: a soft, bright inhale, a short hold, then a longer,
+// lower and louder exhale; silent at both ends so it loops cleanly.
 std::vector<float> Breath() {
   std::vector<float> s(Frames(3.0));
   Noise noise(0x42524541u);
-  float low = 0;
+  Filter air(1500.0, 0.9);
+  double envelope = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
-    low += 0.08f * (noise.Next() - low);
-    double envelope = std::pow(std::sin(kPi * std::fmod(At(i), 1.5) / 1.5), 2.0);
-    s[i] = static_cast<float>(std::clamp(low * 3.0 * envelope, -1.0, 1.0));
+    const double t = At(i);
+    // The envelope and the filter move slowly: both follow in steps of 16 samples.
+    if (i % 16 == 0) {
+      envelope = 0;
+      if (t < 1.1) {
+        const double rise = std::sin(kPi * t / 1.1);
+        envelope = 0.4 * rise * rise;
+        air.SetCutoff(1500.0 + 500.0 * t);
+      } else if (t >= 1.3 && t < 2.8) {
+        const double x = (t - 1.3) / 1.5;
+        const double fall = std::sin(kPi * x);
+        envelope = fall * std::sqrt(fall) * (1.0 - 0.3 * x);
+        air.SetCutoff(900.0 - 300.0 * x);
+      }
+    }
+    air.Step(noise.Next());
+    s[i] = Clip(1.3 * air.band() * envelope);
   }
   return s;
 }
 
-// Noise in short decaying bursts.
+// A rustle: grains of bright noise at random moments, each a short decaying
+// crackle, under an envelope that rises quickly and fades out.
 std::vector<float> Paper() {
   std::vector<float> s(Frames(0.5));
   Noise noise(0x50415045u);
+  Filter bright(3500.0, 0.6);
+  double grain = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
-    double inBurst = std::fmod(At(i), 0.1) / 0.1;
-    s[i] = static_cast<float>(0.6 * noise.Next() * std::exp(-5.0 * inBurst));
+    const double t = At(i);
+    if (noise.Next() > 0.997f) grain = 0.5 + 0.5 * std::abs(noise.Next());  // a crinkle starts
+    grain *= 0.9975;
+    bright.Step(noise.Next());
+    const double envelope = std::min(1.0, t / 0.02) * std::exp(-3.0 * t) * std::min(1.0, (0.5 - t) / 0.05);
+    s[i] = Clip((0.5 * grain + 0.08) * bright.high() * envelope);
   }
   return s;
 }
 
+// A switch: a sharp noise transient, then two quickly damped resonances.
 std::vector<float> Click() {
   std::vector<float> s(Frames(0.05));
-  for (std::size_t i = 0; i < s.size(); ++i)
-    s[i] = static_cast<float>(std::sin(2 * kPi * 2000.0 * At(i)) * std::exp(-120.0 * At(i)));
+  Noise noise(0x434c4943u);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const double t = At(i);
+    const double tick = noise.Next() * std::exp(-900.0 * t);
+    const double body = std::sin(2 * kPi * 2100.0 * t) * std::exp(-120.0 * t) +
+                        0.5 * std::sin(2 * kPi * 3400.0 * t) * std::exp(-200.0 * t);
+    s[i] = Clip(0.4 * tick + 0.5 * body);
+  }
   return s;
 }
 
-// A low and a dissonant high tone with a fast attack and slow decay.
+// A dissonant cluster (a minor second and a tritone over a low root) gliding
+// up, with a shrill partial rising above it and a quickening tremolo. Each
+// partial is a rotating phasor whose step follows the glide in short blocks,
+// which is far cheaper than a sine a sample.
 std::vector<float> Sting() {
   std::vector<float> s(Frames(1.5));
+  struct Partial {
+    double from, to, level;
+    double re = 1, im = 0;  // the phasor
+  };
+  Partial partials[] = {{110.0, 131.0, 0.30},
+                        {116.5, 139.0, 0.25},
+                        {155.6, 185.0, 0.22},
+                        {466.2, 622.0, 0.12},
+                        {880.0, 1480.0, 0.08}};
+  constexpr std::size_t kBlock = 32;
+  for (std::size_t start = 0; start < s.size(); start += kBlock) {
+    const double t = At(start);
+    const double rise = (t / 1.5) * std::sqrt(t / 1.5);
+    const double tremolo = 1.0 - 0.3 * (0.5 + 0.5 * std::sin(2 * kPi * (4.0 + 8.0 * t) * t));
+    double stepRe[std::size(partials)], stepIm[std::size(partials)];
+    for (std::size_t p = 0; p < std::size(partials); ++p) {
+      Partial& partial = partials[p];
+      const double hertz = partial.from + (partial.to - partial.from) * rise;
+      stepRe[p] = std::cos(2 * kPi * hertz / SynthClips::kSampleRate);
+      stepIm[p] = std::sin(2 * kPi * hertz / SynthClips::kSampleRate);
+      const double length = std::hypot(partial.re, partial.im);  // rounding drifts it a little
+      partial.re /= length;
+      partial.im /= length;
+    }
+    for (std::size_t i = start; i < std::min(start + kBlock, s.size()); ++i) {
+      double tone = 0;
+      for (std::size_t p = 0; p < std::size(partials); ++p) {
+        Partial& partial = partials[p];
+        const double re = partial.re * stepRe[p] - partial.im * stepIm[p];
+        partial.im = partial.im * stepRe[p] + partial.re * stepIm[p];
+        partial.re = re;
+        tone += partial.level * partial.im;
+      }
+      const double at = At(i);
+      const double envelope =
+          std::min(1.0, at / 0.03) * (0.6 + 0.4 * at / 1.5) * std::min(1.0, (1.5 - at) / 0.3);
+      s[i] = Clip(tone * tremolo * envelope);
+    }
+  }
+  return s;
+}
+
+// A camera lens motor: a buzzing whirr whose pitch rises as it spins up and
+// falls as it stops, through a little gear noise.
+std::vector<float> Zoom() {
+  std::vector<float> s(Frames(0.35));
+  Noise noise(0x5a4f4f4du);
+  Filter gears(2400.0, 0.4);
+  double phase = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
-    double t = At(i);
-    double tone = 0.5 * std::sin(2 * kPi * 110.0 * t) + 0.3 * std::sin(2 * kPi * 466.16 * t);
-    double envelope = std::min(1.0, t / 0.01) * std::exp(-2.5 * t);
-    s[i] = static_cast<float>(tone * envelope);
+    const double t = At(i);
+    const double spin = std::sin(kPi * t / 0.35);  // up, then down again
+    phase += (180.0 + 140.0 * spin) / SynthClips::kSampleRate;
+    phase -= std::floor(phase);
+    const double buzz = 2.0 * phase - 1.0;  // a sawtooth: the motor's hum
+    gears.Step(noise.Next());
+    const double envelope = std::min(1.0, t / 0.01) * std::min(1.0, (0.35 - t) / 0.03);
+    s[i] = Clip((0.25 * buzz + 0.35 * gears.band() * (0.5 + 0.5 * std::sin(2 * kPi * 60.0 * t))) * envelope);
   }
   return s;
 }
 
 const std::map<std::string, std::function<std::vector<float>()>, std::less<>>& Makers() {
   static const std::map<std::string, std::function<std::vector<float>()>, std::less<>> makers{
-      {"breath", Breath}, {"click", Click}, {"paper", Paper},
-      {"static", Static}, {"sting", Sting}, {"wind", Wind}};
+      {"breath", Breath}, {"click", Click}, {"paper", Paper}, {"static", Static},
+      {"sting", Sting},   {"wind", Wind},   {"zoom", Zoom}};
   return makers;
 }
 

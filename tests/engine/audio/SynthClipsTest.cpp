@@ -15,8 +15,8 @@ TEST(SynthClipsTest, EveryClipIsMonoAudibleAndInRange) {
     const char* name;
     double seconds;
   };
-  const Case cases[] = {{"wind", 4.0},  {"static", 1.0}, {"breath", 3.0},
-                        {"paper", 0.5}, {"click", 0.05}, {"sting", 1.5}};
+  const Case cases[] = {{"wind", 4.0},   {"static", 1.0}, {"breath", 3.0}, {"paper", 0.5},
+                        {"click", 0.05}, {"sting", 1.5},  {"zoom", 0.35}};
   EXPECT_EQ(SynthClips::Names().size(), std::size(cases));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

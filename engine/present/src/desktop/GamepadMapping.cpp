@@ -1,0 +1,57 @@
+#include "engine/GamepadMapping.hpp"
+
+#include <cmath>
+
+namespace engine {
+namespace {
+
+// GLFW's gamepad layout.
+enum Axis { kLeftX, kLeftY, kRightX, kRightY, kLeftTrigger, kRightTrigger };
+enum Button { kA, kB, kX, kY, kLeftBumper, kRightBumper, kBack, kStart, kGuide, kLeftThumb, kRightThumb };
+
+void Hold(GamepadFrame& frame, Key key, bool on) {
+  if (on) frame.keys[static_cast<std::size_t>(key)] = true;
+}
+
+}  // namespace
+
+Vector2 GamepadMapping::ApplyDeadZone(Vector2 stick) {
+  if (!std::isfinite(stick.x) || !std::isfinite(stick.y)) return Vector2(0.0f);
+  const float length = glm::length(stick);
+  if (length <= kDeadZone) return Vector2(0.0f);
+  const float scaled = std::min(1.0f, (length - kDeadZone) / (1.0f - kDeadZone));
+  return stick / length * scaled;
+}
+
+GamepadFrame GamepadMapping::Read(const float axes[6], const unsigned char buttons[15],
+                                  double seconds) const {
+  GamepadFrame frame;
+  // GLFW's stick y grows downwards; forward is up.
+  const Vector2 left = ApplyDeadZone({axes[kLeftX], axes[kLeftY]});
+  frame.move = {left.x, -left.y};
+  const Vector2 right = ApplyDeadZone({axes[kRightX], axes[kRightY]});
+  const float pixels = kLookPixelsPerSecond * static_cast<float>(seconds > 0.0 ? seconds : 0.0);
+  frame.look = right * glm::length(right) * pixels;
+
+  auto pressed = [&](int button) { return buttons[button] != 0; };
+  Hold(frame, Key::E, pressed(kA));
+  Hold(frame, Key::F, pressed(kX));
+  Hold(frame, Key::T, pressed(kY));
+  Hold(frame, Key::Alpha1, pressed(kRightBumper));
+  Hold(frame, Key::Alpha2, pressed(kLeftBumper));
+  Hold(frame, Key::LeftShift, pressed(kLeftThumb) || axes[kLeftTrigger] > kTriggerPressed);
+  Hold(frame, Key::Escape, pressed(kStart));
+  return frame;
+}
+
+std::vector<std::pair<Key, bool>> GamepadMapping::TakeKeyChanges(const GamepadFrame& frame) {
+  std::vector<std::pair<Key, bool>> changes;
+  for (std::size_t i = 0; i < held_.size(); ++i) {
+    if (frame.keys[i] == held_[i]) continue;
+    held_[i] = frame.keys[i];
+    changes.emplace_back(static_cast<Key>(i), frame.keys[i]);
+  }
+  return changes;
+}
+
+}  // namespace engine

@@ -1,0 +1,342 @@
+#include "engine/OpenAlOutput.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "common/EngineFixture.hpp"
+#include "engine/Audio.hpp"
+#include "engine/AudioSource.hpp"
+#include "engine/Camera.hpp"
+#include "engine/Transform.hpp"
+#include "engine/World.hpp"
+
+namespace {
+
+using engine::AudioClip;
+using engine::AudioListener;
+using engine::AudioSource;
+using engine::OpenAlOutput;
+using engine::Vector3;
+
+constexpr int kRate = 48000;
+constexpr int kFramesPerStep = kRate / 60;
+
+// A sine tone at half scale; stereo clips carry it in both channels. With
+// `audible` set, the clip is silent after that many seconds.
+std::shared_ptr<AudioClip> Tone(double seconds, double hertz = 330.0, int channels = 1,
+                                double audible = 1e9) {
+  const auto frames = static_cast<std::size_t>(seconds * kRate);
+  std::vector<float> samples(frames * static_cast<std::size_t>(channels));
+  for (std::size_t f = 0; f < std::min(frames, static_cast<std::size_t>(audible * kRate)); ++f)
+    for (int c = 0; c < channels; ++c)
+      samples[f * channels + c] =
+          static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * hertz * f / kRate));
+  return std::make_shared<AudioClip>("tone", channels, kRate, std::move(samples));
+}
+
+struct Energy {
+  double left = 0;
+  double right = 0;
+  double total() const { return left + right; }
+};
+
+Energy Measure(const std::vector<float>& samples) {
+  Energy e;
+  for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+    e.left += samples[i] * samples[i];
+    e.right += samples[i + 1] * samples[i + 1];
+  }
+  return e;
+}
+
+// A quiet step is one whose every sample is below this.
+constexpr float kSilence = 1e-4f;
+
+bool Silent(const std::vector<float>& samples) {
+  for (float s : samples)
+    if (std::abs(s) > kSilence) return false;
+  return true;
+}
+
+class OpenAlOutputTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    std::string error;
+    output_ = OpenAlOutput::OpenLoopback(kRate, error);
+    ASSERT_NE(output_, nullptr) << error;
+    camera_ = &world().CreateObject("Ears");
+    camera_->SetTag("MainCamera");
+    camera_->AddComponent<engine::Camera>();
+  }
+
+  AudioSource& Speaker(std::shared_ptr<AudioClip> clip, const Vector3& position, bool loop = true,
+                       bool spatial = true) {
+    auto& object = world().CreateObject("Speaker");
+    object.transform().SetPosition(position);
+    auto& source = object.AddComponent<AudioSource>();
+    source.SetClip(std::move(clip));
+    source.loop = loop;
+    source.spatial = spatial;
+    source.Play();
+    return source;
+  }
+
+  // Runs engine frames, mirrors each onto OpenAL and renders its samples.
+  std::vector<float> Steps(int n) {
+    std::vector<float> out;
+    for (int i = 0; i < n; ++i) {
+      engine_.Frame(kStep);
+      output_->Update(engine_);
+      const std::vector<float> frame = output_->Render(kFramesPerStep);
+      out.insert(out.end(), frame.begin(), frame.end());
+    }
+    return out;
+  }
+
+  // How many of the next `limit` steps pass before the output is silent for good.
+  int SoundingSteps(int limit) {
+    int last = 0;
+    for (int step = 0; step < limit; ++step)
+      if (!Silent(Steps(1))) last = step + 1;
+    return last;
+  }
+
+  // OpenAL fades gain changes over a mix: a few steps to settle, then a measure.
+  Energy Settled(int steps = 10) {
+    Steps(3);
+    return Measure(Steps(steps));
+  }
+
+  std::unique_ptr<OpenAlOutput> output_;
+  engine::GameObject* camera_ = nullptr;
+};
+
+// Turned any way, a source at the camera's right is heard on the right (and
+// left on the left): the handedness of the axes and the up vector matter. A
+// stereo clip on a spatial source is placed too (mixed down to mono).
+TEST_F(OpenAlOutputTest, SourceBesideTheCameraIsHeardOnThatSide) {
+  struct Case {
+    float yaw, roll;
+    float side;  // +1 right, -1 left
+    int channels;
+  };
+  for (const Case& c : {Case{0, 0, 1, 1}, Case{0, 0, -1, 1}, Case{90, 0, 1, 1}, Case{215, 0, -1, 1},
+                        Case{30, 180, 1, 1}, Case{0, 0, 1, 2}}) {
+    SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << " roll " << c.roll << " side " << c.side
+                                    << " channels " << c.channels);
+    camera_->transform().SetPosition({3, 1, -2});
+    camera_->transform().SetEulerAngles({0, c.yaw, c.roll});
+    const Vector3 at = camera_->transform().position() + camera_->transform().right() * (5.0f * c.side);
+    AudioSource& source = Speaker(Tone(1.0, 330.0, c.channels), at);
+    const Energy e = Settled();
+    const double near = c.side > 0 ? e.right : e.left;
+    const double far = c.side > 0 ? e.left : e.right;
+    EXPECT_GT(near, 0.0);
+    EXPECT_GT(near, 2.0 * far);
+    world().Destroy(source.gameObject());
+    Steps(1);
+  }
+}
+
+// Inverse distance: twice as far is quieter (about half the amplitude);
+// nearer than the reference distance is not louder; a source that is not
+// spatial sounds the same anywhere.
+TEST_F(OpenAlOutputTest, DistanceAttenuatesSpatialSourcesOnly) {
+  struct Case {
+    bool spatial;
+    float nearer, farther;
+    bool quieter;
+  };
+  for (const Case& c : {Case{true, 6, 12, true}, Case{true, 12, 24, true},
+                        Case{true, 1, OpenAlOutput::kReferenceDistance, false}, Case{false, 1, 40, false}}) {
+    SCOPED_TRACE(testing::Message() << "spatial " << c.spatial << " " << c.nearer << " m vs " << c.farther);
+    AudioSource& source = Speaker(Tone(1.0), {0, 0, c.nearer}, true, c.spatial);
+    const double nearEnergy = Settled().total();
+    source.transform().SetPosition({0, 0, c.farther});
+    const double farEnergy = Settled().total();
+    ASSERT_GT(nearEnergy, 0.0);
+    if (c.quieter) {
+      EXPECT_NEAR(farEnergy / nearEnergy, 0.25, 0.08) << "energy falls with the square of the gain";
+    } else {
+      EXPECT_NEAR(farEnergy / nearEnergy, 1.0, 0.05);
+    }
+    world().Destroy(source.gameObject());
+    Steps(1);
+  }
+}
+
+// The listener's volume scales everything; its pause silences everything and
+// holds each sound where it was: a 1 s clip paused after 0.5 s sounds for
+// about 0.5 s more once resumed, and ends when the engine says it ends.
+TEST_F(OpenAlOutputTest, ListenerVolumeAndPauseHoldEverything) {
+  AudioSource& looping = Speaker(Tone(1.0, 220.0), {0, 0, 2}, true, false);
+  looping.SetVolume(0.5f);
+  const double full = Settled().total();
+  ASSERT_GT(full, 0.0);
+  AudioListener::SetVolume(0.5f);
+  EXPECT_NEAR(Settled().total() / full, 0.25, 0.03);
+  AudioListener::SetVolume(0.0f);
+  Steps(3);
+  EXPECT_TRUE(Silent(Steps(5)));
+  AudioListener::SetVolume(1.0f);
+  looping.Stop();
+  Steps(3);
+
+  AudioSource& once = Speaker(Tone(1.0), {0, 0, 2}, false, false);
+  Steps(30);
+  AudioListener::SetPause(true);
+  Steps(3);
+  EXPECT_TRUE(Silent(Steps(120)));
+  EXPECT_TRUE(once.isPlaying());
+  AudioListener::SetPause(false);
+  EXPECT_NEAR(SoundingSteps(90), 30, 2) << "resumed where it was, not from the start";
+  EXPECT_FALSE(once.isPlaying());
+}
+
+// A one-shot plays over the main clip, louder together, and ends by itself as
+// the engine's record says; Stop silences the main clip and its one-shots.
+TEST_F(OpenAlOutputTest, OneShotsPlayOverTheMainClipAndStopEndsAll) {
+  AudioSource& source = Speaker(Tone(1.0, 200.0), {0, 0, 2}, true, false);
+  const double mainOnly = Settled().total();
+  source.PlayOneShot(Tone(0.3, 500.0), 1.0f);
+  const double together = Measure(Steps(8)).total();
+  EXPECT_EQ(output_->stats().voices, 1);
+  EXPECT_GT(together, 1.5 * mainOnly);
+  Steps(20);
+  EXPECT_EQ(source.activeOneShots(), 0u);
+  EXPECT_EQ(output_->stats().voices, 0) << "the voice went back to the pool";
+  EXPECT_NEAR(Settled().total() / mainOnly, 1.0, 0.05);
+
+  source.PlayOneShot(Tone(2.0, 500.0));
+  Steps(5);
+  source.Stop();
+  Steps(2);
+  EXPECT_TRUE(Silent(Steps(5)));
+  EXPECT_EQ(output_->stats().voices, 0);
+
+  // Started and stopped between two frames of the output: never heard.
+  source.Play();
+  source.PlayOneShot(Tone(1.0, 500.0));
+  source.Stop();
+  EXPECT_TRUE(Silent(Steps(5)));
+}
+
+// A non-looping clip ends in OpenAL within a couple of frames of the engine's
+// own end; when the device runs ahead of the engine's clock (a long frame),
+// OpenAL ends it first and it is not started again. Played again halfway, it
+// is heard for the whole clip from there.
+TEST_F(OpenAlOutputTest, NonLoopingClipEndsWithTheEngine) {
+  for (int lead : {0, 6}) {
+    SCOPED_TRACE(testing::Message() << "device ahead by " << lead << " frames");
+    AudioSource& source = Speaker(Tone(0.5), {0, 0, 2}, false, false);
+    Steps(1);
+    output_->Render(lead * kFramesPerStep);
+    int engineEnd = -1, soundEnd = -1;
+    for (int step = 0; step < 60; ++step) {
+      if (!Silent(Steps(1))) soundEnd = step;
+      if (engineEnd < 0 && !source.isPlaying()) engineEnd = step;
+    }
+    ASSERT_GE(engineEnd, 0);
+    EXPECT_NEAR(soundEnd, engineEnd - lead, 2);
+    world().Destroy(source.gameObject());
+    Steps(1);
+  }
+  AudioSource& again = Speaker(Tone(0.5), {0, 0, 2}, false, false);
+  Steps(15);
+  again.Play();
+  EXPECT_NEAR(SoundingSteps(60), 30, 2);
+}
+
+// Destroyed, a source goes silent and gives its AL source back; on an inactive
+// object it is silent, and when the object is active again its clip goes on
+// from where the engine held it (the clip sounds for its first second only).
+TEST_F(OpenAlOutputTest, DestroyedOrInactiveSourcesAreSilent) {
+  for (bool destroy : {true, false}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "inactive");
+    AudioSource& source = Speaker(Tone(2.0, 330.0, 1, 1.0), {0, 0, 2}, false, false);
+    source.PlayOneShot(Tone(3.0, 500.0));
+    EXPECT_GT(Settled().total(), 0.0);
+    EXPECT_EQ(output_->stats().sources, 1);
+    if (destroy) {
+      world().Destroy(source.gameObject());
+    } else {
+      source.gameObject().SetActive(false);
+    }
+    Steps(2);
+    EXPECT_TRUE(Silent(Steps(5)));
+    EXPECT_EQ(output_->stats().voices, 0);
+    EXPECT_EQ(output_->stats().sources, destroy ? 0 : 1);
+    if (!destroy) {
+      source.gameObject().SetActive(true);
+      EXPECT_NEAR(SoundingSteps(150), (1.0 - source.time()) * 60, 2);
+      world().Destroy(source.gameObject());
+      Steps(1);
+    }
+  }
+}
+
+// One buffer per clip however many sources play it; buffers of clips that are
+// gone are deleted.
+TEST_F(OpenAlOutputTest, ClipsAreUploadedOnce) {
+  auto shared = Tone(1.0);
+  for (float x : {-3.0f, 0.0f, 3.0f}) Speaker(shared, {x, 0, 2});
+  Speaker(Tone(1.0, 440.0), {0, 0, 4}).PlayOneShot(shared);
+  Steps(2);
+  EXPECT_EQ(output_->stats().buffers, 2);
+  EXPECT_EQ(output_->stats().sources, 4);
+  shared.reset();
+  for (auto* source : world().FindObjectsOfType<AudioSource>()) world().Destroy(source->gameObject());
+  Steps(2);
+  EXPECT_EQ(output_->stats().buffers, 0);
+  EXPECT_EQ(output_->stats().sources, 0);
+}
+
+// Opening the default device in a fresh process (OpenAL reads its driver list
+// once): with no driver that can open a device the game runs silent and says
+// so once however often it asks; with OpenAL's null driver a device opens and
+// works, rendering nothing anyone hears.
+TEST(OpenAlOutputOpenTest, NoDeviceRunsSilentAndSaysSoOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* drivers;
+    bool opens;
+  };
+  for (const Case& c : {Case{"no-such-driver", false}, Case{"null", true}}) {
+    SCOPED_TRACE(c.drivers);
+    EXPECT_EXIT(
+        {
+          setenv("ALSOFT_DRIVERS", c.drivers, 1);
+          std::string problems;
+          {
+            testing_support::LogCapture log;
+            engine::Engine engine;
+            for (int i = 0; i < 2; ++i) {
+              auto output = OpenAlOutput::Open();
+              if ((output != nullptr) != c.opens) problems += "Open() gave the wrong answer. ";
+              if (output) {
+                engine.Frame(1.0 / 60);
+                output->Update(engine);
+                if (!output->Render(64).empty()) problems += "a device rendered for the caller. ";
+              }
+            }
+            const auto lines = log.Texts(engine::LogLevel::Warning);
+            const auto said =
+                std::count(lines.begin(), lines.end(), std::string("No audio device: the game runs silent."));
+            if (said != (c.opens ? 0 : 1)) problems += "said " + std::to_string(said) + " times. ";
+          }
+          std::fputs(problems.c_str(), stderr);
+          std::exit(problems.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "engine/GamepadMapping.hpp"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using engine::GamepadMapping;
+using engine::Key;
+using engine::Vector2;
+
+struct Pad {
+  float axes[6] = {0, 0, 0, 0, -1, -1};  // triggers rest at -1
+  unsigned char buttons[15] = {};
+};
+
+bool Holds(const engine::GamepadFrame& frame, Key key) { return frame.keys[static_cast<std::size_t>(key)]; }
+
+TEST(GamepadMapping, SticksMoveAndLookPastTheDeadZone) {
+  struct Case {
+    const char* name;
+    Vector2 left, right;
+    Vector2 move;  // expected
+    Vector2 look;  // expected pixels over half a second
+  };
+  const Case cases[] = {
+      {"at rest", {0, 0}, {0, 0}, {0, 0}, {0, 0}},
+      {"a drifting stick stays still", {0.15f, -0.1f}, {0.1f, 0.1f}, {0, 0}, {0, 0}},
+      {"pushed up walks forward", {0, -1}, {0, 0}, {0, 1}, {0, 0}},
+      {"tilt is rescaled from the dead zone", {0.6f, 0}, {0, 0}, {0.5f, 0}, {0, 0}},
+      {"full right look turns as the mouse would", {0, 0}, {1, 0}, {0, 0}, {450, 0}},
+      {"half look is a quarter as fast", {0, 0}, {0, 0.6f}, {0, 0}, {0, 112.5f}},
+  };
+  const GamepadMapping mapping;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pad pad;
+    pad.axes[0] = c.left.x;
+    pad.axes[1] = c.left.y;
+    pad.axes[2] = c.right.x;
+    pad.axes[3] = c.right.y;
+    const engine::GamepadFrame frame = mapping.Read(pad.axes, pad.buttons, 0.5);
+    EXPECT_NEAR(frame.move.x, c.move.x, 1e-4f);
+    EXPECT_NEAR(frame.move.y, c.move.y, 1e-4f);
+    EXPECT_NEAR(frame.look.x, c.look.x, 1e-3f);
+    EXPECT_NEAR(frame.look.y, c.look.y, 1e-3f);
+    EXPECT_LE(glm::length(frame.move), 1.0f + 1e-5f);
+  }
+}
+
+TEST(GamepadMapping, ButtonsHoldTheGamesKeysAndReportEachChangeOnce) {
+  GamepadMapping mapping;
+  Pad pad;
+  pad.buttons[0] = 1;  // A
+  pad.axes[4] = 0.8f;  // left trigger past its press point
+  pad.buttons[7] = 1;  // Start
+  engine::GamepadFrame frame = mapping.Read(pad.axes, pad.buttons, 1.0 / 60);
+  EXPECT_TRUE(Holds(frame, Key::E));
+  EXPECT_TRUE(Holds(frame, Key::LeftShift));
+  EXPECT_TRUE(Holds(frame, Key::Escape));
+  EXPECT_FALSE(Holds(frame, Key::F));
+
+  using Changes = std::vector<std::pair<Key, bool>>;
+  EXPECT_EQ(mapping.TakeKeyChanges(frame),
+            (Changes{{Key::E, true}, {Key::Escape, true}, {Key::LeftShift, true}}));
+  EXPECT_EQ(mapping.TakeKeyChanges(frame), Changes{}) << "a button held on is no new press";
+
+  pad.buttons[0] = 0;
+  pad.axes[4] = 0.2f;
+  pad.buttons[2] = 1;  // X
+  frame = mapping.Read(pad.axes, pad.buttons, 1.0 / 60);
+  EXPECT_EQ(mapping.TakeKeyChanges(frame),
+            (Changes{{Key::E, false}, {Key::F, true}, {Key::LeftShift, false}}));
+}
+
+}  // namespace
