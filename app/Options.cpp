@@ -79,6 +79,18 @@ const std::vector<Option>& Options() {
        [](ProgramOptions& o, std::string_view v) {
          o.height = ParseNumber("--height", v, 1, kLargestScreen);
        }},
+      {"--fullscreen", "", "open the window full screen (F11 or Alt+Enter toggles it)",
+       [](ProgramOptions& o, auto) { o.fullscreen = true; }},
+      {"--screenshot", "FILE", "write a frame to FILE as PNG (see --screenshot-frame) and go on",
+       [](ProgramOptions& o, std::string_view v) { o.screenshot = ParsePath("--screenshot", v); }},
+      {"--screenshot-frame", "N", "the frame --screenshot writes, 0 for the first (default 60)",
+       [](ProgramOptions& o, std::string_view v) {
+         o.screenshotFrame = ParseNumber<std::uint64_t>("--screenshot-frame", v, 0, kAnyNumber);
+       }},
+      {"--benchmark-frames", "N", "draw N frames as fast as possible, report frame times, then stop",
+       [](ProgramOptions& o, std::string_view v) {
+         o.benchmarkFrames = ParseNumber<std::uint64_t>("--benchmark-frames", v, 1, kAnyNumber);
+       }},
   };
   return options;
 }
@@ -112,6 +124,8 @@ ProgramOptions ParseOptions(const std::vector<std::string_view>& args) {
   // controls it would stand still.
   if (result.autoplay && result.mobile)
     throw UsageError("--autoplay plays with keyboard and mouse: not with --mobile");
+  if (result.screenshotFrame && result.screenshot.empty())
+    throw UsageError("--screenshot-frame needs --screenshot FILE");
   return result;
 }
 
@@ -122,7 +136,7 @@ std::string Usage(std::string_view program) {
   for (const Option& option : Options()) {
     std::string left = std::string(option.name);
     if (!option.value.empty()) left += " " + std::string(option.value);
-    text << "  " << left << std::string(left.size() < 18 ? 18 - left.size() : 1, ' ') << option.help << '\n';
+    text << "  " << left << std::string(left.size() < 24 ? 24 - left.size() : 1, ' ') << option.help << '\n';
   }
   return text.str();
 }

@@ -26,6 +26,12 @@ struct ProgramOptions {
   std::filesystem::path logFile;  // empty: console only
   int width = 1280;
   int height = 720;
+  bool fullscreen = false;
+  std::filesystem::path screenshot;              // empty: none
+  std::optional<std::uint64_t> screenshotFrame;  // none: kDefaultScreenshotFrame
+  std::optional<std::uint64_t> benchmarkFrames;  // none: no benchmark
+
+  static constexpr std::uint64_t kDefaultScreenshotFrame = 60;
 };
 
 // A command line that cannot be run; what() says which option and why.

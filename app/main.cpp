@@ -6,21 +6,28 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Options.hpp"
+#include "engine/DesktopBackend.hpp"
 #include "engine/Engine.hpp"
+#include "engine/FramePresenter.hpp"
+#include "engine/Gl.hpp"
 #include "engine/HeadlessBackend.hpp"
 #include "engine/LoadError.hpp"
 #include "engine/Log.hpp"
+#include "engine/OffscreenContext.hpp"
 #include "engine/Script.hpp"
 #include "game/AutoPlayer.hpp"
 
@@ -100,12 +107,77 @@ void ReportMatch(const app::ProgramOptions& options, std::size_t index,
   std::fflush(stdout);
 }
 
+// Frame times of a --benchmark-frames run, reported when it ends.
+class FrameTimes {
+ public:
+  void Add(double seconds, const engine::RenderStats& stats) {
+    times_.push_back(seconds * 1000.0);
+    drawCalls_.push_back(stats.drawCalls);
+    triangles_.push_back(stats.triangles);
+  }
+  void Report(const app::ProgramOptions& options, const std::string& renderer) {
+    if (times_.empty()) return;
+    const double mean =
+        std::accumulate(times_.begin(), times_.end(), 0.0) / static_cast<double>(times_.size());
+    std::printf(
+        "Benchmark: %zu frames at %d x %d on %s: median %.2f ms, mean %.2f ms, 95th percentile %.2f ms; "
+        "%lld draw calls and %lld triangles a frame (median).\n",
+        times_.size(), options.width, options.height, renderer.c_str(), Percentile(times_, 0.5), mean,
+        Percentile(times_, 0.95), static_cast<long long>(Percentile(drawCalls_, 0.5)),
+        static_cast<long long>(Percentile(triangles_, 0.5)));
+    std::fflush(stdout);
+  }
+
+ private:
+  template <typename T>
+  static T Percentile(std::vector<T> values, double fraction) {
+    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+    return values[at];
+  }
+  std::vector<double> times_;
+  std::vector<std::int64_t> drawCalls_;
+  std::vector<std::int64_t> triangles_;
+};
+
+double Seconds() {
+  using Clock = std::chrono::steady_clock;
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+// Frames drawn without a window, for --headless screenshots and benchmarks.
+struct OffscreenFrames {
+  std::unique_ptr<engine::OffscreenContext> context;
+  std::unique_ptr<engine::FramePresenter> presenter;
+
+  // False, after a warning, when this machine cannot draw off-screen.
+  bool Open(int width, int height) {
+    std::string error;
+    context = engine::OffscreenContext::Create(width, height, engine::GlApi::Core33, error);
+    if (!context) {
+      engine::Log::Warning("No off-screen frames (" + error + "): no screenshot or benchmark in --headless.");
+      return false;
+    }
+    try {
+      presenter = std::make_unique<engine::FramePresenter>();
+    } catch (const std::exception& e) {
+      engine::Log::Warning(std::string("No off-screen frames: ") + e.what());
+      context.reset();
+      return false;
+    }
+    return true;
+  }
+  void Draw(engine::Engine& engine) {
+    context->Bind();
+    presenter->Draw(engine, context->width(), context->height());
+  }
+};
+
 int Run(const app::ProgramOptions& options) {
-  engine::HeadlessOptions headless;
-  headless.realTime = !options.headless;
+  std::vector<engine::ScriptAction> script;
   if (!options.script.empty()) {
     try {
-      headless.script = engine::LoadScript(options.script);
+      script = engine::LoadScript(options.script);
     } catch (const engine::ScriptError& e) {
       engine::Log::Error(e.what());
       return 2;
@@ -119,6 +191,9 @@ int Run(const app::ProgramOptions& options) {
   engineOptions.mobile = options.mobile;
   engineOptions.screenWidth = options.width;
   engineOptions.screenHeight = options.height;
+  const std::uint64_t screenshotFrame =
+      options.screenshotFrame.value_or(app::ProgramOptions::kDefaultScreenshotFrame);
+  const bool benchmark = options.benchmarkFrames.has_value();
 
   std::optional<engine::Engine> engine;
   try {
@@ -128,20 +203,52 @@ int Run(const app::ProgramOptions& options) {
                          engine->scenes().PathOf(options.scene).string() + ".");
       return 2;
     }
+
+    std::unique_ptr<engine::Backend> backend;
+    engine::DesktopBackend* window = nullptr;
     if (!options.headless) {
-      engine::Log::Info("No window backend is built yet: running headless, paced to real time.");
+      engine::DesktopOptions desktop;
+      desktop.width = options.width;
+      desktop.height = options.height;
+      desktop.fullscreen = options.fullscreen;
+      desktop.vsync = !benchmark;
+      desktop.script = script;
+      desktop.screenshotPath = options.screenshot.string();
+      desktop.screenshotFrame = screenshotFrame;
+      desktop.screenshotFolder = engineOptions.dataDir / "screenshots";
+      std::string error;
+      if (auto opened = engine::DesktopBackend::Create(std::move(desktop), error)) {
+        window = opened.get();
+        backend = std::move(opened);
+      } else {
+        engine::Log::Warning("No window (" + error + "): running headless, paced to real time.");
+      }
     }
-    engine::HeadlessBackend backend(std::move(headless));
+    OffscreenFrames offscreen;
+    bool drawOffscreen = false;
+    if (!backend) {
+      engine::HeadlessOptions headless;
+      headless.realTime = !options.headless && !benchmark;
+      headless.script = std::move(script);
+      backend = std::make_unique<engine::HeadlessBackend>(std::move(headless));
+      if (!options.screenshot.empty() || benchmark)
+        drawOffscreen = offscreen.Open(options.width, options.height);
+    }
 
     std::optional<game::AutoPlayer> autoplayer;
     if (options.autoplay) autoplayer.emplace(*engine);
     std::size_t reported = 0;  // matches the built-in player finished and we printed
+    FrameTimes frameTimes;
 
     engine->Boot(options.scene);
     std::uint64_t frames = 0;
+    std::optional<std::uint64_t> frameLimit = options.frames;
+    if (benchmark && (!frameLimit || *frameLimit > *options.benchmarkFrames))
+      frameLimit = options.benchmarkFrames;
     std::string reason = "the frame limit was reached";
-    while (!options.frames || frames < *options.frames) {
-      const double delta = backend.BeginFrame(*engine);
+    while (!frameLimit || frames < *frameLimit) {
+      const double frameStart = Seconds();
+      const double delta = backend->BeginFrame(*engine);
       if (autoplayer) {
         autoplayer->BeforeFrame();
         const auto& outcomes = autoplayer->outcomes();
@@ -153,21 +260,42 @@ int Run(const app::ProgramOptions& options) {
         }
       }
       engine->Frame(delta);
-      backend.EndFrame(*engine);
+      const bool screenshotNow =
+          !options.screenshot.empty() && engine->clock().frameCount() == screenshotFrame;
+      if (drawOffscreen && (benchmark || screenshotNow)) {
+        offscreen.Draw(*engine);
+        if (screenshotNow) engine::SaveScreenshot(options.screenshot.string(), options.width, options.height);
+      }
+      backend->EndFrame(*engine);
+      if (benchmark) {
+        if (window || drawOffscreen) glFinish();  // the frame counts once the renderer has finished it
+        frameTimes.Add(Seconds() - frameStart, window                ? window->stats()
+                                               : offscreen.presenter ? offscreen.presenter->stats()
+                                                                     : engine::RenderStats{});
+      }
       ++frames;
       if (gStopSignal != 0) {
         reason = gStopSignal == SIGINT ? "interrupted" : "terminated";
         break;
       }
-      if (engine->quitRequested() || backend.wantsQuit()) {
+      if (engine->quitRequested() || backend->wantsQuit()) {
         reason = "the game quit";
         break;
       }
     }
     engine::Log::Info("Stopped after " + std::to_string(frames) + " frames: " + reason + ".");
+    if (benchmark) {
+      if (window || drawOffscreen) {
+        frameTimes.Report(options, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+      } else {
+        std::printf("Benchmark: no frames were drawn (no window and no off-screen context).\n");
+      }
+    }
     if (autoplayer && !autoplayer->outcome())
       std::printf("Autoplay: the match did not end (%s).\n", reason.c_str());
     engine->Shutdown();
+    // The window and its context go before the engine they drew.
+    backend.reset();
   } catch (const engine::LoadError& e) {
     engine::Log::Error(e.what());
     return 2;

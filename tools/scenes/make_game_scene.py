@@ -49,12 +49,15 @@ ROAD_HALF_WIDTH = 3.5    # the old road runs north from the clearing through the
 PLAYER_START = (0.0, 0.904, 0.0)    # the mover's capsule centre where it rests: 1.8 m tall
 STALKER_START = (-70.0, 1.2, -70.0)  # the figure's centre: a 2.4 m figure on the ground
 
-# Colours.
-BARK = [0.23, 0.16, 0.1]
-NEEDLES = [0.05, 0.16, 0.08]
-GROUND = [0.09, 0.11, 0.07]
+# Colours. Textured meshes (the renderer makes the textures by code, by the
+# names given here) are tinted by their colour, so those are lighter.
+BARK = [0.45, 0.36, 0.28]
+NEEDLES = [0.25, 0.38, 0.27]
+GROUND = [0.6, 0.6, 0.54]
 FENCE = [0.3, 0.26, 0.2]
 PAGE = [0.92, 0.9, 0.82]
+FIGURE = [0.03, 0.03, 0.03]
+FIGURE_HEAD = [0.035, 0.035, 0.04]
 
 
 def r3(v):
@@ -74,12 +77,13 @@ def box_collider(size, **extra):
     return c
 
 
-def solid(id_, name, position, size, shape, color, rotation=None, children=None, mesh_size=None):
+def solid(id_, name, position, size, shape, color, rotation=None, children=None, mesh_size=None, texture=None):
     """A static obstacle: a box collider and a mesh of the same size."""
     o = {"id": id_, "name": name, "position": r3(position)}
     if rotation:
         o["rotation"] = r3(rotation)
-    o["components"] = [box_collider(size), mesh(shape, mesh_size or size, color)]
+    extra = {"texture": texture} if texture else {}
+    o["components"] = [box_collider(size), mesh(shape, mesh_size or size, color, **extra)]
     if children:
         o["children"] = children
     return o
@@ -144,6 +148,9 @@ LANDMARKS = [
     ], [(0, "east", 2.0, 1.6), (0, "east", -2.5, 1.6)]),
 ]
 
+# Landmarks drawn in weathered concrete (the renderer's code-made texture).
+CONCRETE_LANDMARKS = {"Rocks", "Tunnel", "WaterTanks"}
+
 # Batteries: (landmark part name, face, along) on a crate beside that face.
 BATTERIES = [
     ("HouseWalls", "west", 0.0),
@@ -178,7 +185,8 @@ def build_landmarks():
             parts_by_name[part_name] = (centre, size)
             footprints.append((centre[0] - size[0] / 2, centre[2] - size[2] / 2,
                                centre[0] + size[0] / 2, centre[2] + size[2] / 2))
-            children.append(solid(part_name[0].lower() + part_name[1:], part_name, centre, size, shape, color))
+            children.append(solid(part_name[0].lower() + part_name[1:], part_name, centre, size, shape, color,
+                                  texture="concrete" if name in CONCRETE_LANDMARKS else None))
         objects.append({"id": name[0].lower() + name[1:], "name": name, "children": children})
         for k, (part, face, along, height) in enumerate(spawns):
             centre, size = parts[part][1], parts[part][2]
@@ -259,17 +267,19 @@ def build_trees(footprints, keep_clear):
         trees.append({"id": "tree%d" % n, "name": "Tree", "position": r3((x, height / 2.0, z)),
                       "components": [{"type": "CapsuleCollider", "radius": round(radius, 3), "height": round(height, 3),
                                       "isStatic": True},
-                                     mesh("Cylinder", (radius * 2, height, radius * 2), BARK)],
+                                     mesh("Cylinder", (radius * 2, height, radius * 2), BARK, texture="bark")],
                       "children": [{"name": "Crown",
                                     "position": r3((0.0, crown_base + crown_height / 2.0 - height / 2.0, 0.0)),
-                                    "components": [mesh("Cone", (crown_width, crown_height, crown_width), NEEDLES)]}]})
+                                    "components": [mesh("Cone", (crown_width, crown_height, crown_width), NEEDLES,
+                                                        texture="needles")]}]})
     return trees
 
 
 def build_ground_and_fence():
     objects = [{"id": "ground", "name": "Ground", "position": [0.0, -0.5, 0.0],
                 "components": [box_collider((GROUND_SIZE, 1.0, GROUND_SIZE)),
-                               mesh("Box", (GROUND_SIZE, 1.0, GROUND_SIZE), GROUND, castShadows=False)]}]
+                               mesh("Box", (GROUND_SIZE, 1.0, GROUND_SIZE), GROUND, castShadows=False,
+                                    texture="ground")]}]
     length = 2.0 * FENCE_AT + FENCE_THICKNESS
     sides = [("FenceNorth", (0.0, FENCE_AT), (length, FENCE_HEIGHT, FENCE_THICKNESS)),
              ("FenceSouth", (0.0, -FENCE_AT), (length, FENCE_HEIGHT, FENCE_THICKNESS)),
@@ -294,12 +304,39 @@ def page_templates():
     for n in range(1, 9):
         templates.append({"id": "page%d" % n, "name": "Page%d" % n, "tag": "Page%d" % n,
                           "components": [{"type": "BoxCollider", "size": [0.32, 0.42, 0.06], "isTrigger": True},
-                                         mesh("Quad", (0.3, 0.4, 1.0), PAGE, castShadows=False)]})
+                                         mesh("Quad", (0.3, 0.4, 1.0), PAGE, castShadows=False,
+                                              texture="page%d" % n)]})
     return templates
 
 
 # ---------------------------------------------------------------------------
 # The player and the stalker.
+
+# The stalker's figure, 2.4 m from its feet to the top of its head, in the
+# axes of its object, whose origin is the figure's middle (1.2 m up): the
+# object's own mesh is the long thin body; the limbs and the small dark head
+# are drawn only (no colliders on them).
+FIGURE_BODY = (0.28, 1.5, 0.28)
+
+
+def figure_limbs(cast_shadows):
+    def part(name, shape, position, size, color=FIGURE, rotation=None):
+        o = {"name": name, "position": r3(position)}
+        if rotation:
+            o["rotation"] = r3(rotation)
+        o["components"] = [mesh(shape, size, color, castShadows=cast_shadows)]
+        return o
+
+    return [
+        part("Shoulders", "Capsule", (0.0, 0.68, 0.0), (0.13, 0.52, 0.13), rotation=(0.0, 0.0, 90.0)),
+        part("Neck", "Cylinder", (0.0, 0.8, 0.0), (0.07, 0.2, 0.07)),
+        part("Head", "Capsule", (0.0, 1.0, 0.0), (0.2, 0.28, 0.2), FIGURE_HEAD),
+        part("LeftArm", "Capsule", (-0.25, 0.06, 0.0), (0.075, 1.3, 0.075), rotation=(0.0, 0.0, -4.0)),
+        part("RightArm", "Capsule", (0.25, 0.06, 0.0), (0.075, 1.3, 0.075), rotation=(0.0, 0.0, 4.0)),
+        part("LeftLeg", "Capsule", (-0.08, -0.68, 0.0), (0.1, 1.05, 0.1)),
+        part("RightLeg", "Capsule", (0.08, -0.68, 0.0), (0.1, 1.05, 0.1)),
+    ]
+
 
 def build_player():
     camera_children = [
@@ -309,13 +346,12 @@ def build_player():
         {"id": "flashClick", "name": "FlashlightClick",
          "components": [{"type": "AudioSource", "clip": "click", "volume": 0.8, "spatial": False}]},
         {"id": "zoomAudio", "name": "ZoomSound",
-         "components": [{"type": "AudioSource", "clip": "static", "volume": 0.15, "spatial": False}]},
+         "components": [{"type": "AudioSource", "clip": "zoom", "volume": 0.4, "spatial": False}]},
         # Shown by LoseGame at the end of a match: the figure right in the face.
         {"id": "caught", "name": "CaughtFigure", "active": False, "position": [0.0, -0.4, 0.9],
-         "components": [mesh("Capsule", (0.6, 2.4, 0.6), [0.02, 0.02, 0.02], castShadows=False),
+         "components": [mesh("Capsule", FIGURE_BODY, FIGURE, castShadows=False),
                         {"type": "AudioSource", "clip": "sting", "playOnAwake": True, "spatial": False}],
-         "children": [{"name": "Face", "position": [0.0, 0.95, -0.28],
-                       "components": [mesh("Sphere", (0.38, 0.38, 0.38), [0.85, 0.85, 0.85], castShadows=False)]}]},
+         "children": figure_limbs(cast_shadows=False)},
     ]
     camera = {"id": "camera", "name": "PlayerCamera", "tag": "MainCamera", "position": [0.0, 0.7, 0.0],
               "components": [
@@ -350,10 +386,9 @@ def build_stalker():
                 {"type": "VrakelMan", "player": ref("player"), "raycastDistance": 10.0, "teleportDistance": 55.0,
                  "chaseDistance": 35.0, "glitch": ref("camera"), "glitchAudio": ref("glitchAudio"),
                  "loseGame": ref("match"), "lookTimeThreshold": 3.0},
-                mesh("Capsule", (0.6, 2.4, 0.6), [0.02, 0.02, 0.02]),
+                mesh("Capsule", FIGURE_BODY, FIGURE),
             ],
-            "children": [{"name": "Face", "position": [0.0, 0.95, 0.25],
-                          "components": [mesh("Sphere", (0.38, 0.38, 0.38), [0.85, 0.85, 0.85])]}]}
+            "children": figure_limbs(cast_shadows=True)}
 
 
 # The stalker grows more dangerous at each page milestone: it may stray less

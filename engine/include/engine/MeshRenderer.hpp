@@ -1,8 +1,8 @@
 // MeshRenderer: what an object looks like, as data. A simple mesh shape of
-// `size` (scaled by the object's world scale), a colour, and whether it glows
-// and casts shadows. The component draws nothing itself: a renderer reads
-// every active MeshRenderer of the world and draws it; the headless build
-// only keeps the values.
+// `size` (scaled by the object's world scale), a colour, a code-made texture
+// by name, and whether it glows and casts shadows. The component draws
+// nothing itself: a renderer reads every active MeshRenderer of the world and
+// draws it; the headless build only keeps the values.
 //
 // Shapes are centred on the object's position, in its local axes:
 //   Box       a box of size x, y, z
@@ -13,6 +13,8 @@
 //   Capsule   upright along y, diameter x (and z), height y end to end
 //   Sphere    diameter x (y and z ignored)
 #pragma once
+
+#include <string>
 
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
@@ -28,6 +30,9 @@ class MeshRenderer final : public Component {
   Vector3 size{1.0f};     // local size, multiplied with the transform's scale
   bool emissive = false;  // drawn at full colour whatever the lighting (lamps, screens)
   bool castShadows = true;
+  // The name of a texture the renderer makes by code ("ground", "bark",
+  // "page1".."page8"); empty for the plain colour. The colour tints it.
+  std::string texture;
 
   // The size in world units: `size` times the object's world scale.
   Vector3 WorldSize() const;

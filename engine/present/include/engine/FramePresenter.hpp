@@ -1,0 +1,46 @@
+// FramePresenter: draws what the engine's frame holds into the bound
+// framebuffer: the main camera's view of the world, then the interface over it.
+// Both the window and the off-screen path present through one.
+//
+//   engine::FramePresenter presenter;          // a GL context must be current
+//   engine.Frame(delta);
+//   presenter.Draw(engine, width, height);
+//   engine::Log::Info(std::to_string(presenter.stats().drawCalls));
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Gl.hpp"
+
+namespace engine {
+
+class Engine;
+class SceneRenderer;
+class InterfacePainter;
+
+class FramePresenter {
+ public:
+  // Makes the renderer and the painter; throws std::runtime_error when a
+  // shader or a resource cannot be made.
+  FramePresenter();
+  ~FramePresenter();
+  FramePresenter(const FramePresenter&) = delete;
+  FramePresenter& operator=(const FramePresenter&) = delete;
+
+  // The world, then the interface, at `width` x `height` framebuffer pixels.
+  void Draw(Engine& engine, int width, int height);
+  // What the latest Draw cost: the world's and the interface's together.
+  const RenderStats& stats() const { return stats_; }
+
+ private:
+  std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<InterfacePainter> interface_;
+  RenderStats stats_;
+};
+
+// Writes the pixels of the framebuffer bound for reading to a PNG and logs
+// where it went; logs a warning and returns false when it cannot.
+bool SaveScreenshot(const std::string& path, int width, int height);
+
+}  // namespace engine

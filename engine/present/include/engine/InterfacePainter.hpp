@@ -1,0 +1,67 @@
+// InterfacePainter: paints the interface over the rendered frame with Dear
+// ImGui as the text and shape engine.
+//
+//   engine::InterfacePainter painter;       // once, with a context current
+//   painter.Paint(engine, width, height);   // every frame, after the scene
+//
+// What it paints, in this order:
+//   - every active, enabled Canvas's lastDraw(), canvases by sortOrder (lower
+//     first, ties in world order): rectangles (colour, `fill` from the left,
+//     optional texture) and texts (centred or anchored by their alignment,
+//     wrapped at word boundaries when a line is wider than the rectangle,
+//     clipped to it);
+//   - the GUI's last pass (GuiState::lastPass), in recorded order: boxes and
+//     labels (background colour or texture, text inside the padding), buttons
+//     (their background, or a dark translucent default that lightens under
+//     the pointer), textures stretched over their rectangle ("RotateTexture"
+//     turns them by "_RotationAngle" radians about the centre).
+//
+// Widgets come laid out in screen pixels already; the painter only paints,
+// clipped to the `width` x `height` it is given, which may change per call.
+//
+// Fonts: a GUI style's Font (its family's face, picked by name out of a font
+// collection, then its fallbacks), else the base face, DejaVu Sans. Every face
+// falls back on DejaVu Sans, Lohit Devanagari and Noto Sans CJK for what it
+// lacks. Glyphs are baked only for the characters the texts use: a frame with
+// new characters rebuilds the atlas once, before painting. A text's size in
+// pixels is its line height, as ImGui measures it (a glyph's em is somewhat
+// less: about 0.86 of it for DejaVu Sans, 0.7 for Noto Sans CJK). A GUI font
+// size of 0 is 16 px on a 720-line screen, in proportion on others.
+//
+// It does not: take input (the engine decides clicks), use ImGui windows or
+// widgets, shape complex scripts (Devanagari's conjuncts come out as their
+// separate letters), or draw characters beyond the Basic Multilingual Plane.
+#pragma once
+
+#include <memory>
+
+#include "engine/Gl.hpp"
+
+namespace engine {
+
+class Engine;
+
+class InterfacePainter {
+ public:
+  // Needs a current GL 3.3 core or GLES 3.0 context; makes its own ImGui
+  // context, shaders and buffers. Throws std::runtime_error naming what failed.
+  InterfacePainter();
+  ~InterfacePainter();
+  InterfacePainter(const InterfacePainter&) = delete;
+  InterfacePainter& operator=(const InterfacePainter&) = delete;
+
+  // Paints over the bound draw framebuffer, `width` x `height` pixels. GL state
+  // it touches (program, textures, buffers, blending, scissor, viewport) is
+  // restored before it returns.
+  void Paint(Engine& engine, int width, int height);
+
+  // Draw calls and triangles of the latest Paint.
+  const RenderStats& stats() const { return stats_; }
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  RenderStats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+// SceneRenderer: draws the world's 3-D scene with OpenGL, the way the main
+// camera sees it.
+//
+//   engine::SceneRenderer renderer;           // once, with a context current
+//   renderer.Render(engine, width, height);   // every frame, after Frame()
+//
+// What it draws: every active, enabled MeshRenderer as its shape, batched by
+// shape into one instanced draw each (instances outside the view are culled
+// on the CPU); lit per pixel by the first enabled spot light (a flashlight
+// with a soft cone edge and distance falloff, shadows from a depth map when
+// QualitySettings::shadows() is on) and up to four enabled point lights, a
+// faint night ambient, and exponential fog into the night sky's colour.
+// Emissive meshes show their full colour. Textures named by MeshRenderer's
+// `texture` are made by code at start (see SceneTextures.hpp). The main
+// camera's GlitchEffect, when enabled with an intensity above 0, tears the
+// finished image in a full-screen pass; otherwise no such pass runs.
+//
+// It does not: draw transparency, more than one spot light, or point-light
+// shadows.
+#pragma once
+
+#include <memory>
+
+#include "engine/Gl.hpp"
+
+namespace engine {
+
+class Engine;
+
+class SceneRenderer {
+ public:
+  // Needs a current GL 3.3 core or GLES 3.0 context; makes the meshes,
+  // textures and shaders. Throws std::runtime_error naming what failed.
+  SceneRenderer();
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Draws the main camera's view of engine.world() into the bound draw
+  // framebuffer, `width` x `height` pixels (the viewport is set here); with
+  // no main camera the frame is cleared to black. The framebuffer bindings
+  // are as they were when it returns.
+  void Render(Engine& engine, int width, int height);
+
+  // Draw calls and triangles of the latest Render, shadow and post passes
+  // included.
+  const RenderStats& stats() const { return stats_; }
+
+ private:
+  struct Gpu;
+  std::unique_ptr<Gpu> gpu_;
+  RenderStats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,373 @@
+#include "engine/DesktopBackend.hpp"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <array>
+#include <bitset>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <set>
+#include <utility>
+
+#include "KeyMapping.hpp"
+#include "engine/Application.hpp"
+#include "engine/Engine.hpp"
+#include "engine/FramePresenter.hpp"
+#include "engine/GamepadMapping.hpp"
+#include "engine/Log.hpp"
+#include "engine/OpenAlOutput.hpp"
+
+namespace engine {
+namespace {
+
+double Now() {
+  using Seconds = std::chrono::duration<double>;
+  return std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// GLFW reports its errors through one process-wide callback; each distinct
+// text is logged once, so a driver that complains every frame does not flood the log.
+void OnGlfwError(int code, const char* text) {
+  static std::set<std::string> seen;
+  std::string line = "GLFW: " + std::string(text != nullptr ? text : "") + " (" + std::to_string(code) + ")";
+  if (seen.insert(line).second) Log::Warning(line);
+}
+
+// A key goes down from the keyboard or the gamepad; it is held while either holds it.
+enum Source : unsigned { kKeyboard = 1, kGamepad = 2 };
+
+std::string ScreenshotName() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char name[64];
+  std::strftime(name, sizeof name, "screenshot-%Y%m%d-%H%M%S.png", &local);
+  return name;
+}
+
+}  // namespace
+
+struct DesktopBackend::State {
+  DesktopOptions options;
+  GLFWwindow* window = nullptr;
+  std::unique_ptr<FramePresenter> presenter;
+  std::unique_ptr<OpenAlOutput> audio;
+  ScriptPlayer script;
+
+  // What happened since the last frame, in order.
+  struct KeyEvent {
+    Key key;
+    bool down;
+    unsigned source;
+  };
+  std::vector<KeyEvent> keys;
+  std::array<unsigned, static_cast<std::size_t>(Key::Count)> holders{};  // Source bits per key
+  std::vector<Key> releaseNextFrame;
+  std::vector<bool> pointerEvents;  // true down, false up
+  bool pointerUpNextFrame = false;
+  std::optional<bool> focus;
+  std::optional<bool> iconified;
+  bool toggleFullscreen = false;
+  bool screenshotRequested = false;
+
+  // The cursor in window coordinates; motion accumulates until the frame takes it.
+  double cursorX = 0, cursorY = 0;
+  bool haveCursor = false;
+  double motionX = 0, motionY = 0;
+  int cursorMode = GLFW_CURSOR_NORMAL;
+
+  GamepadMapping gamepad;
+  double lastFrame = 0;
+  double lastDelta = 1.0 / 60.0;
+  // The windowed placement to go back to from full screen.
+  int windowedX = 100, windowedY = 100, windowedWidth = 1280, windowedHeight = 720;
+  bool closed = false;
+
+  static State& Of(GLFWwindow* window) { return *static_cast<State*>(glfwGetWindowUserPointer(window)); }
+
+  // Framebuffer pixels per window coordinate (2 on a doubled high-DPI screen).
+  Vector2 PixelScale() const {
+    int windowWidth = 0, windowHeight = 0, framebufferWidth = 0, framebufferHeight = 0;
+    glfwGetWindowSize(window, &windowWidth, &windowHeight);
+    glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+    if (windowWidth <= 0 || windowHeight <= 0) return Vector2(1.0f);
+    return {static_cast<float>(framebufferWidth) / static_cast<float>(windowWidth),
+            static_cast<float>(framebufferHeight) / static_cast<float>(windowHeight)};
+  }
+  Vector2 PointerPixels() const {
+    const Vector2 scale = PixelScale();
+    return {static_cast<float>(cursorX) * scale.x, static_cast<float>(cursorY) * scale.y};
+  }
+
+  void ApplyKeys(InputState& input) {
+    for (Key key : releaseNextFrame)
+      if (holders[static_cast<std::size_t>(key)] == 0) input.ReleaseKey(key);
+    releaseNextFrame.clear();
+    for (const KeyEvent& event : keys) {
+      unsigned& held = holders[static_cast<std::size_t>(event.key)];
+      const unsigned before = held;
+      held = event.down ? (held | event.source) : (held & ~event.source);
+      if (before == 0 && held != 0) {
+        input.PressKey(event.key);
+      } else if (before != 0 && held == 0) {
+        // Up in the frame it went down would hide the press from GetKey.
+        if (input.GetKeyDown(event.key)) {
+          releaseNextFrame.push_back(event.key);
+        } else {
+          input.ReleaseKey(event.key);
+        }
+      }
+    }
+    keys.clear();
+  }
+
+  void ApplyPointer(InputState& input) {
+    const Vector2 at = PointerPixels();
+    input.SetPointerPosition(at);
+    if (pointerUpNextFrame) {
+      input.PointerUp(at);
+      pointerUpNextFrame = false;
+    }
+    for (bool down : pointerEvents) {
+      if (down) {
+        input.PointerDown(at);
+      } else if (input.pointerDownThisFrame()) {
+        pointerUpNextFrame = true;  // a click within one frame still shows its press
+      } else {
+        input.PointerUp(at);
+      }
+    }
+    pointerEvents.clear();
+    const Vector2 scale = PixelScale();
+    input.MoveMouse({static_cast<float>(motionX) * scale.x, static_cast<float>(motionY) * scale.y});
+    motionX = motionY = 0;
+  }
+
+  void ApplyGamepad(InputState& input) {
+    GamepadFrame frame;
+    for (int joystick = GLFW_JOYSTICK_1; joystick <= GLFW_JOYSTICK_LAST; ++joystick) {
+      GLFWgamepadstate state;
+      if (glfwJoystickIsGamepad(joystick) && glfwGetGamepadState(joystick, &state)) {
+        frame = gamepad.Read(state.axes, state.buttons, lastDelta);
+        break;
+      }
+    }
+    input.SetGamepadMove(frame.move);
+    input.MoveMouse(frame.look);
+    for (const auto& [key, down] : gamepad.TakeKeyChanges(frame)) keys.push_back({key, down, kGamepad});
+  }
+
+  // The cursor as the game last asked for it.
+  void FollowCursor(const ApplicationState& application) {
+    int mode = GLFW_CURSOR_NORMAL;
+    if (application.cursorLockState == CursorLockMode::Locked) {
+      mode = GLFW_CURSOR_DISABLED;
+    } else if (!application.cursorVisible) {
+      mode = GLFW_CURSOR_HIDDEN;
+    }
+    if (mode == cursorMode) return;
+    cursorMode = mode;
+    glfwSetInputMode(window, GLFW_CURSOR, mode);
+    if (glfwRawMouseMotionSupported())
+      glfwSetInputMode(window, GLFW_RAW_MOUSE_MOTION, mode == GLFW_CURSOR_DISABLED ? GLFW_TRUE : GLFW_FALSE);
+    // Locking moves the cursor; that jump is not the player's motion.
+    glfwGetCursorPos(window, &cursorX, &cursorY);
+    motionX = motionY = 0;
+  }
+
+  void SetFullscreen(bool on) {
+    GLFWmonitor* current = glfwGetWindowMonitor(window);
+    if (on == (current != nullptr)) return;
+    if (on) {
+      GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+      const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+      if (mode == nullptr) {
+        Log::Warning("No monitor to go full screen on.");
+        return;
+      }
+      glfwGetWindowPos(window, &windowedX, &windowedY);
+      glfwGetWindowSize(window, &windowedWidth, &windowedHeight);
+      glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+    } else {
+      glfwSetWindowMonitor(window, nullptr, windowedX, windowedY, windowedWidth, windowedHeight,
+                           GLFW_DONT_CARE);
+    }
+    glfwSwapInterval(options.vsync ? 1 : 0);
+  }
+};
+
+namespace {
+
+void OnKey(GLFWwindow* window, int glfwKey, int /*scancode*/, int action, int mods) {
+  auto& state = DesktopBackend::State::Of(window);
+  if (action == GLFW_REPEAT) return;
+  const bool down = action == GLFW_PRESS;
+  if (down && (glfwKey == GLFW_KEY_F11 || (glfwKey == GLFW_KEY_ENTER && (mods & GLFW_MOD_ALT) != 0))) {
+    state.toggleFullscreen = true;
+  }
+  if (down && glfwKey == GLFW_KEY_F12) state.screenshotRequested = true;
+  if (const std::optional<Key> key = KeyFromGlfw(glfwKey)) state.keys.push_back({*key, down, kKeyboard});
+}
+
+void OnMouseButton(GLFWwindow* window, int button, int action, int /*mods*/) {
+  if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+  DesktopBackend::State::Of(window).pointerEvents.push_back(action == GLFW_PRESS);
+}
+
+void OnCursor(GLFWwindow* window, double x, double y) {
+  auto& state = DesktopBackend::State::Of(window);
+  if (state.haveCursor) {
+    state.motionX += x - state.cursorX;
+    state.motionY += y - state.cursorY;
+  }
+  state.cursorX = x;
+  state.cursorY = y;
+  state.haveCursor = true;
+}
+
+void OnFocus(GLFWwindow* window, int focused) {
+  DesktopBackend::State::Of(window).focus = focused == GLFW_TRUE;
+}
+void OnIconify(GLFWwindow* window, int iconified) {
+  DesktopBackend::State::Of(window).iconified = iconified == GLFW_TRUE;
+}
+void OnClose(GLFWwindow* window) { DesktopBackend::State::Of(window).closed = true; }
+
+}  // namespace
+
+std::unique_ptr<DesktopBackend> DesktopBackend::Create(DesktopOptions options, std::string& error) {
+  glfwSetErrorCallback(OnGlfwError);
+  if (glfwInit() != GLFW_TRUE) {
+    error = "GLFW cannot start (is there a display?)";
+    return nullptr;
+  }
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  glfwWindowHint(GLFW_DEPTH_BITS, 24);
+
+  auto state = std::make_unique<State>();
+  state->options = std::move(options);
+  const DesktopOptions& o = state->options;
+  state->windowedWidth = o.width;
+  state->windowedHeight = o.height;
+  state->window = glfwCreateWindow(o.width, o.height, o.title.c_str(), nullptr, nullptr);
+  if (state->window == nullptr) {
+    error = "GLFW cannot open a window with an OpenGL 3.3 core context";
+    glfwTerminate();
+    return nullptr;
+  }
+  glfwMakeContextCurrent(state->window);
+  glfwSwapInterval(o.vsync ? 1 : 0);
+  glfwSetWindowUserPointer(state->window, state.get());
+  glfwSetKeyCallback(state->window, OnKey);
+  glfwSetMouseButtonCallback(state->window, OnMouseButton);
+  glfwSetCursorPosCallback(state->window, OnCursor);
+  glfwSetWindowFocusCallback(state->window, OnFocus);
+  glfwSetWindowIconifyCallback(state->window, OnIconify);
+  glfwSetWindowCloseCallback(state->window, OnClose);
+  glfwGetCursorPos(state->window, &state->cursorX, &state->cursorY);
+  state->haveCursor = true;
+
+  try {
+    state->presenter = std::make_unique<FramePresenter>();
+  } catch (const std::exception& e) {
+    error = e.what();
+    glfwDestroyWindow(state->window);
+    glfwTerminate();
+    return nullptr;
+  }
+  Log::Info(std::string("Window open: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ".");
+  if (o.fullscreen) state->SetFullscreen(true);
+  if (o.sound) state->audio = OpenAlOutput::Open();
+  state->script = ScriptPlayer(std::move(state->options.script));
+  // A script gives framebuffer pixels; the window is sized in screen coordinates.
+  state->script.resize = [raw = state.get()](int width, int height) {
+    if (glfwGetWindowMonitor(raw->window) != nullptr) raw->SetFullscreen(false);
+    const Vector2 scale = raw->PixelScale();
+    glfwSetWindowSize(raw->window, static_cast<int>(std::lround(width / scale.x)),
+                      static_cast<int>(std::lround(height / scale.y)));
+  };
+  return std::unique_ptr<DesktopBackend>(new DesktopBackend(std::move(state)));
+}
+
+DesktopBackend::DesktopBackend(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+DesktopBackend::~DesktopBackend() {
+  // GL objects go while their context is still current; sound before the window.
+  state_->audio.reset();
+  state_->presenter.reset();
+  glfwDestroyWindow(state_->window);
+  glfwTerminate();
+}
+
+double DesktopBackend::BeginFrame(Engine& engine) {
+  State& s = *state_;
+  if (s.lastFrame == 0.0) {
+    s.lastFrame = Now();
+  } else {
+    const double now = Now();
+    s.lastDelta = now - s.lastFrame;
+    s.lastFrame = now;
+  }
+  glfwPollEvents();
+  if (s.toggleFullscreen) {
+    s.toggleFullscreen = false;
+    s.SetFullscreen(glfwGetWindowMonitor(s.window) == nullptr);
+  }
+
+  ApplicationState& application = engine.application();
+  int width = 0, height = 0;
+  glfwGetFramebufferSize(s.window, &width, &height);
+  // A minimised window has no framebuffer; the game keeps its last size.
+  if (width > 0 && height > 0) {
+    application.screenWidth = width;
+    application.screenHeight = height;
+  }
+  if (s.focus) engine.SetFocus(*std::exchange(s.focus, std::nullopt));
+  if (s.iconified) engine.SetPaused(*std::exchange(s.iconified, std::nullopt));
+
+  InputState& input = engine.input();
+  s.ApplyGamepad(input);
+  s.ApplyKeys(input);
+  s.ApplyPointer(input);
+  s.script.BeginFrame(engine);
+  return s.lastDelta;
+}
+
+void DesktopBackend::EndFrame(Engine& engine) {
+  State& s = *state_;
+  s.FollowCursor(engine.application());
+  int width = 0, height = 0;
+  glfwGetFramebufferSize(s.window, &width, &height);
+  if (width > 0 && height > 0) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    s.presenter->Draw(engine, width, height);
+    // The frame just drawn is in the back buffer until the swap.
+    glReadBuffer(GL_BACK);
+    const std::uint64_t frame = engine.clock().frameCount();
+    if (!s.options.screenshotPath.empty() && frame == s.options.screenshotFrame)
+      SaveScreenshot(s.options.screenshotPath, width, height);
+    if (std::exchange(s.screenshotRequested, false)) {
+      std::error_code ignored;
+      std::filesystem::create_directories(s.options.screenshotFolder, ignored);
+      SaveScreenshot((s.options.screenshotFolder / ScreenshotName()).string(), width, height);
+    }
+  }
+  if (s.audio) s.audio->Update(engine);
+  glfwSwapBuffers(s.window);
+}
+
+bool DesktopBackend::wantsQuit() const { return state_->closed || state_->script.quit(); }
+const RenderStats& DesktopBackend::stats() const { return state_->presenter->stats(); }
+bool DesktopBackend::fullscreen() const { return glfwGetWindowMonitor(state_->window) != nullptr; }
+void DesktopBackend::SetFullscreen(bool on) { state_->SetFullscreen(on); }
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#include "engine/FramePresenter.hpp"
+
+#include "engine/InterfacePainter.hpp"
+#include "engine/Log.hpp"
+#include "engine/OffscreenContext.hpp"
+#include "engine/SceneRenderer.hpp"
+
+namespace engine {
+
+FramePresenter::FramePresenter()
+    : scene_(std::make_unique<SceneRenderer>()), interface_(std::make_unique<InterfacePainter>()) {}
+
+FramePresenter::~FramePresenter() = default;
+
+void FramePresenter::Draw(Engine& engine, int width, int height) {
+  scene_->Render(engine, width, height);
+  interface_->Paint(engine, width, height);
+  stats_ = scene_->stats();
+  stats_.Add(interface_->stats());
+}
+
+bool SaveScreenshot(const std::string& path, int width, int height) {
+  std::string error;
+  if (!WritePng(path, width, height, ReadFramebuffer(width, height), error)) {
+    Log::Warning("Screenshot not written: " + error + ".");
+    return false;
+  }
+  Log::Info("Screenshot written to " + path + ".");
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+// SceneGather: what one frame draws, read from the world on the CPU: the
+// camera's matrices, the lights, and the per-instance data of every visible
+// MeshRenderer grouped by shape, culled against the view (and, for shadow
+// casters, against the spot light's view) and sorted near to far.
+#pragma once
+
+#include <array>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.hpp"
+#include "engine/MeshRenderer.hpp"
+#include "engine/Transform.hpp"
+
+namespace engine {
+class Camera;
+class World;
+}  // namespace engine
+
+namespace engine::rendering {
+
+inline constexpr int kShapeCount = 7;
+
+// One instance as the shaders read it (see SceneShaders.hpp).
+struct Instance {
+  float model[16];
+  float normal[9];
+  float color[4];
+  float params[4];  // emissive, texture layer or -1, texture mapping, capsule width / height
+};
+
+struct SpotLightView {
+  bool on = false;
+  Vector3 position{0.0f};
+  Vector3 direction{0.0f, 0.0f, 1.0f};
+  Vector3 color{0.0f};  // in light units: squared colour times intensity
+  float cosOuter = 1.0f, cosInner = 1.0f, inverseRange = 1.0f;
+  glm::mat4 viewProjection{1.0f};
+};
+
+struct PointLightView {
+  Vector3 position{0.0f};
+  float inverseRange = 1.0f;
+  Vector3 color{0.0f};
+};
+
+struct FrameView {
+  glm::mat4 viewProjection{1.0f};
+  Vector3 camera{0.0f};
+  SpotLightView spot;
+  std::vector<PointLightView> points;  // at most kMaxPointLights, nearest first
+  std::array<std::vector<Instance>, kShapeCount> visible;
+  std::array<std::vector<Instance>, kShapeCount> casters;  // filled only with shadows on and a spot light
+};
+
+class SceneGather {
+ public:
+  // `layers` gives the texture array layer of each texture name.
+  explicit SceneGather(std::unordered_map<std::string, int> layers) : layers_(std::move(layers)) {}
+
+  // Fills `frame` for `camera` at `aspect` (width / height); reuses its storage.
+  void Gather(World& world, const Camera& camera, float aspect, bool shadows, FrameView& frame);
+
+ private:
+  int LayerOf(const std::string& texture);
+
+  std::unordered_map<std::string, int> layers_;
+  std::set<std::string> unknown_;  // texture names already warned about
+};
+
+// The world matrix of a transform, scale and parents included.
+glm::mat4 WorldMatrix(const Transform& transform);
+// The view matrix of an object whose forward is +Z and up +Y, for GL's
+// eye space (looking down -Z).
+glm::mat4 ViewMatrix(const Transform& transform);
+
+}  // namespace engine::rendering

@@ -1,0 +1,409 @@
+#include "engine/SceneRenderer.hpp"
+
+#include <array>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Camera.hpp"
+#include "engine/Engine.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/GlitchEffect.hpp"
+#include "engine/SceneTextures.hpp"
+#include "engine/World.hpp"
+#include "render/MeshBuilder.hpp"
+#include "render/SceneGather.hpp"
+#include "render/SceneShaders.hpp"
+
+namespace engine {
+namespace {
+
+using rendering::FrameView;
+using rendering::Instance;
+using rendering::kShapeCount;
+
+// The night: the sky and the fog it swallows the distance into are one
+// colour, a blue-black (display value); the ambient is just enough to tell a
+// trunk from the fog behind it.
+constexpr float kNight[3] = {0.030f, 0.038f, 0.060f};
+constexpr float kFogDensity = 0.08f;
+constexpr float kAmbientSky[3] = {0.0030f, 0.0038f, 0.0065f};
+constexpr float kAmbientGround[3] = {0.0008f, 0.0008f, 0.0012f};
+// The flashlight's intensity to light: a hand torch's beam should carry
+// well into the dark.
+constexpr float kSpotGain = 1.6f;
+constexpr int kShadowMapSize = 1024;
+constexpr int kTextureSize = 256;
+
+// Draw order: the big occluders (tree crowns and trunks) first.
+constexpr MeshShape kDrawOrder[kShapeCount] = {MeshShape::Cone,    MeshShape::Cylinder, MeshShape::Box,
+                                               MeshShape::Capsule, MeshShape::Sphere,   MeshShape::Quad,
+                                               MeshShape::Plane};
+
+void Check(const char* what) {
+  const std::string error = TakeGlError();
+  if (!error.empty())
+    throw std::runtime_error(std::string("SceneRenderer: ") + what + " failed (" + error + ")");
+}
+
+// The main camera of this engine's world: the first enabled camera of an
+// object tagged "MainCamera", else the first enabled one (as Camera::main()).
+Camera* MainCamera(World& world) {
+  Camera* first = nullptr;
+  for (Camera* camera : world.FindObjectsOfType<Camera>()) {
+    if (!camera->enabled()) continue;
+    if (camera->gameObject().tag() == "MainCamera") return camera;
+    if (first == nullptr) first = camera;
+  }
+  return first;
+}
+
+std::unordered_map<std::string, int> TextureLayers() {
+  std::unordered_map<std::string, int> layers;
+  const auto& names = SceneTextureNames();
+  for (std::size_t i = 0; i < names.size(); ++i) layers[names[i]] = static_cast<int>(i);
+  return layers;
+}
+
+}  // namespace
+
+struct SceneRenderer::Gpu {
+  struct Mesh {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei indexCount = 0;
+    std::int64_t triangles = 0;
+  };
+
+  GlProgram scene, shadow, glitch;
+  std::array<Mesh, kShapeCount> meshes;
+  GLuint instances = 0;
+  GLsizeiptr instanceCapacity = 0;
+  GLuint textures = 0;
+  GLuint shadowMap = 0, shadowFramebuffer = 0;
+  GLuint postVao = 0;
+  GLuint sceneFramebuffer = 0, sceneColour = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0;
+  rendering::SceneGather gather{TextureLayers()};
+  FrameView frame;
+  std::vector<Instance> staging;
+
+  ~Gpu() {
+    for (Mesh& m : meshes) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vertices);
+      glDeleteBuffers(1, &m.indices);
+    }
+    glDeleteBuffers(1, &instances);
+    glDeleteTextures(1, &textures);
+    glDeleteTextures(1, &shadowMap);
+    glDeleteFramebuffers(1, &shadowFramebuffer);
+    glDeleteVertexArrays(1, &postVao);
+    glDeleteFramebuffers(1, &sceneFramebuffer);
+    glDeleteTextures(1, &sceneColour);
+    glDeleteRenderbuffers(1, &sceneDepth);
+  }
+
+  void MakeMeshes() {
+    glGenBuffers(1, &instances);
+    for (int s = 0; s < kShapeCount; ++s) {
+      const rendering::MeshData data = rendering::BuildMesh(static_cast<MeshShape>(s));
+      Mesh& m = meshes[static_cast<std::size_t>(s)];
+      glGenVertexArrays(1, &m.vao);
+      glBindVertexArray(m.vao);
+      glGenBuffers(1, &m.vertices);
+      glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(data.vertices.size() * sizeof(rendering::MeshVertex)),
+                   data.vertices.data(), GL_STATIC_DRAW);
+      glGenBuffers(1, &m.indices);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)), data.indices.data(),
+                   GL_STATIC_DRAW);
+      const auto stride = static_cast<GLsizei>(sizeof(rendering::MeshVertex));
+      glEnableVertexAttribArray(rendering::kPositionAttribute);
+      glVertexAttribPointer(rendering::kPositionAttribute, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+      glEnableVertexAttribArray(rendering::kNormalAttribute);
+      glVertexAttribPointer(rendering::kNormalAttribute, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(offsetof(rendering::MeshVertex, nx)));
+      glEnableVertexAttribArray(rendering::kUvAttribute);
+      glVertexAttribPointer(rendering::kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(offsetof(rendering::MeshVertex, u)));
+      for (GLuint a = rendering::kModelAttribute; a <= rendering::kParamsAttribute; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+      }
+      m.indexCount = static_cast<GLsizei>(data.indices.size());
+      m.triangles = data.triangles();
+    }
+    glBindVertexArray(0);
+    glGenVertexArrays(1, &postVao);
+    Check("making the meshes");
+  }
+
+  void MakeTextures() {
+    const auto& names = SceneTextureNames();
+    glGenTextures(1, &textures);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, textures);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kTextureSize, kTextureSize,
+                 static_cast<GLsizei>(names.size()), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const TextureImage image = MakeSceneTexture(names[i], kTextureSize);
+      glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, static_cast<GLint>(i), kTextureSize, kTextureSize, 1,
+                      GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    }
+    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    // Nearest between mip levels: half the texture reads of trilinear on a
+    // software rasteriser, and the fog hides the steps.
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    Check("making the textures");
+
+    glGenTextures(1, &shadowMap);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      throw std::runtime_error("SceneRenderer: the shadow map's framebuffer is incomplete");
+    Check("making the shadow map");
+  }
+
+  // The off-screen image the glitch pass reads, made or resized on demand.
+  void PrepareSceneImage(int width, int height) {
+    if (sceneFramebuffer != 0 && sceneWidth == width && sceneHeight == height) return;
+    if (sceneFramebuffer == 0) {
+      glGenFramebuffers(1, &sceneFramebuffer);
+      glGenTextures(1, &sceneColour);
+      glGenRenderbuffers(1, &sceneDepth);
+    }
+    glBindTexture(GL_TEXTURE_2D, sceneColour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Nearest: one texel read a sample, and the image is read pixel for pixel.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);  // torn rows wrap round
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    sceneWidth = width;
+    sceneHeight = height;
+  }
+
+  // One instanced draw of `count` instances starting at instance `first` of
+  // the frame's instance buffer.
+  void Draw(MeshShape shape, std::size_t first, std::size_t count, RenderStats& stats) {
+    if (count == 0) return;
+    const Mesh& m = meshes[static_cast<std::size_t>(shape)];
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    const std::size_t base = first * sizeof(Instance);
+    const auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    for (GLuint i = 0; i < 4; ++i)
+      glVertexAttribPointer(rendering::kModelAttribute + i, 4, GL_FLOAT, GL_FALSE, stride,
+                            at(offsetof(Instance, model) + i * 16));
+    for (GLuint i = 0; i < 3; ++i)
+      glVertexAttribPointer(rendering::kNormalMatrixAttribute + i, 3, GL_FLOAT, GL_FALSE, stride,
+                            at(offsetof(Instance, normal) + i * 12));
+    glVertexAttribPointer(rendering::kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(Instance, color)));
+    glVertexAttribPointer(rendering::kParamsAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(Instance, params)));
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(count));
+    stats.Draw(m.triangles * static_cast<std::int64_t>(count));
+  }
+
+  // Copies every batch into the instance buffer in one update; `offsets`
+  // gets where each batch starts (visible batches, then casters).
+  void Upload(std::array<std::size_t, 2 * kShapeCount>& offsets) {
+    staging.clear();
+    for (int s = 0; s < kShapeCount; ++s) {
+      offsets[static_cast<std::size_t>(s)] = staging.size();
+      const auto& batch = frame.visible[static_cast<std::size_t>(s)];
+      staging.insert(staging.end(), batch.begin(), batch.end());
+    }
+    for (int s = 0; s < kShapeCount; ++s) {
+      offsets[static_cast<std::size_t>(kShapeCount + s)] = staging.size();
+      const auto& batch = frame.casters[static_cast<std::size_t>(s)];
+      staging.insert(staging.end(), batch.begin(), batch.end());
+    }
+    const auto bytes = static_cast<GLsizeiptr>(staging.size() * sizeof(Instance));
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    // A fresh store each frame, so the driver never waits on last frame's draws.
+    if (bytes > instanceCapacity)
+      instanceCapacity = bytes + bytes / 2 + static_cast<GLsizeiptr>(sizeof(Instance));
+    glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging.data());
+  }
+};
+
+SceneRenderer::SceneRenderer() : gpu_(std::make_unique<Gpu>()) {
+  TakeGlError();
+  gpu_->scene = GlProgram::Build("scene", rendering::kSceneVertex, rendering::kSceneFragment);
+  gpu_->shadow = GlProgram::Build("shadow", rendering::kShadowVertex, rendering::kShadowFragment);
+  gpu_->glitch = GlProgram::Build("glitch", rendering::kPostVertex, rendering::kGlitchFragment);
+  GLint framebuffer = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  gpu_->MakeMeshes();
+  gpu_->MakeTextures();
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+  glUseProgram(gpu_->scene.id());
+  glUniform1i(gpu_->scene.Uniform("uTextures"), 0);
+  glUniform1i(gpu_->scene.Uniform("uShadowMap"), 1);
+  glUseProgram(gpu_->glitch.id());
+  glUniform1i(gpu_->glitch.Uniform("uScene"), 0);
+  glUseProgram(0);
+  Check("setting up the shaders");
+}
+
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::Render(Engine& engine, int width, int height) {
+  stats_ = {};
+  if (width <= 0 || height <= 0) return;
+  Gpu& gpu = *gpu_;
+  GLint drawTarget = 0, readTarget = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawTarget);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readTarget);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+
+  Camera* camera = MainCamera(engine.world());
+  if (camera == nullptr) {
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  FrameView& frame = gpu.frame;
+  const bool shadows = engine.quality().shadows;
+  gpu.gather.Gather(engine.world(), *camera, static_cast<float>(width) / static_cast<float>(height), shadows,
+                    frame);
+  std::array<std::size_t, 2 * kShapeCount> offsets{};
+  gpu.Upload(offsets);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // The unit meshes wind counter-clockwise seen from outside in world space;
+  // the mirror into GL's eye space makes that clockwise on screen.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+
+  const bool shadowPass = shadows && frame.spot.on;
+  if (shadowPass) {
+    glBindFramebuffer(GL_FRAMEBUFFER, gpu.shadowFramebuffer);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);  // pages and planes have one side
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(gpu.shadow.id());
+    glUniformMatrix4fv(gpu.shadow.Uniform("uLightViewProjection"), 1, GL_FALSE,
+                       &frame.spot.viewProjection[0][0]);
+    for (const MeshShape shape : kDrawOrder) {
+      const auto s = static_cast<std::size_t>(shape);
+      gpu.Draw(shape, offsets[kShapeCount + s], frame.casters[s].size(), stats_);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  // The glitch reads the finished scene from an image of its own.
+  const auto* glitch = camera->GetComponent<GlitchEffect>();
+  const bool glitching = glitch != nullptr && glitch->enabled() && glitch->intensity > 0.0f;
+  if (glitching) {
+    gpu.PrepareSceneImage(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, gpu.sceneFramebuffer);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawTarget));
+  }
+  glViewport(0, 0, width, height);
+  glClearColor(kNight[0], kNight[1], kNight[2], 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_CULL_FACE);
+
+  const GlProgram& scene = gpu.scene;
+  glUseProgram(scene.id());
+  glUniformMatrix4fv(scene.Uniform("uViewProjection"), 1, GL_FALSE, &frame.viewProjection[0][0]);
+  glUniformMatrix4fv(scene.Uniform("uLightViewProjection"), 1, GL_FALSE, &frame.spot.viewProjection[0][0]);
+  glUniform3fv(scene.Uniform("uCamera"), 1, &frame.camera[0]);
+  glUniform3f(scene.Uniform("uAmbientSky"), kAmbientSky[0], kAmbientSky[1], kAmbientSky[2]);
+  glUniform3f(scene.Uniform("uAmbientGround"), kAmbientGround[0], kAmbientGround[1], kAmbientGround[2]);
+  glUniform3f(scene.Uniform("uFogColor"), kNight[0] * kNight[0], kNight[1] * kNight[1],
+              kNight[2] * kNight[2]);
+  glUniform1f(scene.Uniform("uFogDensity"), kFogDensity);
+  const rendering::SpotLightView& spot = frame.spot;
+  const Vector3 spotColour = spot.on ? spot.color * kSpotGain : Vector3(0.0f);
+  glUniform3fv(scene.Uniform("uSpotPosition"), 1, &spot.position[0]);
+  glUniform3fv(scene.Uniform("uSpotDirection"), 1, &spot.direction[0]);
+  glUniform3fv(scene.Uniform("uSpotColor"), 1, &spotColour[0]);
+  glUniform3f(scene.Uniform("uSpotShape"), spot.cosOuter, spot.cosInner, spot.inverseRange);
+  glUniform1f(scene.Uniform("uShadows"), shadowPass ? 1.0f : 0.0f);
+  const auto pointCount = static_cast<GLint>(frame.points.size());
+  glUniform1i(scene.Uniform("uPointCount"), pointCount);
+  std::array<float, 4 * rendering::kMaxPointLights> pointPositions{};
+  std::array<float, 3 * rendering::kMaxPointLights> pointColours{};
+  for (std::size_t i = 0; i < frame.points.size(); ++i) {
+    const rendering::PointLightView& p = frame.points[i];
+    pointPositions[i * 4 + 0] = p.position.x;
+    pointPositions[i * 4 + 1] = p.position.y;
+    pointPositions[i * 4 + 2] = p.position.z;
+    pointPositions[i * 4 + 3] = p.inverseRange;
+    pointColours[i * 3 + 0] = p.color.x;
+    pointColours[i * 3 + 1] = p.color.y;
+    pointColours[i * 3 + 2] = p.color.z;
+  }
+  glUniform4fv(scene.Uniform("uPointPosition"), rendering::kMaxPointLights, pointPositions.data());
+  glUniform3fv(scene.Uniform("uPointColor"), rendering::kMaxPointLights, pointColours.data());
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, gpu.shadowMap);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, gpu.textures);
+  for (const MeshShape shape : kDrawOrder) {
+    const auto s = static_cast<std::size_t>(shape);
+    gpu.Draw(shape, offsets[s], frame.visible[s].size(), stats_);
+  }
+
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  if (glitching) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawTarget));
+    glViewport(0, 0, width, height);
+    glUseProgram(gpu.glitch.id());
+    glUniform1f(gpu.glitch.Uniform("uIntensity"), glitch->intensity);
+    glUniform1f(gpu.glitch.Uniform("uTime"), static_cast<float>(engine.clock().unscaledTime()));
+    glUniform2f(gpu.glitch.Uniform("uResolution"), static_cast<float>(width), static_cast<float>(height));
+    glBindTexture(GL_TEXTURE_2D, gpu.sceneColour);
+    glBindVertexArray(gpu.postVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats_.Draw(1);
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glFrontFace(GL_CCW);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawTarget));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readTarget));
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+// TextureCanvas: the small CPU raster the code-made textures are painted on:
+// deterministic random numbers, value noise that tiles, and pen strokes with
+// soft edges for the pages' handwriting.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/SceneTextures.hpp"
+
+namespace engine::texturing {
+
+// splitmix64: the same seed gives the same numbers on every machine.
+class TextureRandom {
+ public:
+  explicit TextureRandom(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next();
+  // Uniform in [0, 1).
+  float Uniform();
+  float Range(float low, float high) { return low + (high - low) * Uniform(); }
+  // Uniform in [low, high], both included.
+  int Int(int low, int high);
+  bool Chance(float probability) { return Uniform() < probability; }
+
+ private:
+  std::uint64_t state_;
+};
+
+// FNV-1a of a name: the seed each texture starts from.
+std::uint64_t HashName(std::string_view name);
+
+// Value noise in [0, 1] at (u, v) with `periodU` x `periodV` lattice cells
+// across [0, 1): it tiles, so a texture made of it repeats without a seam.
+float TilingNoise(float u, float v, int periodU, int periodV, std::uint32_t seed);
+// Octaves of TilingNoise, each twice the frequency and half the weight of the
+// one before; in [0, 1].
+float TilingFbm(float u, float v, int periodU, int periodV, int octaves, std::uint32_t seed);
+
+struct Rgb {
+  float r = 0.0f, g = 0.0f, b = 0.0f;
+};
+Rgb Mix(const Rgb& a, const Rgb& b, float t);
+
+struct Point {
+  float x = 0.0f, y = 0.0f;
+};
+
+class TextureCanvas {
+ public:
+  explicit TextureCanvas(int size);
+  int size() const { return size_; }
+  Rgb& At(int x, int y) { return colour_[static_cast<std::size_t>(y) * size_ + x]; }
+
+  // Sets every pixel to paint(u, v), u and v in [0, 1) at pixel centres.
+  template <class Paint>
+  void Fill(Paint paint) {
+    for (int y = 0; y < size_; ++y)
+      for (int x = 0; x < size_; ++x) At(x, y) = paint((x + 0.5f) / size_, (y + 0.5f) / size_);
+  }
+
+  // A pen line through `points` (pixels), `width` pixels wide with round
+  // joints and soft edges, into the ink layer at `opacity`. Overlapping
+  // strokes do not darken each other beyond the stronger one.
+  void Stroke(const std::vector<Point>& points, float width, float opacity);
+  void Line(Point a, Point b, float width, float opacity) { Stroke({a, b}, width, opacity); }
+  // As Stroke, repeated across the edges so a tiling texture stays seamless.
+  void TiledStroke(const std::vector<Point>& points, float width, float opacity);
+  // Lays the ink layer on the colour in `ink` and clears the layer.
+  void ApplyInk(const Rgb& ink);
+
+  TextureImage ToImage() const;
+
+ private:
+  void Segment(Point a, Point b, float halfWidth, float opacity);
+
+  int size_;
+  std::vector<Rgb> colour_;
+  std::vector<float> ink_;
+};
+
+// The page pictures: paper, scrawled lines of "writing" and drawings, one
+// composition per page number (1 to 8; others reuse them with new strokes).
+void PaintPage(TextureCanvas& canvas, int pageNumber);
+
+}  // namespace engine::texturing
