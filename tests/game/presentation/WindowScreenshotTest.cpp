@@ -12,6 +12,7 @@ namespace {
 
 using screen_test::Image;
 using screen_test::ScreenTest;
+namespace fs = std::filesystem;
 
 class WindowScreenshot : public ScreenTest {};
 
@@ -49,6 +50,23 @@ TEST_F(WindowScreenshot, TheFlashlightLightsTheMiddleOfTheViewAndSwitchingItOffD
   EXPECT_GT(centre, corners + 15) << "centre " << centre << ", corners " << corners;
   const double darkCentre = dark.MeanLuma(0.4, 0.4, 0.6, 0.6);
   EXPECT_LT(darkCentre, centre * 0.5) << "lit " << centre << ", switched off " << darkCentre;
+}
+
+// F11 takes the window to the whole screen (the X server's is 1920 x 1200)
+// and F12 leaves a screenshot in the data folder.
+TEST_F(WindowScreenshot, F11GoesFullScreenAndF12KeepsAScreenshot) {
+  Write("keys.txt", "10 key_down F11\n11 key_up F11\n30 key_down F12\n31 key_up F12\n");
+  const Image frame = Shot("full.png", 40, {"--scene", "Menu", "--script", (dir_ / "keys.txt").string()});
+  EXPECT_EQ(frame.width, 1920);
+  EXPECT_EQ(frame.height, 1200);
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(dir_ / "data" / "screenshots"))
+    kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].extension(), ".png");
+  const Image f12 = screen_test::LoadPng(kept[0]);
+  EXPECT_EQ(f12.width, 1920);
+  EXPECT_GT(f12.BrightPixels(0.25, 0.08, 0.75, 0.32, 150), 2000) << "the menu's title is not in the picture";
 }
 
 // A plain scene of the test's: a camera with a spot light, a few boxes, and

@@ -204,10 +204,9 @@ void OnKey(GLFWwindow* window, int glfwKey, int /*scancode*/, int action, int mo
   auto& state = DesktopBackend::State::Of(window);
   if (action == GLFW_REPEAT) return;
   const bool down = action == GLFW_PRESS;
-  if (down && (glfwKey == GLFW_KEY_F11 || (glfwKey == GLFW_KEY_ENTER && (mods & GLFW_MOD_ALT) != 0))) {
-    state.toggleFullscreen = true;
-  }
-  if (down && glfwKey == GLFW_KEY_F12) state.screenshotRequested = true;
+  // Alt is no key of the engine's, so Alt+Enter is caught here; F11 and F12
+  // are read from the frame's input, where a script can press them too.
+  if (down && glfwKey == GLFW_KEY_ENTER && (mods & GLFW_MOD_ALT) != 0) state.toggleFullscreen = true;
   if (const std::optional<Key> key = KeyFromGlfw(glfwKey)) state.keys.push_back({*key, down, kKeyboard});
 }
 
@@ -317,10 +316,6 @@ double DesktopBackend::BeginFrame(Engine& engine) {
     s.lastFrame = now;
   }
   glfwPollEvents();
-  if (s.toggleFullscreen) {
-    s.toggleFullscreen = false;
-    s.SetFullscreen(glfwGetWindowMonitor(s.window) == nullptr);
-  }
 
   ApplicationState& application = engine.application();
   int width = 0, height = 0;
@@ -338,6 +333,9 @@ double DesktopBackend::BeginFrame(Engine& engine) {
   s.ApplyKeys(input);
   s.ApplyPointer(input);
   s.script.BeginFrame(engine);
+  if (input.GetKeyDown(Key::F11)) s.toggleFullscreen = true;
+  if (input.GetKeyDown(Key::F12)) s.screenshotRequested = true;
+  if (std::exchange(s.toggleFullscreen, false)) s.SetFullscreen(glfwGetWindowMonitor(s.window) == nullptr);
   return s.lastDelta;
 }
 
