@@ -1,0 +1,61 @@
+// Without a window the program still draws the frames it is asked for,
+// off-screen: a screenshot, or a run of frames it times.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "ScreenFixture.hpp"
+
+namespace {
+
+using screen_test::Image;
+using testing_support::Child;
+using testing_support::Program;
+using testing_support::ReadFile;
+namespace fs = std::filesystem;
+
+class OffscreenFrames : public Program {};
+
+TEST_F(OffscreenFrames, HeadlessScreenshotsDrawTheFrameAskedFor) {
+  const fs::path file = dir_ / "menu.png";
+  Child child(dir_, Headless({"--scene", "Menu", "--width", "800", "--height", "450", "--screenshot",
+                              file.string(), "--screenshot-frame", "5", "--frames", "8"}));
+  ASSERT_EQ(child.Wait(), 0) << child.err();
+  EXPECT_NE(ReadFile(log()).find("Screenshot written to " + file.string()), std::string::npos);
+  const Image menu = screen_test::LoadPng(file);
+  ASSERT_EQ(menu.width, 800);
+  ASSERT_EQ(menu.height, 450);
+  EXPECT_GT(menu.BrightPixels(0.25, 0.08, 0.75, 0.32, 150), 800) << "no title text";
+}
+
+TEST_F(OffscreenFrames, AScreenshotThatCannotBeWrittenIsSaidAndTheRunGoesOn) {
+  const fs::path file = dir_ / "missing-folder" / "shot.png";
+  Child child(dir_, Headless({"--scene", "Menu", "--screenshot", file.string(), "--screenshot-frame", "2",
+                              "--frames", "4"}));
+  ASSERT_EQ(child.Wait(), 0) << child.err();
+  const std::string log = ReadFile(this->log());
+  EXPECT_NE(log.find("warning\tScreenshot not written: cannot write " + file.string()), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Stopped after 4 frames"), std::string::npos) << log;
+}
+
+TEST_F(OffscreenFrames, TheBenchmarkReportsFrameTimesDrawCallsAndTriangles) {
+  Child child(dir_, Headless({"--scene", "Game", "--seed", "3", "--width", "640", "--height", "360",
+                              "--benchmark-frames", "30"}));
+  ASSERT_EQ(child.Wait(std::chrono::seconds(120)), 0) << child.err();
+  const std::string out = child.out();
+  std::smatch match;
+  ASSERT_TRUE(
+      std::regex_search(out, match,
+                        std::regex(R"(Benchmark: 30 frames at 640 x 360 on .*: median ([0-9.]+) ms, .*; )"
+                                   R"(([0-9]+) draw calls and ([0-9]+) triangles a frame)")))
+      << out;
+  EXPECT_GT(std::stod(match[1]), 0.0);
+  const int drawCalls = std::stoi(match[2]);
+  EXPECT_GT(drawCalls, 0);
+  EXPECT_LE(drawCalls, 150);
+  EXPECT_GT(std::stol(match[3]), 1000) << "the level should take more than a few triangles";
+}
+
+}  // namespace
