@@ -52,6 +52,17 @@ TEST_F(WindowScreenshot, TheFlashlightLightsTheMiddleOfTheViewAndSwitchingItOffD
   EXPECT_LT(darkCentre, centre * 0.5) << "lit " << centre << ", switched off " << darkCentre;
 }
 
+// A click of a script (or of the built-in player) is released where it was
+// pressed, wherever the real cursor is.
+TEST_F(WindowScreenshot, AClickOnTheSettingsButtonOpensTheSettings) {
+  Write("click.txt", "5 click 640 373\n");
+  const Image settings =
+      Shot("settings.png", 30, {"--scene", "Menu", "--script", (dir_ / "click.txt").string()});
+  Keep("settings.png");
+  // The white box of the sound toggle, where the menu has the dark Play button.
+  EXPECT_GT(settings.BrightPixels(0.587, 0.30, 0.62, 0.365, 200), 500) << "the settings did not open";
+}
+
 // F11 takes the window to the whole screen (the X server's is 1920 x 1200)
 // and F12 leaves a screenshot in the data folder.
 TEST_F(WindowScreenshot, F11GoesFullScreenAndF12KeepsAScreenshot) {

@@ -76,6 +76,7 @@ struct DesktopBackend::State {
   double cursorX = 0, cursorY = 0;
   bool haveCursor = false;
   double motionX = 0, motionY = 0;
+  bool cursorMoved = false;  // since the last frame
   int cursorMode = GLFW_CURSOR_NORMAL;
 
   GamepadMapping gamepad;
@@ -124,6 +125,10 @@ struct DesktopBackend::State {
   }
 
   void ApplyPointer(InputState& input) {
+    // Only a real move or press places the pointer: a script or the built-in
+    // player may have put it elsewhere, and its release must land there too.
+    const bool moved = std::exchange(cursorMoved, false);
+    if (!moved && pointerEvents.empty() && !pointerUpNextFrame) return;
     const Vector2 at = PointerPixels();
     input.SetPointerPosition(at);
     if (pointerUpNextFrame) {
@@ -224,6 +229,7 @@ void OnCursor(GLFWwindow* window, double x, double y) {
   state.cursorX = x;
   state.cursorY = y;
   state.haveCursor = true;
+  state.cursorMoved = true;
 }
 
 void OnFocus(GLFWwindow* window, int focused) {
