@@ -2,7 +2,6 @@
 // off-screen: a screenshot, or a run of frames it times.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "ScreenFixture.hpp"
@@ -45,17 +44,23 @@ TEST_F(OffscreenFrames, TheBenchmarkReportsFrameTimesDrawCallsAndTriangles) {
                               "--benchmark-frames", "30"}));
   ASSERT_EQ(child.Wait(std::chrono::seconds(120)), 0) << child.err();
   const std::string out = child.out();
-  std::smatch match;
-  ASSERT_TRUE(
-      std::regex_search(out, match,
-                        std::regex(R"(Benchmark: 30 frames at 640 x 360 on .*: median ([0-9.]+) ms, .*; )"
-                                   R"(([0-9]+) draw calls and ([0-9]+) triangles a frame)")))
-      << out;
-  EXPECT_GT(std::stod(match[1]), 0.0);
-  const int drawCalls = std::stoi(match[2]);
-  EXPECT_GT(drawCalls, 0);
+  ASSERT_NE(out.find("Benchmark: 30 frames at 640 x 360 on "), std::string::npos) << out;
+  // "... median 1.23 ms, ...; 10 draw calls and 8427 triangles a frame (median)."
+  auto numberBefore = [&](const std::string& words) {
+    const std::size_t end = out.find(words);
+    if (end == std::string::npos) return -1.0;
+    const std::size_t start = out.rfind(' ', end - 1);
+    return std::stod(out.substr(start + 1, end - start - 1));
+  };
+  auto numberAfter = [&](const std::string& words) {
+    const std::size_t at = out.find(words);
+    return at == std::string::npos ? -1.0 : std::stod(out.substr(at + words.size()));
+  };
+  EXPECT_GT(numberAfter("median "), 0.0) << out;
+  const double drawCalls = numberBefore(" draw calls");
+  EXPECT_GT(drawCalls, 0) << out;
   EXPECT_LE(drawCalls, 150);
-  EXPECT_GT(std::stol(match[3]), 1000) << "the level should take more than a few triangles";
+  EXPECT_GT(numberBefore(" triangles a frame"), 1000) << "the level should take more than a few triangles";
 }
 
 }  // namespace

@@ -137,6 +137,11 @@ class ScreenTest : public testing_support::Program {
     all.insert(all.end(), args.begin(), args.end());
     environment.push_back("DISPLAY=" + server_.display());
     environment.push_back("ALSOFT_DRIVERS=null");
+    // Under the sanitizers: Mesa's GLX driver is unloaded at exit with
+    // allocations still held, which LeakSanitizer reports against an unknown
+    // module. Memory errors are still caught; the off-screen (EGL) runs keep
+    // leak checking.
+    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
     testing_support::Child child(dir_, all, environment);
     const int status = child.Wait(std::chrono::seconds(120));
     EXPECT_EQ(status, 0) << child.err();
