@@ -420,6 +420,10 @@ def milestone_events():
 # ---------------------------------------------------------------------------
 # The interface, in reference pixels of a 1920 x 1080 canvas ((0, 0) top left).
 
+# A round control's picture, made by code.
+DISC = {"class": "Texture", "generator": "disc", "width": 128, "height": 128}
+
+
 def widget(type_, anchor, pivot, position, size, **fields):
     w = {"type": type_, "anchor": list(anchor), "pivot": list(pivot), "position": list(position),
          "size": list(size)}
@@ -449,7 +453,8 @@ def build_hud():
     # comes first so the buttons drawn after it lie on top of it.
     touch = [
         ui("lookPad", "LookPad", widget("TouchLookPad", (1.0, 0.5), (1.0, 0.5), (0, 0), (1100, 1080))),
-        ui("joystick", "Joystick", widget("TouchJoystick", bottom_left, (0.0, 1.0), (80, -80), (320, 320))),
+        ui("joystick", "Joystick", widget("TouchJoystick", bottom_left, (0.0, 1.0), (80, -80), (320, 320),
+                                          texture=DISC, knobTexture=DISC)),
         button("zoomOut", "ZoomOutButton", "+", bottom_right, (-440, -300), (120, 120), [],
                extra=[{"type": "HoldButton"}]),
         button("zoomIn", "ZoomInButton", "-", bottom_right, (-440, -160), (120, 120), [],

@@ -83,7 +83,7 @@ class Font : public Asset {
 class Texture : public Asset {
  public:
   std::string file;       // an image file under the resource folders, or
-  std::string generator;  // "ring": a loading circle, an arc fading round
+  std::string generator;  // "ring": a loading circle, an arc fading round; "disc": a round control
   int width = 0;
   int height = 0;
   // Generated pixels, RGBA8, row by row; empty for file textures until a

@@ -49,6 +49,23 @@ std::vector<unsigned char> RingPixels(int width, int height) {
   return pixels;
 }
 
+// A white disc with an edge softened over about a pixel, for round controls.
+std::vector<unsigned char> DiscPixels(int width, int height) {
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4, 0);
+  const float cx = width * 0.5f, cy = height * 0.5f;
+  const float radius = std::min(cx, cy);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+      const float coverage = std::clamp(radius - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+      unsigned char* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<unsigned char>(255.0f * coverage + 0.5f);
+    }
+  }
+  return pixels;
+}
+
 GuiCommand Command(GuiCommand::Kind kind, const Rect& rect, const std::string& text, const GuiStyle& style) {
   GuiCommand c{kind, rect, text, style, nullptr, {}, {}, false};
   return c;
@@ -116,7 +133,10 @@ const std::vector<std::string>& Font::fallbackPaths() const {
 }
 
 const std::vector<unsigned char>& Texture::pixels() const {
-  if (pixels_.empty() && generator == "ring" && width > 0 && height > 0) pixels_ = RingPixels(width, height);
+  if (pixels_.empty() && width > 0 && height > 0) {
+    if (generator == "ring") pixels_ = RingPixels(width, height);
+    if (generator == "disc") pixels_ = DiscPixels(width, height);
+  }
   return pixels_;
 }
 

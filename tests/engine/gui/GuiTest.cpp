@@ -83,6 +83,14 @@ TEST(GuiAssets, FontsAreFoundOnTheSystemAndRingsAreGenerated) {
   ASSERT_EQ(pixels.size(), 16u * 16 * 4);
   EXPECT_EQ(pixels[(8 * 16 + 8) * 4 + 3], 0);                                 // the hole in the middle
   EXPECT_GT(pixels[(8 * 16 + 1) * 4 + 3] + pixels[(1 * 16 + 8) * 4 + 3], 0);  // the ring itself
+  engine::Texture disc;
+  disc.generator = "disc";
+  disc.width = disc.height = 16;
+  const auto& round = disc.pixels();
+  ASSERT_EQ(round.size(), 16u * 16 * 4);
+  EXPECT_EQ(round[(8 * 16 + 8) * 4 + 3], 255);  // solid in the middle
+  EXPECT_EQ(round[(0 * 16 + 0) * 4 + 3], 0);    // nothing in the corners
+  EXPECT_EQ(round[(15 * 16 + 15) * 4 + 3], 0);
 }
 
 }  // namespace
