@@ -80,9 +80,9 @@ class SceneRendererTest : public testing_support::EngineTest {
     EXPECT_EQ(TakeGlError(), "");
     return ReadFramebuffer(kWidth, kHeight);
   }
-  // Writes the frame as a PNG when VRAKEL_RENDER_SHOTS names a folder.
+  // Writes the frame as render-<name>.png when VRAKEL_KEEP_SCREENSHOTS names a folder.
   static void Keep(const std::vector<unsigned char>& pixels, const std::string& name) {
-    const char* folder = std::getenv("VRAKEL_RENDER_SHOTS");
+    const char* folder = std::getenv("VRAKEL_KEEP_SCREENSHOTS");
     if (folder == nullptr) return;
     std::string error;
     EXPECT_TRUE(WritePng(std::string(folder) + "/render-" + name + ".png", kWidth, kHeight, pixels, error))

@@ -114,13 +114,14 @@ class PaintTest : public testing_support::EngineTest, public testing::WithParamI
   // The whole framebuffer, whatever size was painted.
   Frame ReadAll() const { return Frame{kWidth, kHeight, engine::ReadFramebuffer(kWidth, kHeight)}; }
 
-  // Writes the frame as /tmp/ui-<name>-<api>.png when VRAKEL_UI_SHOTS is set.
+  // Writes the frame as ui-<name>-<api>.png when VRAKEL_KEEP_SCREENSHOTS names a folder.
   void Keep(const Frame& frame, const std::string& name) const {
-    if (std::getenv("VRAKEL_UI_SHOTS") == nullptr) return;
+    const char* folder = std::getenv("VRAKEL_KEEP_SCREENSHOTS");
+    if (folder == nullptr) return;
     std::string error;
     const std::string api = GetParam() == engine::GlApi::Es30 ? "es" : "gl";
-    EXPECT_TRUE(engine::WritePng("/tmp/ui-" + name + "-" + api + ".png", frame.width, frame.height,
-                                 frame.rgba, error))
+    EXPECT_TRUE(engine::WritePng(std::string(folder) + "/ui-" + name + "-" + api + ".png", frame.width,
+                                 frame.height, frame.rgba, error))
         << error;
   }
 
