@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -140,11 +139,6 @@ class FrameTimes {
   std::vector<std::int64_t> triangles_;
 };
 
-double Seconds() {
-  using Clock = std::chrono::steady_clock;
-  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
-
 // Frames drawn without a window, for --headless screenshots and benchmarks.
 struct OffscreenFrames {
   std::unique_ptr<engine::OffscreenContext> context;
@@ -247,7 +241,7 @@ int Run(const app::ProgramOptions& options) {
       frameLimit = options.benchmarkFrames;
     std::string reason = "the frame limit was reached";
     while (!frameLimit || frames < *frameLimit) {
-      const double frameStart = Seconds();
+      const double frameStart = engine::SteadySeconds();
       const double delta = backend->BeginFrame(*engine);
       if (autoplayer) {
         autoplayer->BeforeFrame();
@@ -267,11 +261,10 @@ int Run(const app::ProgramOptions& options) {
         if (screenshotNow) engine::SaveScreenshot(options.screenshot.string(), options.width, options.height);
       }
       backend->EndFrame(*engine);
-      if (benchmark) {
-        if (window || drawOffscreen) glFinish();  // the frame counts once the renderer has finished it
-        frameTimes.Add(Seconds() - frameStart, window                ? window->stats()
-                                               : offscreen.presenter ? offscreen.presenter->stats()
-                                                                     : engine::RenderStats{});
+      if (benchmark && (window || drawOffscreen)) {
+        glFinish();  // the frame counts once the renderer has finished it
+        frameTimes.Add(engine::SteadySeconds() - frameStart,
+                       window ? window->stats() : offscreen.presenter->stats());
       }
       ++frames;
       if (gStopSignal != 0) {

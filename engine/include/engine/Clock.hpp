@@ -6,6 +6,10 @@
 
 namespace engine {
 
+// Seconds on the system's steady clock, for backends that pace or time frames
+// in real time; only differences between two readings mean anything.
+double SteadySeconds();
+
 class Clock {
  public:
   // Starts a frame that lasted `unscaledDelta` seconds of real time.

@@ -6,18 +6,11 @@
 #include <utility>
 
 #include "engine/Application.hpp"
+#include "engine/Clock.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 
 namespace engine {
-namespace {
-
-double Now() {
-  using Seconds = std::chrono::duration<double>;
-  return std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options)
     : options_(std::move(options)), script_(std::move(options_.script)) {
@@ -30,7 +23,7 @@ HeadlessBackend::HeadlessBackend(HeadlessOptions options)
 double HeadlessBackend::BeginFrame(Engine& engine) {
   // frameStart_ is zero only before the first frame: the steady clock never reads 0 again.
   if (frameStart_ == 0.0) {
-    frameStart_ = Now();
+    frameStart_ = SteadySeconds();
     // Application::OpenURL records the address itself; with no browser to
     // start, the opener has nothing left to do.
     engine.application().urlOpener = [](const std::string&) {};
@@ -44,7 +37,7 @@ void HeadlessBackend::EndFrame(Engine&) {
   // Frames are paced against a running deadline rather than each frame's own
   // start, so sleeping late does not make the whole run drift behind.
   const double deadline = frameStart_ + options_.step;
-  const double now = Now();
+  const double now = SteadySeconds();
   if (now < deadline) std::this_thread::sleep_for(std::chrono::duration<double>(deadline - now));
   // After a stall longer than a frame, start over from now instead of racing to catch up.
   frameStart_ = now > deadline + options_.step ? now : deadline;

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <bitset>
-#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <set>
@@ -13,6 +12,7 @@
 
 #include "KeyMapping.hpp"
 #include "engine/Application.hpp"
+#include "engine/Clock.hpp"
 #include "engine/Engine.hpp"
 #include "engine/FramePresenter.hpp"
 #include "engine/GamepadMapping.hpp"
@@ -21,11 +21,6 @@
 
 namespace engine {
 namespace {
-
-double Now() {
-  using Seconds = std::chrono::duration<double>;
-  return std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // GLFW reports its errors through one process-wide callback; each distinct
 // text is logged once, so a driver that complains every frame does not flood the log.
@@ -88,11 +83,12 @@ struct DesktopBackend::State {
 
   static State& Of(GLFWwindow* window) { return *static_cast<State*>(glfwGetWindowUserPointer(window)); }
 
+  // The window's size in screen coordinates and its framebuffer's in pixels,
+  // as GLFW's callbacks last told them: asking X every frame costs round trips.
+  int windowWidth = 0, windowHeight = 0, framebufferWidth = 0, framebufferHeight = 0;
+
   // Framebuffer pixels per window coordinate (2 on a doubled high-DPI screen).
   Vector2 PixelScale() const {
-    int windowWidth = 0, windowHeight = 0, framebufferWidth = 0, framebufferHeight = 0;
-    glfwGetWindowSize(window, &windowWidth, &windowHeight);
-    glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
     if (windowWidth <= 0 || windowHeight <= 0) return Vector2(1.0f);
     return {static_cast<float>(framebufferWidth) / static_cast<float>(windowWidth),
             static_cast<float>(framebufferHeight) / static_cast<float>(windowHeight)};
@@ -239,6 +235,16 @@ void OnIconify(GLFWwindow* window, int iconified) {
   DesktopBackend::State::Of(window).iconified = iconified == GLFW_TRUE;
 }
 void OnClose(GLFWwindow* window) { DesktopBackend::State::Of(window).closed = true; }
+void OnWindowSize(GLFWwindow* window, int width, int height) {
+  auto& state = DesktopBackend::State::Of(window);
+  state.windowWidth = width;
+  state.windowHeight = height;
+}
+void OnFramebufferSize(GLFWwindow* window, int width, int height) {
+  auto& state = DesktopBackend::State::Of(window);
+  state.framebufferWidth = width;
+  state.framebufferHeight = height;
+}
 
 }  // namespace
 
@@ -276,6 +282,10 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Create(DesktopOptions options, s
   glfwSetWindowFocusCallback(state->window, OnFocus);
   glfwSetWindowIconifyCallback(state->window, OnIconify);
   glfwSetWindowCloseCallback(state->window, OnClose);
+  glfwSetWindowSizeCallback(state->window, OnWindowSize);
+  glfwSetFramebufferSizeCallback(state->window, OnFramebufferSize);
+  glfwGetWindowSize(state->window, &state->windowWidth, &state->windowHeight);
+  glfwGetFramebufferSize(state->window, &state->framebufferWidth, &state->framebufferHeight);
   glfwGetCursorPos(state->window, &state->cursorX, &state->cursorY);
   state->haveCursor = true;
 
@@ -315,21 +325,19 @@ DesktopBackend::~DesktopBackend() {
 double DesktopBackend::BeginFrame(Engine& engine) {
   State& s = *state_;
   if (s.lastFrame == 0.0) {
-    s.lastFrame = Now();
+    s.lastFrame = SteadySeconds();
   } else {
-    const double now = Now();
+    const double now = SteadySeconds();
     s.lastDelta = now - s.lastFrame;
     s.lastFrame = now;
   }
   glfwPollEvents();
 
   ApplicationState& application = engine.application();
-  int width = 0, height = 0;
-  glfwGetFramebufferSize(s.window, &width, &height);
   // A minimised window has no framebuffer; the game keeps its last size.
-  if (width > 0 && height > 0) {
-    application.screenWidth = width;
-    application.screenHeight = height;
+  if (s.framebufferWidth > 0 && s.framebufferHeight > 0) {
+    application.screenWidth = s.framebufferWidth;
+    application.screenHeight = s.framebufferHeight;
   }
   if (s.focus) engine.SetFocus(*std::exchange(s.focus, std::nullopt));
   if (s.iconified) engine.SetPaused(*std::exchange(s.iconified, std::nullopt));
@@ -348,8 +356,7 @@ double DesktopBackend::BeginFrame(Engine& engine) {
 void DesktopBackend::EndFrame(Engine& engine) {
   State& s = *state_;
   s.FollowCursor(engine.application());
-  int width = 0, height = 0;
-  glfwGetFramebufferSize(s.window, &width, &height);
+  const int width = s.framebufferWidth, height = s.framebufferHeight;
   if (width > 0 && height > 0) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
