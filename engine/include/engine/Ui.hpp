@@ -220,6 +220,11 @@ class Toggle : public Widget {
 };
 
 // A value in [minValue, maxValue], set by pressing along its width.
+//
+// The filled part is drawn in `fillColor` by the slider itself, or, when
+// `fillImage` is set (usually a child image covering the slider), by that
+// image: the slider keeps its fillAmount at the value's fraction, and whoever
+// colours the bar colours the image.
 class Slider : public Widget {
  public:
   float minValue = 0.0f;
@@ -227,6 +232,7 @@ class Slider : public Widget {
   float value = 0.0f;  // as authored; change it through SetValue to notify
   Color color{0.3f, 0.3f, 0.3f, 1};
   Color fillColor{1, 1, 1, 1};
+  Image* fillImage = nullptr;  // draws the filled part instead of fillColor
 
   // Clamps `v` into range; listeners hear the result when it differs from the
   // current value.
@@ -238,10 +244,12 @@ class Slider : public Widget {
   // The value as a fraction of the range (0 for an empty range).
   float normalizedValue() const;
   void OnCreate() override;
+  void Start() override { SyncFillImage(); }
   void Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const override;
   void PointerDown(const Rect& rect, const Vector2& point) override;
 
  private:
+  void SyncFillImage();
   ListenerList<float> listeners_;
 };
 

@@ -211,7 +211,12 @@ void Slider::SetValue(float v) {
   const float clamped = std::clamp(v, minValue, std::max(minValue, maxValue));
   if (clamped == value) return;
   value = clamped;
+  SyncFillImage();
   listeners_.Notify(value);
+}
+
+void Slider::SyncFillImage() {
+  if (fillImage) fillImage->fillAmount = normalizedValue();
 }
 
 float Slider::normalizedValue() const {
@@ -224,6 +229,7 @@ void Slider::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   back.color = color;
   back.widget = this;
   out.push_back(back);
+  if (fillImage) return;  // the image draws the fill
   back.color = fillColor;
   back.fill = normalizedValue();
   out.push_back(back);
@@ -293,6 +299,7 @@ ENGINE_REGISTER_COMPONENT(Slider) {
       .Field("value", &Slider::value)
       .Field("color", &Slider::color)
       .Field("fillColor", &Slider::fillColor)
+      .Field("fillImage", &Slider::fillImage)
       .Method("SetValue", &Slider::SetValue);
 }
 

@@ -104,6 +104,46 @@ TEST_F(GameSceneWiring, ALossHidesTheMatchInterfaceAndItsPanelRestarts) {
   EXPECT_FALSE(Object("LosePanel").activeSelf()) << "a fresh level";
 }
 
+// What the charge bar shows: the colour and drawn fraction of the topmost
+// rectangle drawn over the bar's own rectangle.
+struct BarFill {
+  engine::Color colour;
+  float fraction = -1.0f;
+};
+
+TEST_F(GameSceneWiring, TheChargeBarsFillTurnsFromGreenToYellowToRedAsTheChargeFalls) {
+  auto& flashlight = Get<game::FlashLightSystems>("PlayerCamera");
+  auto& canvas = Get<engine::Canvas>("HUD");
+  auto shown = [&] {
+    Frames(1);
+    const engine::Rect* bar = canvas.RectOf(Get<engine::Slider>("EnergyBar"));
+    BarFill fill;
+    if (bar == nullptr) return fill;
+    for (const engine::UiDrawCommand& c : canvas.lastDraw())
+      if (c.kind == engine::UiDrawCommand::Kind::Rect && std::abs(c.rect.x - bar->x) < 0.5f &&
+          std::abs(c.rect.y - bar->y) < 0.5f && std::abs(c.rect.width - bar->width) < 0.5f &&
+          std::abs(c.rect.height - bar->height) < 0.5f)
+        fill = {c.color, c.fill};
+    return fill;
+  };
+  struct Case {
+    float charge;
+    engine::Color colour;
+  };
+  const Case cases[] = {{100.0f, {0, 1, 0, 1}},
+                        {60.0f, {0, 1, 0, 1}},
+                        {49.0f, {1, 0.92156863f, 0.015686275f, 1}},
+                        {9.0f, {1, 0, 0, 1}}};
+  for (const Case& c : cases) {
+    flashlight.EnergyValue = c.charge;
+    const BarFill fill = shown();
+    EXPECT_FLOAT_EQ(fill.colour.r, c.colour.r) << c.charge;
+    EXPECT_FLOAT_EQ(fill.colour.g, c.colour.g) << c.charge;
+    EXPECT_FLOAT_EQ(fill.colour.b, c.colour.b) << c.charge;
+    EXPECT_NEAR(fill.fraction, c.charge / 100.0f, 0.01f) << "the coloured rectangle is the fill itself";
+  }
+}
+
 // On a phone: the touch controls show, the controller reads them, and the
 // take button appears over an item and takes it.
 class GameSceneOnAPhone : public GameSceneWiring {
