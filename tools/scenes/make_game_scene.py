@@ -473,9 +473,20 @@ def build_hud():
     hud = [
         ui("crosshair", "Crosshair", widget("Image", centre, centre, (0, 0), (6, 6), color=[1, 1, 1, 0.6],
                                             raycastTarget=False)),
+        # "Collected N of 8 pages": GameManager sets "Take" on a take and clears
+        # it 4 s later; the message fades in, settling from a slightly larger
+        # size, and fades out again.
         ui("pagesMessage", "PagesMessage",
-           widget("Text", top, (0.5, 0.0), (0, 60), (1200, 80), text="", fontSize=48),
-           extra=[{"type": "Animator", "parameters": {"Take": False}}]),
+           widget("Text", top, (0.5, 0.0), (0, 60), (1200, 80), text="", fontSize=48), active=False,
+           extra=[{"type": "CanvasGroup", "alpha": 0.0},
+                  {"type": "Animator", "parameters": {"Take": False}, "clips": [
+                      {"name": "TakeIn", "parameter": "Take", "value": True, "tracks": [
+                          {"kind": "Show"},
+                          {"kind": "Fade", "from": 0.0, "to": 1.0, "duration": 0.3},
+                          {"kind": "Scale", "from": 1.15, "to": 1.0, "duration": 0.3}]},
+                      {"name": "TakeOut", "parameter": "Take", "value": False, "tracks": [
+                          {"kind": "Fade", "to": 0.0, "duration": 0.8},
+                          {"kind": "Hide", "at": 0.8}]}]}]),
         ui("pressE", "PressE", widget("Text", centre, (0.5, 0.0), (0, 90), (600, 50), text="Press E",
                                       fontSize=32, color=[0.85, 0.85, 0.85, 1.0]), active=False),
         ui("pageName", "ItemName", widget("Text", centre, (0.5, 0.0), (0, 40), (900, 50), text="",

@@ -71,6 +71,34 @@ TEST_F(GameSceneWiring, LookingAtAPageAndPressingETakesItAndFiresTheFirstMilesto
   EXPECT_LT(stalker.chaseDistance, chase);
 }
 
+TEST_F(GameSceneWiring, ThePagesMessageFadesInOnATakeAndOutFourSecondsLater) {
+  Get<game::VrakelMan>("Vrakel").SetEnabled(false);  // no catch meanwhile
+  const engine::Text& message = *Get<game::GameManager>("GameManager").CollectFromPage;
+  auto& canvas = Get<engine::Canvas>("HUD");
+  // The alpha the message is drawn with; -1 when it is not drawn.
+  auto drawn = [&] {
+    for (const engine::UiDrawCommand& c : canvas.lastDraw())
+      if (c.widget == &message) return c.color.a;
+    return -1.0f;
+  };
+  EXPECT_EQ(drawn(), -1.0f) << "nothing shows before a take";
+  LookAt(*world().FindWithTag("Page1"), 1.5f);
+  Tap(engine::Key::E);
+  ASSERT_EQ(Get<game::GameManager>("GameManager").pages, 1);
+  Frames(9);
+  EXPECT_GT(drawn(), 0.2f) << "fading in";
+  EXPECT_LT(drawn(), 0.8f) << "fading in";
+  Seconds(0.5);
+  EXPECT_FLOAT_EQ(drawn(), 1.0f);
+  EXPECT_NE(message.text.find('1'), std::string::npos) << message.text;
+  Seconds(3.2);
+  EXPECT_FLOAT_EQ(drawn(), 1.0f) << "still shown just before the 4 s";
+  Seconds(1.2);
+  EXPECT_EQ(drawn(), -1.0f) << "gone after the fade-out";
+  EXPECT_FALSE(Object("PagesMessage").activeSelf());
+  EXPECT_FLOAT_EQ(Object("PagesMessage").GetComponent<engine::CanvasGroup>()->alpha, 0.0f);
+}
+
 TEST_F(GameSceneWiring, ABatteryTakenFromItsCrateGoesToTheFlashlight) {
   engine::GameObject& battery = *world().FindWithTag("Battery");
   LookAt(battery, 1.3f);
