@@ -348,9 +348,12 @@ def build_player():
         {"id": "zoomAudio", "name": "ZoomSound",
          "components": [{"type": "AudioSource", "clip": "zoom", "volume": 0.4, "spatial": False}]},
         # Shown by LoseGame at the end of a match: the figure right in the face.
-        {"id": "caught", "name": "CaughtFigure", "active": False, "position": [0.0, -0.4, 0.9],
+        # It lunges into the view when it shows, from 2.4 m to 0.9 m.
+        {"id": "caught", "name": "CaughtFigure", "active": False, "position": [0.0, -0.4, 2.4],
          "components": [mesh("Capsule", FIGURE_BODY, FIGURE, castShadows=False),
-                        {"type": "AudioSource", "clip": "sting", "playOnAwake": True, "spatial": False}],
+                        {"type": "AudioSource", "clip": "sting", "playOnAwake": True, "spatial": False},
+                        {"type": "Animator", "clips": [{"name": "Lunge", "tracks": [
+                            {"kind": "Move", "from": [0.0, 0.0, 0.0], "to": [0.0, 0.0, -1.5], "duration": 0.25}]}]}],
          "children": figure_limbs(cast_shadows=False)},
     ]
     camera = {"id": "camera", "name": "PlayerCamera", "tag": "MainCamera", "position": [0.0, 0.7, 0.0],
@@ -521,8 +524,15 @@ def build_hud():
         ui("sensitivitySlider", "SensitivitySlider", widget("Slider", centre, centre, (0, 300), (600, 36),
                                                             minValue=0.5, maxValue=10.0, value=2.0)),
     ])
+    # LoseGame shows the lose panel 2 s after the catch: it fades in while its
+    # title settles from a larger size.
     lose_panel = ui("losePanel", "LosePanel", widget("Image", centre, centre, (0, 0), (1920, 1080),
-                                                     color=[0.15, 0.0, 0.0, 0.9]), active=False, children=[
+                                                     color=[0.15, 0.0, 0.0, 0.9]), active=False,
+                    extra=[{"type": "CanvasGroup", "alpha": 0.0},
+                           {"type": "Animator", "clips": [{"name": "Open", "tracks": [
+                               {"kind": "Fade", "from": 0.0, "to": 1.0, "duration": 1.0},
+                               {"kind": "Scale", "target": ref("loseTitle"), "from": 1.3, "to": 1.0,
+                                "duration": 1.0}]}]}], children=[
         ui("loseTitle", "LoseTitle", widget("Text", top, (0.5, 0.0), (0, 260), (1200, 100),
                                             text="It found you.", fontSize=72)),
         button("loseRestartButton", "LoseRestartButton", "Try again", centre, (0, 0), (420, 100),
