@@ -4,10 +4,10 @@
 // one thing of one object over time; it starts when its parameter changes to
 // its value (SetBool to the value it already has starts nothing), or, for a
 // clip with no parameter, every time the animator's object is shown (its
-// first frame active, after a scene load or after being inactive). A clip
-// that starts stops every other clip started the same way (same parameter,
-// or both on show), leaving what they changed where it was; a track's `from`
-// left out therefore continues from that point. A clip started by SetBool
+// first frame active, after a scene load or after being inactive). Clips
+// that start stop the clips started the same way before them (same
+// parameter, or both on show), leaving what those changed where it was; a
+// track's `from` left out therefore continues from that point. A clip started by SetBool
 // applies its tracks at time 0 at once, so a "Show" at 0 shows an inactive
 // object in the same frame; after that the animator steps it once a frame in
 // its Update, in scaled time (it stops while the time scale is 0 and while
@@ -102,8 +102,8 @@ class Animator : public Component {
     std::size_t clip;
     float time = 0.0f;
     std::uint64_t startFrame = 0;  // the clip's time starts moving on the frame after
-    std::vector<bool> started;  // per track: its `from` is taken
-    std::vector<Vector3> from;  // per track
+    std::vector<bool> started;     // per track: its `from` is taken
+    std::vector<Vector3> from;     // per track
   };
   struct Authored {
     Vector3 scale{1.0f};
@@ -111,7 +111,9 @@ class Animator : public Component {
     Vector2 widgetPosition{0.0f};
   };
 
-  void Play(std::size_t clip);
+  // Stops the clips started by `parameter` (none: on show) and starts those
+  // that wait for `value` of it (every on-show clip for none).
+  void Play(const std::optional<std::string>& parameter, bool value);
   // Applies the clip at its time; true when it has ended.
   bool Apply(Playing& playing);
   GameObject& TargetOf(const AnimationTrack& track);

@@ -25,7 +25,8 @@ const char* KindName(AnimationTrackKind kind) {
 }
 
 bool Changes(AnimationTrackKind kind) {
-  return kind == AnimationTrackKind::Fade || kind == AnimationTrackKind::Scale || kind == AnimationTrackKind::Move;
+  return kind == AnimationTrackKind::Fade || kind == AnimationTrackKind::Scale ||
+         kind == AnimationTrackKind::Move;
 }
 
 float ReadSeconds(const nlohmann::json& j, const char* key) {
@@ -175,8 +176,7 @@ void Animator::SetBool(const std::string& name, bool value) {
   const bool before = GetBool(name);
   parameters[name] = value;
   if (before == value) return;
-  for (std::size_t i = 0; i < clips.size(); ++i)
-    if (clips[i].parameter == name && clips[i].value == value) Play(i);
+  Play(name, value);
 }
 
 bool Animator::IsPlaying(const std::string& clipName) const {
@@ -202,9 +202,7 @@ void Animator::Update() {
   const bool shown = !updatedBefore_ || frame != lastUpdateFrame_ + 1;
   updatedBefore_ = true;
   lastUpdateFrame_ = frame;
-  if (shown)
-    for (std::size_t i = 0; i < clips.size(); ++i)
-      if (!clips[i].parameter) Play(i);
+  if (shown) Play(std::nullopt, true);
 
   const float dt = Time::deltaTime();
   // By index: a Show or Hide may run other components' code, never this list's.
@@ -217,15 +215,17 @@ void Animator::Update() {
   }
 }
 
-void Animator::Play(std::size_t clip) {
-  const std::optional<std::string>& parameter = clips[clip].parameter;
+void Animator::Play(const std::optional<std::string>& parameter, bool value) {
   std::erase_if(playing_, [&](const Playing& p) { return clips[p.clip].parameter == parameter; });
-  Playing playing;
-  playing.clip = clip;
-  playing.startFrame = Time::frameCount();
-  playing.started.assign(clips[clip].tracks.size(), false);
-  playing.from.assign(clips[clip].tracks.size(), Vector3(0.0f));
-  if (!Apply(playing)) playing_.push_back(std::move(playing));
+  for (std::size_t clip = 0; clip < clips.size(); ++clip) {
+    if (clips[clip].parameter != parameter || (parameter && clips[clip].value != value)) continue;
+    Playing playing;
+    playing.clip = clip;
+    playing.startFrame = Time::frameCount();
+    playing.started.assign(clips[clip].tracks.size(), false);
+    playing.from.assign(clips[clip].tracks.size(), Vector3(0.0f));
+    if (!Apply(playing)) playing_.push_back(std::move(playing));
+  }
 }
 
 bool Animator::Apply(Playing& playing) {
@@ -242,7 +242,8 @@ bool Animator::Apply(Playing& playing) {
       }
     }
     if (!Changes(track.kind)) continue;
-    const float f = track.duration > 0.0f ? std::clamp((playing.time - track.at) / track.duration, 0.0f, 1.0f) : 1.0f;
+    const float f =
+        track.duration > 0.0f ? std::clamp((playing.time - track.at) / track.duration, 0.0f, 1.0f) : 1.0f;
     Set(track, playing.from[i] + (track.to - playing.from[i]) * f);
   }
   return playing.time >= clip.Length();
@@ -271,8 +272,8 @@ Vector3 Animator::Current(const AnimationTrack& track) {
       return Vector3(group ? group->alpha : 1.0f, 0.0f, 0.0f);
     }
     case AnimationTrackKind::Scale:
-      return Vector3(authored.scale.x != 0.0f ? target.transform().localScale().x / authored.scale.x : 0.0f, 0.0f,
-                     0.0f);
+      return Vector3(authored.scale.x != 0.0f ? target.transform().localScale().x / authored.scale.x : 0.0f,
+                     0.0f, 0.0f);
     case AnimationTrackKind::Move:
       if (const auto* widget = target.GetComponent<Widget>())
         return Vector3(widget->position - authored.widgetPosition, 0.0f);

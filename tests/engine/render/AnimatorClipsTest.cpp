@@ -25,12 +25,14 @@ class AnimatorClipsTest : public EngineTest {
   // A canvas with one text object "Thing" carrying `animator` (JSON of the
   // Animator component), an image "Other" and a plain 3-D object "Prop".
   void Load(const std::string& animator, bool thingActive = true) {
-    const std::string text = R"({"objects": [
+    const std::string text =
+        R"({"objects": [
       {"id": "canvas", "components": [{"type": "Canvas"}], "children": [
         {"id": "thing", "name": "Thing", "active": )" +
-                             std::string(thingActive ? "true" : "false") +
-                             R"(, "components": [{"type": "Text", "text": "hello", "position": [10, 20], "size": [200, 50]},
-          )" + animator + R"(]},
+        std::string(thingActive ? "true" : "false") +
+        R"(, "components": [{"type": "Text", "text": "hello", "position": [10, 20], "size": [200, 50]},
+          )" +
+        animator + R"(]},
         {"id": "other", "name": "Other", "components": [{"type": "Image", "size": [100, 100]}]}]},
       {"id": "prop", "name": "Prop", "position": [1, 2, 3], "scale": [2, 2, 2]}]})";
     engine_.scenes().LoadSceneFromText("Clips", text);
@@ -60,25 +62,28 @@ TEST_F(AnimatorClipsTest, EachKindOfTrackMovesItsTargetLinearlyFromFromToTo) {
   const Case cases[] = {
       {"fade of a widget", R"({"kind": "Fade", "from": 0, "to": 1, "duration": 1})",
        [](AnimatorClipsTest& t) { return t.Alpha("Thing"); }, 0.0f, 0.5f, 1.0f},
-      {"fade of another object's group", R"({"kind": "Fade", "target": {"ref": "other"}, "to": 0.2, "duration": 1})",
+      {"fade of another object's group",
+       R"({"kind": "Fade", "target": {"ref": "other"}, "to": 0.2, "duration": 1})",
        [](AnimatorClipsTest& t) { return t.Alpha("Other"); }, 1.0f, 0.6f, 0.2f},
       {"scale of a widget", R"({"kind": "Scale", "from": 0.5, "to": 1.5, "duration": 1})",
        [](AnimatorClipsTest& t) { return t.Object("Thing").transform().localScale().x; }, 0.5f, 1.0f, 1.5f},
       {"scale of a 3-D object, from its authored scale",
        R"({"kind": "Scale", "target": {"ref": "prop"}, "to": 0.5, "duration": 1})",
        [](AnimatorClipsTest& t) { return t.Object("Prop").transform().localScale().y; }, 2.0f, 1.5f, 1.0f},
-      {"move of a widget, as an offset", R"({"kind": "Move", "from": [0, -100], "to": [0, 0], "duration": 1})",
-       [](AnimatorClipsTest& t) { return t.Object("Thing").GetComponent<Widget>()->position.y; }, -80.0f, -30.0f,
-       20.0f},
-      {"move of a 3-D object", R"({"kind": "Move", "target": {"ref": "prop"}, "to": [0, 0, 4], "duration": 1})",
+      {"move of a widget, as an offset",
+       R"({"kind": "Move", "from": [0, -100], "to": [0, 0], "duration": 1})",
+       [](AnimatorClipsTest& t) { return t.Object("Thing").GetComponent<Widget>()->position.y; }, -80.0f,
+       -30.0f, 20.0f},
+      {"move of a 3-D object",
+       R"({"kind": "Move", "target": {"ref": "prop"}, "to": [0, 0, 4], "duration": 1})",
        [](AnimatorClipsTest& t) { return t.Object("Prop").transform().localPosition().z; }, 3.0f, 5.0f, 7.0f},
       {"a late start", R"({"kind": "Fade", "at": 1, "from": 1, "to": 0, "duration": 0})",
        [](AnimatorClipsTest& t) { return t.Alpha("Thing"); }, 1.0f, 1.0f, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Load(std::string(R"({"type": "Animator", "clips": [{"name": "Go", "parameter": "go", "tracks": [)") + c.track +
-         "]}]}");
+    Load(std::string(R"({"type": "Animator", "clips": [{"name": "Go", "parameter": "go", "tracks": [)") +
+         c.track + "]}]}");
     Frames(1);
     animator().SetBool("go", true);
     EXPECT_NEAR(c.read(*this), c.atStart, 1e-4f) << "time 0 applies at once";
@@ -125,17 +130,20 @@ TEST_F(AnimatorClipsTest, AParameterFadesInAndOutAndTheCanvasDrawsTheFade) {
   EXPECT_FALSE(Object("Thing").activeSelf());
 }
 
-TEST_F(AnimatorClipsTest, AClipWithoutAParameterPlaysEveryTimeTheObjectIsShown) {
-  Load(R"({"type": "Animator", "clips": [{"name": "Open", "tracks": [
-    {"kind": "Fade", "from": 0, "to": 1, "duration": 1}]}]})",
+TEST_F(AnimatorClipsTest, ClipsWithoutAParameterPlayEveryTimeTheObjectIsShown) {
+  Load(R"({"type": "Animator", "clips": [
+    {"name": "Open", "tracks": [{"kind": "Fade", "from": 0, "to": 1, "duration": 1}]},
+    {"name": "Grow", "tracks": [{"kind": "Scale", "from": 0, "to": 1, "duration": 2}]}]})",
        /*thingActive=*/false);
   Frames(5);
   for (int time = 0; time < 2; ++time) {
     Object("Thing").SetActive(true);
     Frames(31);
     EXPECT_NEAR(Alpha("Thing"), 0.5f, 0.02f) << "show " << time;
-    Frames(40);
+    EXPECT_NEAR(Object("Thing").transform().localScale().x, 0.25f, 0.02f) << "both clips play";
+    Frames(92);
     EXPECT_FLOAT_EQ(Alpha("Thing"), 1.0f);
+    EXPECT_FLOAT_EQ(Object("Thing").transform().localScale().x, 1.0f);
     Object("Thing").SetActive(false);
     Frames(3);
   }
@@ -176,7 +184,8 @@ TEST_F(AnimatorClipsTest, BadClipDataIsALoadErrorNamingTheObjectClipTrackAndKey)
   };
   const Case cases[] = {
       {R"([{"name": "In", "parameter": "Take", "tracks": [{"kind": "Spin"}]}])",
-       {"object \"thing\"", "component Animator", "field \"clips\"", "clip \"In\"", "track 0", "unknown kind \"Spin\""}},
+       {"object \"thing\"", "component Animator", "field \"clips\"", "clip \"In\"", "track 0",
+        "unknown kind \"Spin\""}},
       {R"([{"name": "In", "parameter": "Take", "tracks": [{"kind": "Fade", "to": 1.5}]}])",
        {"clip \"In\"", "track 0", "Fade track", "\"to\"", "from 0 to 1"}},
       {R"([{"name": "In", "parameter": "Take", "tracks": [{"kind": "Show"}, {"kind": "Fade", "duration": 1}]}])",
@@ -189,10 +198,12 @@ TEST_F(AnimatorClipsTest, BadClipDataIsALoadErrorNamingTheObjectClipTrackAndKey)
       {R"([{"name": "In", "tracks": [{"kind": "Fade", "target": {"ref": "ghost"}, "to": 1}]}])",
        {"clip \"In\"", "no object has the id \"ghost\""}},
       {R"([{"name": "In", "parameter": "Take", "tracks": []}])", {"clip \"In\"", "one or more tracks"}},
-      {R"([{"name": "In", "value": false, "tracks": [{"kind": "Show"}]}])", {"\"value\" without a \"parameter\""}},
+      {R"([{"name": "In", "value": false, "tracks": [{"kind": "Show"}]}])",
+       {"\"value\" without a \"parameter\""}},
       {R"([{"name": "In", "parameter": 3, "tracks": [{"kind": "Show"}]}])", {"\"parameter\""}},
       {R"([{"name": "In", "speed": 2, "tracks": [{"kind": "Show"}]}])", {"unknown key \"speed\""}},
-      {R"([{"tracks": [{"kind": "Show"}], "loop": true}])", {"field \"clips\"", "entry 0", "clip:", "\"loop\""}},
+      {R"([{"tracks": [{"kind": "Show"}], "loop": true}])",
+       {"field \"clips\"", "entry 0", "clip:", "\"loop\""}},
   };
   for (const Case& c : cases) {
     try {
@@ -201,7 +212,8 @@ TEST_F(AnimatorClipsTest, BadClipDataIsALoadErrorNamingTheObjectClipTrackAndKey)
     } catch (const LoadError& e) {
       const std::string what = e.what();
       EXPECT_NE(what.find("Clips"), std::string::npos) << "names the scene: " << what;
-      for (const std::string& part : c.said) EXPECT_NE(what.find(part), std::string::npos) << part << " in " << what;
+      for (const std::string& part : c.said)
+        EXPECT_NE(what.find(part), std::string::npos) << part << " in " << what;
     }
   }
 }

@@ -62,7 +62,8 @@ const FadeCase kFades[] = {
        t.Get<game::LoseGame>("Match").Lose();
      },
      "LosePanel", 1.9, 2.5, 3.2},
-    {"Menu", [](SceneAnimations& t) { t.Get<engine::Button>("PagesButton").Click(); }, "GalleryTitle", -1, 0.15, 0.5},
+    {"Menu", [](SceneAnimations& t) { t.Get<engine::Button>("PagesButton").Click(); }, "GalleryTitle", -1,
+     0.15, 0.5},
     {"Loading", NoTrigger, "Caption", -1, 0.25, 0.7},
     {"Loading", NoTrigger, "NextButton", 4.9, 5.15, 5.5},
     {"Titles", NoTrigger, "Ending", -1, 0.7, 1.7},
