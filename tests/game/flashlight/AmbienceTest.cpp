@@ -1,9 +1,11 @@
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "../GameFixture.hpp"
 #include "engine/AudioSource.hpp"
 #include "engine/Light.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/Transform.hpp"
 
 namespace {
@@ -58,6 +60,34 @@ TEST_P(AmbienceTest, EachCycleMovesAroundThePlayerPlaysAndSchedulesTheNext) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, AmbienceTest, ::testing::Values("[]", R"(["wind", "sting"])"));
+
+// In the level the night's random sounds are the forest's, placed around
+// the player: never the stalker's sting or static, which mean something.
+TEST_F(GameTest, TheLevelsRandomSoundsAreTheForestsNeverTheStalkers) {
+  engine_.scenes().LoadSceneNow("Game");
+  Frames(1);
+  world().Find("Vrakel")->SetActive(false);
+  engine::GameObject* ambience = world().Find("Ambience");
+  ASSERT_NE(ambience, nullptr);
+  auto& source = *ambience->GetComponent<engine::AudioSource>();
+  EXPECT_TRUE(source.spatial);
+  std::set<std::string> heard;
+  for (int second = 0; second < 180; ++second) {
+    const std::size_t before = source.oneShots().size();
+    Seconds(1.0);
+    if (source.oneShots().size() == before) continue;
+    const engine::Vector3 at = ambience->transform().position();
+    const engine::Vector3 player = world().Find("Player")->transform().position();
+    EXPECT_GT(std::hypot(at.x - player.x, at.z - player.z), 2.0f) << "placed away from the player";
+    for (std::size_t i = before; i < source.oneShots().size(); ++i) {
+      ASSERT_NE(source.oneShots()[i].clip, nullptr);
+      heard.insert(source.oneShots()[i].clip->name());
+    }
+  }
+  EXPECT_GE(heard.size(), 3u);
+  for (const std::string& name : heard)
+    EXPECT_TRUE(name == "twig" || name == "owl" || name == "creak" || name == "rustle") << name;
+}
 
 TEST_F(GameTest, PoliceLightsAlternateRedAndBlue) {
   LoadScene(R"({"objects": [
