@@ -1,10 +1,12 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../GameFixture.hpp"
 #include "engine/AudioSource.hpp"
 #include "engine/Light.hpp"
+#include "engine/Random.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Transform.hpp"
 
@@ -60,6 +62,32 @@ TEST_P(AmbienceTest, EachCycleMovesAroundThePlayerPlaysAndSchedulesTheNext) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, AmbienceTest, ::testing::Values("[]", R"(["wind", "sting"])"));
+
+// With a seed of its own the ambience repeats its own sequence and leaves
+// the game's random source alone; without one it draws from the game's.
+TEST_F(GameTest, AnAmbienceWithItsOwnSeedLeavesTheGamesRandomSourceAlone) {
+  struct Case {
+    const char* seed;
+    bool ownSource;
+  };
+  for (const Case& c : {Case{"0", false}, Case{"7", true}}) {
+    SCOPED_TRACE(c.seed);
+    std::vector<engine::Vector3> places[2];
+    for (auto& run : places) {
+      engine::Random::InitState(99);
+      LoadScene(R"({"objects": [{"id": "player", "name": "Player"},
+        {"name": "Ambience", "components": [{"type": "AudioSource"}, {"type": "AmbienceSound",
+         "Player": {"ref": "player"}, "soundsFX": ["owl"], "minTime": 1, "maxTime": 2, "randomSeed": )" +
+                std::string(c.seed) + "}]}]}");
+      for (int second = 0; second < 12; ++second) {
+        Seconds(1.0);
+        run.push_back(world().Find("Ambience")->transform().position());
+      }
+      EXPECT_EQ(engine::Random::value() == engine::RandomSource(99).value(), c.ownSource);
+    }
+    if (c.ownSource) EXPECT_EQ(places[0], places[1]);
+  }
+}
 
 // In the level the night's random sounds are the forest's, placed around
 // the player: never the stalker's sting or static, which mean something.
