@@ -545,8 +545,8 @@ FOREST_SOUNDS = ["twig", "owl", "creak", "rustle"]
 
 # The tension bed: the drone and the layers the page milestones bring in, in
 # order, with their full volumes (each a few dB under the wind).
-TENSION_LAYERS = [("DroneBed", "drone", 0.24), ("DroneThrob", "throb", 0.33), ("DroneStrings", "strings", 0.19),
-                  ("DroneHeartbeat", "heartbeat", 0.2), ("DronePulse", "pulse", 0.19)]
+TENSION_LAYERS = [("DroneBed", "drone", 0.28), ("DroneThrob", "throb", 0.41), ("DroneStrings", "strings", 0.19),
+                  ("DroneHeartbeat", "heartbeat", 0.2), ("DronePulse", "pulse", 0.18)]
 
 
 def build_tension():

@@ -92,18 +92,13 @@ std::vector<float> Drone() {
   constexpr double kLoop = 8.0;
   std::vector<double> s(Frames(kLoop));
   // 55 Hz is 440 cycles a loop; its partner at 55.25 Hz beats with it every
-  // 4 s, and 77.75 Hz sits a tritone above.
-  AddPartials(s, kLoop,
-              {{440, 1.0, 1, 0.0},
-               {442, 0.6, 1, 2.0},
-               {880, 0.5, 2, 1.0},
-               {1320, 0.35, 3, 4.0},
-               {1760, 0.28, 1, 3.0},
-               {2200, 0.2, 2, 5.0},
-               {2640, 0.16, 3, 0.5},
-               {3080, 0.12, 1, 1.5},
-               {3520, 0.1, 2, 2.5},
-               {622, 0.25, 1, 3.5, 0.0}});
+  // 4 s, and 77.75 Hz sits a tritone above. The overtones up to 660 Hz stay
+  // strong, each swelling in its own time: they are what a phone's small
+  // speaker plays of a hum this low.
+  std::vector<Partial> partials{{440, 1.0, 1, 0.0}, {442, 0.6, 1, 2.0}};
+  for (int h = 2; h <= 12; ++h) partials.push_back({440 * h, 0.8 / std::sqrt(h), 1 + h % 3, 0.9 * h, 0.2});
+  for (int h = 1; h <= 4; ++h) partials.push_back({622 * h, 0.3 / h, 1, 3.5 + h, 0.0});
+  AddPartials(s, kLoop, partials);
   const std::vector<float> air = Air(s.size(), 0x44524f4eu, 180.0);
   for (std::size_t i = 0; i < s.size(); ++i) s[i] += 0.5 * air[i] * (0.6 + 0.4 * Swell(At(i), kLoop, 1, 1.0));
   return Normalised(s, 0.7);
@@ -115,7 +110,8 @@ std::vector<float> Throb() {
   // 110, 116.5 and 155.5 Hz: a minor second rubbing under a tritone.
   std::vector<Partial> partials;
   for (int cycles : {880, 932, 1244})
-    for (int h = 1; h <= 4; ++h) partials.push_back({cycles * h, 1.0 / h, h, 0.7 * h, 0.6});
+    for (int h = 1; h <= 6; ++h)
+      partials.push_back({cycles * h, 1.0 / std::sqrt(h), 1 + h % 4, 0.7 * h, 0.6});
   AddPartials(tone, kLoop, partials);
   // It swells four times a loop, every 2 s, each swell sharper than a sine.
   std::vector<double> s(tone.size());
@@ -162,7 +158,8 @@ std::vector<float> Heartbeat() {
   constexpr double kBeat = 0.8;  // 75 a minute: five beats a loop
   LoopMix mix(Frames(kLoop));
   for (int beat = 0; beat < 5; ++beat) {
-    // Lub, then a softer dub: a thump whose pitch drops as it dies away.
+    // Lub, then a softer dub: a thump whose pitch drops as it dies away,
+    // with a short knock on top that small speakers carry.
     struct Thump {
       double at, from, to, level, decay;
     };
@@ -176,8 +173,10 @@ std::vector<float> Heartbeat() {
         const double hertz = thump.to + (thump.from - thump.to) * std::exp(-t / 0.03);
         phase += 2 * kPi * hertz / kRate;
         const double envelope = std::min(1.0, t / 0.004) * std::exp(-t / thump.decay);
-        mix.Add(first + i, thump.level * envelope * std::sin(phase));
+        mix.Add(first + i, thump.level * envelope * (std::sin(phase) + 0.5 * std::sin(3 * phase)));
       }
+      Ring(mix, thump.at, 4 * thump.from, 0.8 * thump.level, 0.04, 0.2);
+      Ring(mix, thump.at, 7 * thump.from, 0.5 * thump.level, 0.025, 0.15);
     }
   }
   return Normalised(Saturated(mix, 2.5), 0.8);
@@ -193,7 +192,8 @@ std::vector<float> Pulse() {
     const double hertz = pattern[step % 8];
     const double accent = step % 4 == 0 ? 1.0 : 0.55;
     // A plucked, reedy note: its upper partials die first.
-    for (int h = 1; h <= 6; ++h) Ring(mix, step * kStep, hertz * h, accent / h, 0.14 / std::sqrt(h), 0.45);
+    for (int h = 1; h <= 9; ++h)
+      Ring(mix, step * kStep, hertz * h, accent / std::sqrt(h), 0.14 / std::sqrt(h), 0.45);
   }
   return Normalised(Saturated(mix, 1.5), 0.6);
 }

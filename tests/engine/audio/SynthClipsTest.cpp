@@ -91,8 +91,8 @@ TEST(SynthClipsTest, EachClipHasTheLoudnessTheMixIsSetFor) {
   };
   const Case cases[] = {{"wind", -16.1},      {"static", -10.8},    {"breath", -17.8},
                         {"paper", -16.1},     {"click", -18.5},     {"sting", -13.7},
-                        {"zoom", -14.6},      {"drone", -13.7},     {"throb", -18.6},
-                        {"strings", -15.8},   {"heartbeat", -11.3}, {"pulse", -13.7},
+                        {"zoom", -14.6},      {"drone", -14.9},     {"throb", -20.3},
+                        {"strings", -15.8},   {"heartbeat", -11.1}, {"pulse", -13.3},
                         {"menu", -15.4},      {"footstep1", -19.9}, {"footstep2", -20.3},
                         {"footstep3", -19.2}, {"footstep4", -20.8}, {"twig", -27.6},
                         {"owl", -15.5},       {"creak", -21.8},     {"rustle", -16.9}};
