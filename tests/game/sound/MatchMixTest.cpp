@@ -97,4 +97,40 @@ TEST(MatchMixTest, TheStaticWarnsOnlyWhenTheStalkerIsNear) {
   EXPECT_GE(nearQuietest, -3.5);
 }
 
+// In the level, the stalker's distance sets the glitch's volume and the mix
+// curve turns it into a level against the wind: faint far off, rising
+// steadily, level with the wind at 8.75 m and above it only closer.
+TEST(StaticMixTest, TheStalkersDistanceSetsTheStaticsLevelAgainstTheWind) {
+  engine::Engine engine(engine::EngineOptions{});
+  engine.scenes().LoadSceneNow("Game");
+  engine.Frame(1.0 / 60.0);
+  engine::GameObject* player = engine.world().Find("Player");
+  engine::GameObject* stalker = engine.world().Find("Vrakel");
+  auto* glitch = engine.world().Find("GlitchSound")->GetComponent<engine::AudioSource>();
+  auto* wind = engine.world().Find("Wind")->GetComponent<engine::AudioSource>();
+  ASSERT_TRUE(player && stalker && glitch && wind);
+  const double staticRms = Rms("static"), windRms = Rms("wind");
+  struct Case {
+    float metres;
+    double db;  // the static against the wind
+  };
+  const Case cases[] = {{25, -20.0},  {20, -15.1}, {15, -9.0}, {10, -3.0},
+                        {8.75f, 0.0}, {7.5f, 4.0}, {6, 6.6}};
+  double previous = -1e9;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.metres);
+    // Behind the player, so no stare starts.
+    const engine::Vector3 at = player->transform().position() - player->transform().forward() * c.metres;
+    stalker->transform().SetPosition({at.x, player->transform().position().y, at.z});
+    engine.Frame(1.0 / 60.0);
+    const double db = 20 * std::log10(staticRms * glitch->gain() / (windRms * wind->gain()));
+    EXPECT_NEAR(glitch->volume, 1.0f - (c.metres - 5.0f) / 25.0f, 1e-4f)
+        << "the volume is the nearness rule's";
+    EXPECT_NEAR(db, c.db, 1.0);
+    EXPECT_GT(db, previous) << "nearer is louder";
+    previous = db;
+  }
+  engine.Shutdown();
+}
+
 }  // namespace
