@@ -532,7 +532,7 @@ TOUCH_CONTROLS = ["lookPad", "joystick", "zoomOut", "zoomIn", "flashButton", "ba
 
 # What the glitch's static sounds like at each of its volumes, which follow
 # the stalker's distance (0 at 30 m, 1 at 5 m). Against the wind it is a faint
-# crackle far off (-20 dB at 0.2, 26 m), rises steadily as the figure nears
+# crackle far off (-20 dB at 0.2, 25 m), rises steadily as the figure nears
 # (-3 dB at 0.8, the stare's reach of 10 m), is level with the wind at 0.85
 # (8.75 m) and only stands out above it when the figure is in the player's
 # face (+4 dB at 0.9, +8 dB at 1).
