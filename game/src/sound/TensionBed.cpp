@@ -34,7 +34,7 @@ void TensionBed::Start() {
 // Real time: the music keeps moving while the match stands paused.
 void TensionBed::Update() {
   const float step = fadeSeconds > 0.0f ? engine::Time::unscaledDeltaTime() / fadeSeconds : 1.0f;
-  for (std::size_t i = 0; i < layers.size(); ++i) {
+  for (std::size_t i = 0; i < std::min(layers.size(), fullVolumes_.size()); ++i) {
     engine::AudioSource* layer = layers[i];
     if (layer == nullptr) continue;
     const float full = std::max(fullVolumes_[i], 1e-3f);
