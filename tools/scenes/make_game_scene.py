@@ -590,7 +590,7 @@ def build_logic(spawn_ids):
          "components": [{"type": "AudioSource", "clip": "wind", "volume": 0.5, "loop": True, "playOnAwake": True,
                          "spatial": False}]},
         {"id": "ambience", "name": "Ambience",
-         "components": [{"type": "AudioSource", "volume": 0.7},
+         "components": [{"type": "AudioSource", "volume": 1.0},
                         {"type": "AmbienceSound", "Player": ref("player"), "soundsFX": FOREST_SOUNDS,
                          "minTime": 8.0, "maxTime": 20.0, "radius": 12.0}]},
     ]
