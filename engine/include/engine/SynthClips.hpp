@@ -16,7 +16,8 @@
 //              "footstep1" to "footstep4" (steps on leaf litter), "twig",
 //              "owl", "creak" (a trunk) and "rustle" (the undergrowth).
 // Every loop closes on itself without a click. A clip is made on first use
-// (a scene's clips when it loads): the longest, the menu's, takes about 15 ms.
+// (a scene's loops as it starts, a one-shot when it first plays): the longest,
+// the menu's, takes about 15 ms.
 #pragma once
 
 #include <memory>
