@@ -371,6 +371,11 @@ def build_player():
                    "BatteryCountText": ref("batteryCount"), "BatteryCount": 0, "EnergyValue": 100.0},
               ],
               "children": camera_children}
+    # Steps sound at the feet, from one foot and then the other.
+    footsteps = {"id": "footsteps", "name": "Footsteps", "position": [0.0, -0.9, 0.0],
+                 "components": [{"type": "AudioSource", "volume": 1.0},
+                                {"type": "Footsteps", "controller": ref("player"),
+                                 "clips": ["footstep%d" % n for n in range(1, 5)]}]}
     return {"id": "player", "name": "Player", "tag": "Player", "position": r3(PLAYER_START),
             "components": [
                 {"type": "FirstPersonInput", "joystick": ref("joystick"), "lookPad": ref("lookPad")},
@@ -380,7 +385,7 @@ def build_player():
                 # eyes so the pick ray from the camera never starts inside it.
                 {"type": "CapsuleCollider", "radius": 0.3, "height": 1.2, "center": [0.0, -0.3, 0.0]},
             ],
-            "children": [camera]}
+            "children": [camera, footsteps]}
 
 
 def build_stalker():
@@ -388,8 +393,10 @@ def build_stalker():
             "components": [
                 {"type": "VrakelMan", "player": ref("player"), "raycastDistance": 10.0, "teleportDistance": 50.0,
                  "chaseDistance": 30.0, "glitch": ref("camera"), "glitchAudio": ref("glitchAudio"),
-                 "loseGame": ref("match"), "lookTimeThreshold": 3.0},
+                 "loseGame": ref("match"), "lookTimeThreshold": 3.0, "jumpSound": ref("stalker")},
                 mesh("Capsule", FIGURE_BODY, FIGURE),
+                # The sting as it jumps into the player's face: music, not a place.
+                {"type": "AudioSource", "clip": "sting", "spatial": False},
             ],
             "children": figure_limbs(cast_shadows=True)}
 
@@ -414,10 +421,11 @@ ENDING_DISTANCE = 80.0
 
 def milestone_events():
     events = {}
-    for event, chase, teleport, ray in MILESTONES:
+    for level, (event, chase, teleport, ray) in enumerate(MILESTONES, start=1):
         events[event] = [call("stalker", "SetChaseDistance", chase, "VrakelMan"),
                          call("stalker", "SetTeleportDistance", teleport, "VrakelMan"),
-                         call("stalker", "SetRayDistance", ray, "VrakelMan")]
+                         call("stalker", "SetRayDistance", ray, "VrakelMan"),
+                         call("tension", "SetLevel", level, "TensionBed")]
     events["OnCollectAllPages"] = [call("stalker", "SetChaseDistance", ENDING_DISTANCE, "VrakelMan"),
                                    call("stalker", "SetTeleportDistance", ENDING_DISTANCE, "VrakelMan"),
                                    call("match", "WinGame", component="LoseGame")]
@@ -548,6 +556,36 @@ def build_hud():
 TOUCH_CONTROLS = ["lookPad", "joystick", "zoomOut", "zoomIn", "flashButton", "batteryButton", "pauseButton"]
 
 
+# What the glitch's static sounds like at each of its volumes, which follow
+# the stalker's distance (0 at 30 m, 1 at 5 m). Against the wind it is a faint
+# crackle far off (-20 dB at 0.2, 25 m), rises steadily as the figure nears
+# (-3 dB at 0.8, the stare's reach of 10 m), is level with the wind at 0.85
+# (8.75 m) and only stands out above it when the figure is in the player's
+# face (+4 dB at 0.9, +8 dB at 1).
+STATIC_MIX = [[0.0, 0.0], [0.2, 0.027], [0.4, 0.048], [0.6, 0.097], [0.7, 0.136], [0.8, 0.193], [0.85, 0.272],
+              [0.9, 0.431], [1.0, 0.684]]
+
+# The night around the player: the random ambience never plays the stalker's
+# own sounds (the sting, the static) or the flashlight's click.
+FOREST_SOUNDS = ["twig", "owl", "creak", "rustle"]
+
+# The tension bed: the drone and the layers the page milestones bring in, in
+# order, with their full volumes (each a few dB under the wind).
+TENSION_LAYERS = [("DroneBed", "drone", 0.28), ("DroneThrob", "throb", 0.41), ("DroneStrings", "strings", 0.19),
+                  ("DroneHeartbeat", "heartbeat", 0.2), ("DronePulse", "pulse", 0.18)]
+
+
+def build_tension():
+    layers = [{"id": "tension%d" % i, "name": name,
+               "components": [{"type": "AudioSource", "clip": clip, "volume": volume, "loop": True,
+                               "playOnAwake": True, "spatial": False}]}
+              for i, (name, clip, volume) in enumerate(TENSION_LAYERS)]
+    return {"id": "tension", "name": "TensionBed",
+            "components": [{"type": "TensionBed", "layers": [ref(layer["id"]) for layer in layers],
+                            "fadeSeconds": 4.0}],
+            "children": layers}
+
+
 def build_logic(spawn_ids):
     game_manager = {"id": "gameManager", "name": "GameManager",
                     "components": [dict({"type": "GameManager", "player": ref("player"), "takePageClip": "paper",
@@ -570,16 +608,16 @@ def build_logic(spawn_ids):
                          "sensetive": 2.0}]},
         {"id": "glitchAudio", "name": "GlitchSound",
          "components": [{"type": "AudioSource", "clip": "static", "volume": 0.0, "loop": True, "playOnAwake": True,
-                         "spatial": False}]},
+                         "spatial": False, "volumeCurve": STATIC_MIX}]},
         {"id": "breathing", "name": "Breathing",
          "components": [{"type": "AudioSource", "clip": "breath", "volume": 0.0, "loop": True, "playOnAwake": True,
                          "spatial": False}]},
         {"id": "wind", "name": "Wind",
-         "components": [{"type": "AudioSource", "clip": "wind", "volume": 0.35, "loop": True, "playOnAwake": True,
+         "components": [{"type": "AudioSource", "clip": "wind", "volume": 0.5, "loop": True, "playOnAwake": True,
                          "spatial": False}]},
         {"id": "ambience", "name": "Ambience",
-         "components": [{"type": "AudioSource", "volume": 0.7},
-                        {"type": "AmbienceSound", "Player": ref("player"), "soundsFX": ["sting", "static", "click"],
+         "components": [{"type": "AudioSource", "volume": 1.0},
+                        {"type": "AmbienceSound", "Player": ref("player"), "soundsFX": FOREST_SOUNDS,
                          "minTime": 5.0, "maxTime": 15.0, "radius": 5.0}]},
     ]
 
@@ -601,6 +639,7 @@ def build_scene():
     objects.append(build_player())
     objects.append(build_stalker())
     objects += build_logic([p["id"] for p in spawn_points])
+    objects.append(build_tension())
     objects += build_hud()
     objects.append({"id": "forest", "name": "Forest", "children": trees})
     return {"objects": objects, "templates": page_templates()}
