@@ -91,9 +91,12 @@ TEST_F(SdkFlowsTest, ACountdownShowsItsTextsAndHoldsThePauseForItsSecondPhase) {
   EXPECT_EQ(calls, std::vector<std::string>{"before"});
   plugin->onInterstitialShown.Raise();
   plugin->onInterstitialClosed.Raise();
-  EXPECT_EQ(calls, (std::vector<std::string>{"before", "after", "close"}));
-  EXPECT_FALSE(ZorvaSDK::Ads()->IsCountdownVisible());
+  // The close first; the after-pause answer once the close is over.
+  EXPECT_EQ(calls, (std::vector<std::string>{"before", "close"}));
   EXPECT_TRUE(Running());
+  Frames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"before", "close", "after"}));
+  EXPECT_FALSE(ZorvaSDK::Ads()->IsCountdownVisible());
 }
 
 TEST_F(SdkFlowsTest, TheLanguageChoiceReachesTheOverlayAndSurvivesInSavedData) {

@@ -114,8 +114,8 @@ TEST_F(ShowcaseProgram, ACountdownHoldsItsPauseForTheSecondPhaseThenPlaysTheInte
       "DefaultPauseTemplate: Pause True by Interstitial, there are 1 sources.",
       kStopped,
       "DefaultPauseTemplate: Pause False by Interstitial, there are 0 sources.",
-      "SdkShowcase: countdown over.",
       "SdkShowcase: countdown interstitial closed.",
+      "SdkShowcase: countdown over.",
       kRunning,
   };
   EXPECT_EQ(lines, expected);
