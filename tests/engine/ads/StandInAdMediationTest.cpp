@@ -255,3 +255,27 @@ TEST_F(StandInAdMediationTest, AFailingHandlerDoesNotStopTheFrameOrTheOtherCallb
 }
 
 }  // namespace
+
+TEST(StandInAdFaults, AListOfNamesSetsThoseFaultsAndAnUnknownWordIsNamed) {
+  using Faults = StandInAdMediation::Faults;
+  struct Case {
+    const char* list;
+    Faults faults;
+  } cases[] = {
+      {"double-close", {.doubleClose = true}},
+      {"double-reward,reward-after-close", {.doubleReward = true, .rewardAfterClose = true}},
+      {"close-without-show,begin-twice,late-callback",
+       {.closeWithoutShow = true, .beginTwice = true, .lateCallback = true}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StandInAdMediation::ParseFaults(c.list), c.faults) << c.list;
+  for (const char* bad : {"", "double-close,", "Double-Close", "double-close,triple-close"}) {
+    SCOPED_TRACE(bad);
+    try {
+      StandInAdMediation::ParseFaults(bad);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& e) {
+      const std::string word = std::string(bad).substr(std::string(bad).rfind(',') + 1);
+      EXPECT_NE(std::string(e.what()).find("'" + word + "' is not an ad fault"), std::string::npos) << e.what();
+    }
+  }
+}
