@@ -345,8 +345,12 @@ void AdsWrapper::OnEvent(AdsPlatformEvent e) {
   if (e.eventSource == EventSource::Interstitial) {
     Request& r = interstitialRequest;
     // An interstitial shown before anyone asked, while the pre-roll watch is
-    // on, is the pre-roll: it is taken as a request of its own.
-    if (e.eventType == EventType::Begin && !r.live && prerollWatching) r = Request{.live = true, .asked = true};
+    // on, is the pre-roll: it is taken as a request of its own, with no
+    // caller to tell when it ends.
+    if (e.eventType == EventType::Begin && !r.live && prerollWatching) {
+      r = Request{.live = true, .asked = true};
+      interstitialClose = {};
+    }
     const char* why = !r.live     ? "no interstitial is waiting for it"
                       : r.counting ? "the countdown has not asked for its interstitial yet"
                                    : "the interstitial has already begun";

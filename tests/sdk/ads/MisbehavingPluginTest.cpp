@@ -181,6 +181,19 @@ TEST_F(MisbehavingPluginTest, AStrayReportIsOneWarningThatNamesIt) {
   EXPECT_EQ(closes, 1);
 }
 
+TEST_F(MisbehavingPluginTest, AnAdShownBeforeTheFirstFrameAfterAnEndedRequestIsNotThatRequests) {
+  // Before the first frame an unasked interstitial is taken for the pre-roll;
+  // it must not end the caller's request a second time.
+  overlay.reset();
+  ads = std::make_unique<zorva::AppodealAds>(bus, dispatcher, rewards, settings);
+  Ask(Request::Interstitial);
+  for (Report r : {Report::Shown, Report::Closed, Report::Shown, Report::ShowFailed})
+    Send(Request::Interstitial, r);
+  EXPECT_EQ(closes, 1);
+  Frames(2);
+  EXPECT_TRUE(pause->PauseSources().empty());
+}
+
 TEST_F(MisbehavingPluginTest, AReportDuringACountdownBelongsToNoRequest) {
   // Its interstitial is not asked for until the countdown ends.
   ads->InvokeCountdown(
