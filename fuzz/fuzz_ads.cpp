@@ -3,7 +3,7 @@
 // plugin, the overlay with its countdown, and the pause template, all on one
 // bus in one engine that lives for the whole process (a fresh SDK side for
 // every input). Each input byte is one step:
-//   requests      interstitial, countdown (0 to 2 + 0 to 2 seconds), rewarded,
+//   requests      interstitial, countdown (0 to 3 + 0 to 3 seconds), rewarded,
 //                 rewarded by an unknown tag, banner on and off
 //   the plugin    shown, show failed, closed, finished, banner shown or
 //                 expired, an ad type loaded or not
@@ -141,8 +141,10 @@ class Run {
   // Closes whatever shows, lets every countdown run out, and lets go of focus.
   void Finish() {
     bus->Publish(zorva::PauseSharedEvent::CreatePauseValue(EventSource::ApplicationFocus, false));
-    for (int round = 0; round < 2; ++round) {
-      Frames(300);
+    // The longest countdown takes 6 s; the interstitial it then shows is
+    // closed in the first round, the pre-roll watch lets go in the second.
+    for (int frames : {370, 2}) {
+      Frames(frames);
       plugin->onInterstitialClosed.Raise();
       plugin->onRewardedVideoClosed.Raise(false);
       Check();
