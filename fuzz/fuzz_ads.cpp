@@ -126,12 +126,15 @@ class Run {
       case 14: plugin->onBannerExpired.Raise(); break;
       case 15: plugin->SetLoaded(1 << (arg % 3), (arg & 4) != 0); break;
       case 16: {
-        const EventSource sources[] = {EventSource::Interstitial, EventSource::Rewarded, EventSource::Countdown};
+        const EventSource sources[] = {EventSource::Interstitial, EventSource::Rewarded,
+                                       EventSource::Countdown};
         const EventType types[] = {EventType::Begin, EventType::Close, EventType::Success, EventType::Error};
         bus->Publish(zorva::AdsPlatformEvent{sources[arg % 3], types[(arg >> 1) & 3]});
         break;
       }
-      case 17: bus->Publish(zorva::PauseSharedEvent::CreatePauseValue(EventSource::ApplicationFocus, arg & 1)); break;
+      case 17:
+        bus->Publish(zorva::PauseSharedEvent::CreatePauseValue(EventSource::ApplicationFocus, arg & 1));
+        break;
       case 18: Frames(1 + arg * 10); break;
       default: Frames(1); break;
     }
@@ -169,7 +172,8 @@ class Run {
       Once(r.closes, "close callback", r);
       // Ended by the provider: its ad's pause must be gone.
       const std::string& line = lastLine.text;
-      const bool interstitialEnded = line == "Platform interstitial close." || line == "Platform interstitial error.";
+      const bool interstitialEnded =
+          line == "Platform interstitial close." || line == "Platform interstitial error.";
       const bool rewardedEnded = line == "Platform rewarded close." || line == "Platform rewarded error.";
       if (r.kind != 'r' && interstitialEnded && pause->PauseSources().contains(EventSource::Interstitial))
         Broken("an interstitial ended while its pause still holds");

@@ -178,7 +178,7 @@ class StandInAdMediation : public AdMediation {
     int failOneIn = 8;          // 0 or less: loads never fail
     float videoSeconds = 5.0f;  // the rewarded video's length
     Faults faults;
-    float lateSeconds = 3.0f;   // real time from a close to its late repeat
+    float lateSeconds = 3.0f;  // real time from a close to its late repeat
   };
 
   StandInAdMediation() = default;

@@ -41,14 +41,18 @@ GuiStyle ButtonStyle(float height) {
 StandInAdMediation::Faults StandInAdMediation::ParseFaults(std::string_view list) {
   Faults faults;
   const std::pair<std::string_view, bool Faults::*> names[] = {
-      {"double-close", &Faults::doubleClose},         {"double-reward", &Faults::doubleReward},
-      {"reward-after-close", &Faults::rewardAfterClose}, {"close-without-show", &Faults::closeWithoutShow},
-      {"begin-twice", &Faults::beginTwice},           {"late-callback", &Faults::lateCallback},
+      {"double-close", &Faults::doubleClose},
+      {"double-reward", &Faults::doubleReward},
+      {"reward-after-close", &Faults::rewardAfterClose},
+      {"close-without-show", &Faults::closeWithoutShow},
+      {"begin-twice", &Faults::beginTwice},
+      {"late-callback", &Faults::lateCallback},
   };
   while (true) {
     const std::size_t comma = list.find(',');
     const std::string_view word = list.substr(0, comma);
-    const auto known = std::find_if(std::begin(names), std::end(names), [&](auto& n) { return n.first == word; });
+    const auto known =
+        std::find_if(std::begin(names), std::end(names), [&](auto& n) { return n.first == word; });
     if (known == std::end(names))
       throw std::invalid_argument("'" + std::string(word) + "' is not an ad fault (" + FaultNames() + ")");
     faults.*(known->second) = true;

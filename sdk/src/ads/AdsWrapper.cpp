@@ -351,7 +351,7 @@ void AdsWrapper::OnEvent(AdsPlatformEvent e) {
       r = Request{.live = true, .asked = true};
       interstitialClose = {};
     }
-    const char* why = !r.live     ? "no interstitial is waiting for it"
+    const char* why = !r.live      ? "no interstitial is waiting for it"
                       : r.counting ? "the countdown has not asked for its interstitial yet"
                                    : "the interstitial has already begun";
     switch (e.eventType) {
@@ -364,7 +364,8 @@ void AdsWrapper::OnEvent(AdsPlatformEvent e) {
       case EventType::Close:
       case EventType::Error:
         if (!Accepts(r.live && !r.counting,
-                     e.eventType == EventType::Close ? "Platform interstitial close" : "Platform interstitial error",
+                     e.eventType == EventType::Close ? "Platform interstitial close"
+                                                     : "Platform interstitial error",
                      why))
           return;
         EndInterstitial(e.eventType == EventType::Close);
@@ -391,7 +392,8 @@ void AdsWrapper::OnEvent(AdsPlatformEvent e) {
         break;
       case EventType::Close:
       case EventType::Error:
-        if (!Accepts(r.live, e.eventType == EventType::Close ? "Platform rewarded close" : "Platform rewarded error",
+        if (!Accepts(r.live,
+                     e.eventType == EventType::Close ? "Platform rewarded close" : "Platform rewarded error",
                      "no rewarded video is waiting for it"))
           return;
         EndRewarded(e.eventType == EventType::Close);

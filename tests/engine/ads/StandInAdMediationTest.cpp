@@ -275,7 +275,8 @@ TEST(StandInAdFaults, AListOfNamesSetsThoseFaultsAndAnUnknownWordIsNamed) {
       ADD_FAILURE() << "accepted";
     } catch (const std::invalid_argument& e) {
       const std::string word = std::string(bad).substr(std::string(bad).rfind(',') + 1);
-      EXPECT_NE(std::string(e.what()).find("'" + word + "' is not an ad fault"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("'" + word + "' is not an ad fault"), std::string::npos)
+          << e.what();
     }
   }
 }

@@ -58,7 +58,8 @@ TEST_F(Program, BadCommandLinePrintsUsageAndFails) {
   // A list names the word that is wrong.
   Child child(dir_, {"--ad-faults", "begin-twice,late-calback"});
   EXPECT_EQ(child.Wait(), 2);
-  EXPECT_NE(child.err().find("--ad-faults: 'late-calback' is not an ad fault"), std::string::npos) << child.err();
+  EXPECT_NE(child.err().find("--ad-faults: 'late-calback' is not an ad fault"), std::string::npos)
+      << child.err();
 }
 
 TEST_F(Program, UnusableInputFailsWithOneErrorLine) {

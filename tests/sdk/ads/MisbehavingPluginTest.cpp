@@ -40,8 +40,8 @@ class MisbehavingPluginTest : public testing_support::EngineTest {
     rewards->Initialize(bus);
     pause->Initialize(bus);
     ads = std::make_unique<zorva::AppodealAds>(bus, dispatcher, rewards, settings);
-    overlay = std::make_unique<zorva::OverlayMinimal>(bus, dispatcher, overlay_test::MakeRuntimeAssets(),
-                                                      settings);
+    overlay =
+        std::make_unique<zorva::OverlayMinimal>(bus, dispatcher, overlay_test::MakeRuntimeAssets(), settings);
     Frames(1);  // the pre-roll watch finds nothing
     log.events.clear();
   }
@@ -177,7 +177,8 @@ TEST_F(MisbehavingPluginTest, AStrayReportIsOneWarningThatNamesIt) {
   log.events.clear();
   Send(Request::Interstitial, Report::Closed);
   EXPECT_EQ(log.Messages(), Strings{"Interstitial closed."});  // the adapter's own line only
-  EXPECT_EQ(log.Warnings(), Strings{"Platform interstitial close ignored: no interstitial is waiting for it."});
+  EXPECT_EQ(log.Warnings(),
+            Strings{"Platform interstitial close ignored: no interstitial is waiting for it."});
   EXPECT_EQ(closes, 1);
 }
 
@@ -196,12 +197,12 @@ TEST_F(MisbehavingPluginTest, AnAdShownBeforeTheFirstFrameAfterAnEndedRequestIsN
 
 TEST_F(MisbehavingPluginTest, AReportDuringACountdownBelongsToNoRequest) {
   // Its interstitial is not asked for until the countdown ends.
-  ads->InvokeCountdown(
-      2, 1, [this] { ++closes; }, {}, {});
+  ads->InvokeCountdown(2, 1, [this] { ++closes; }, {}, {});
   Send(Request::Countdown, Report::Closed);
   EXPECT_EQ(closes, 0);
-  EXPECT_EQ(log.Warnings(),
-            Strings{"Platform interstitial close ignored: the countdown has not asked for its interstitial yet."});
+  EXPECT_EQ(
+      log.Warnings(),
+      Strings{"Platform interstitial close ignored: the countdown has not asked for its interstitial yet."});
   Frames(200);
   EXPECT_EQ(plugin->showCalls, std::vector<int>{engine::ShowStyle::Interstitial});
   Send(Request::Countdown, Report::Shown);

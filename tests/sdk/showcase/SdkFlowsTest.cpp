@@ -131,23 +131,29 @@ TEST_F(SdkFlowsTest, AnAdThePluginHasNotLoadedEndsAsAFailureAndTheNextRequestWor
     std::vector<std::string> calls;
     const char* why;
   } cases[] = {
-      {"interstitial", engine::AdType::Interstitial,
+      {"interstitial",
+       engine::AdType::Interstitial,
        [](auto& calls) { ZorvaSDK::Ads()->InvokeInterstitial([&] { calls.push_back("close"); }); },
-       {"close"}, "AppodealAds: Interstitial is not loaded."},
-      {"countdown", engine::AdType::Interstitial,
+       {"close"},
+       "AppodealAds: Interstitial is not loaded."},
+      {"countdown",
+       engine::AdType::Interstitial,
        [](auto& calls) {
          ZorvaSDK::Ads()->InvokeCountdown(
              1, 1, [&] { calls.push_back("close"); }, [&] { calls.push_back("before"); },
              [&] { calls.push_back("after"); });
        },
-       {"before", "close", "after"}, "AppodealAds: Interstitial is not loaded."},
+       {"before", "close", "after"},
+       "AppodealAds: Interstitial is not loaded."},
       // A failed video pays, as it does when the video fails on screen.
-      {"rewarded", engine::AdType::RewardedVideo,
+      {"rewarded",
+       engine::AdType::RewardedVideo,
        [](auto& calls) {
          ZorvaSDK::Ads()->InvokeRewarded([&] { calls.push_back("reward"); }, {},
                                          [&] { calls.push_back("close"); }, "coins");
        },
-       {"reward", "close"}, "AppodealAds: Rewarded video is not loaded."},
+       {"reward", "close"},
+       "AppodealAds: Rewarded video is not loaded."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,7 +201,8 @@ TEST_F(SdkFlowsTest, ABannerTurnedOffCanBeTurnedOnAgain) {
     ads->DisableBanner();
     EXPECT_FALSE(ads->IsBannerVisible());
   }
-  EXPECT_EQ(plugin->showCalls, (std::vector<int>{engine::ShowStyle::BannerBottom, engine::ShowStyle::BannerBottom}));
+  EXPECT_EQ(plugin->showCalls,
+            (std::vector<int>{engine::ShowStyle::BannerBottom, engine::ShowStyle::BannerBottom}));
   EXPECT_EQ(plugin->hideCalls, (std::vector<int>{engine::AdType::Banner, engine::AdType::Banner}));
   EXPECT_FALSE(log_.Contains(LogLevel::Warning, "AppodealAds: Banner is already visible."));
 }

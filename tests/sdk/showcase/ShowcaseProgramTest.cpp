@@ -133,17 +133,27 @@ TEST_F(ShowcaseProgram, EachAdFaultLeavesOneEndingPerRequest) {
     std::vector<std::string> showcase;  // the showcase's lines about the ad, in order
     std::vector<std::string> ignored;   // the warnings about stray callbacks
   } cases[] = {
-      {"double-close", kInterstitial, {"interstitial closed."},
+      {"double-close",
+       kInterstitial,
+       {"interstitial closed."},
        {"Platform interstitial close ignored: no interstitial is waiting for it."}},
       {"close-without-show", kInterstitial, {"interstitial closed."}, {}},
-      {"begin-twice", kInterstitial, {"interstitial closed."},
+      {"begin-twice",
+       kInterstitial,
+       {"interstitial closed."},
        {"Platform interstitial begin ignored: the interstitial has already begun."}},
-      {"late-callback", kInterstitial, {"interstitial closed."},
+      {"late-callback",
+       kInterstitial,
+       {"interstitial closed."},
        {"Platform interstitial close ignored: no interstitial is waiting for it."}},
-      {"double-reward", kRewarded, {"reward earned.", "rewarded closed."},
+      {"double-reward",
+       kRewarded,
+       {"reward earned.", "rewarded closed."},
        {"Platform rewarded success ignored: the reward was already paid."}},
       // The reward after the close is not paid: the ad was already over.
-      {"reward-after-close", kRewarded, {"rewarded closed."},
+      {"reward-after-close",
+       kRewarded,
+       {"rewarded closed."},
        {"Platform rewarded success ignored: no rewarded video is waiting for it."}},
   };
   for (const Case& c : cases) {
