@@ -28,8 +28,8 @@
 // its close callback once and is announced begun and ended once (the pause
 // template holds its source once and lets it go once), whatever the provider
 // sends. Anything else (a second close, a reward after the close, a begin
-// twice, a close while a countdown still counts) is logged as one warning
-// "Platform ... ignored: ..." and changes nothing.
+// twice, a close while a countdown still counts, a second loading answer) is
+// logged as one warning "... ignored: <why>." and changes nothing.
 //
 // Main thread only.
 #pragma once
