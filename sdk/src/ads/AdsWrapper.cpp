@@ -184,7 +184,7 @@ void AdsWrapper::InvokeInterstitial(AdsCallback onAnyClose) {
   if (IsInterstitialReady()) {
     Log("Playing interstitial.");
     interstitialClose = std::move(onAnyClose);
-    interstitialRequest = Request{.live = true};
+    interstitialRequest = Request{.live = true, .asked = ShowPending(interstitialRequest)};
     InvokeInterstitialByPlatform();
   } else {
     Warn("Interstitial is not ready.");
@@ -249,7 +249,7 @@ void AdsWrapper::InvokeRewarded(AdsCallback onSuccess, AdsCallback /*onNotReady*
   rewardTag = std::move(tag);
   rewardedSuccess = std::move(onSuccess);
   rewardedClose = std::move(onAnyClose);
-  rewardedRequest = Request{.live = true};
+  rewardedRequest = Request{.live = true, .asked = ShowPending(rewardedRequest)};
   if (IsAdblockDetectedByPlatform()) Warn("Adblock detected.");
   InvokeRewardedByPlatform();
 }
@@ -261,6 +261,10 @@ void AdsWrapper::InvokeRewarded(AdsCallback onSuccess, AdsCallback onNotReady, s
 
 // ---------------------------------------------------------------------------
 // Events
+
+bool AdsWrapper::ShowPending(const Request& replaced) {
+  return replaced.live && replaced.asked && !replaced.begun;
+}
 
 bool AdsWrapper::Accepts(bool fits, const std::string& event, const char* why) {
   if (!fits) Warn(event + " ignored: " + why + ".");

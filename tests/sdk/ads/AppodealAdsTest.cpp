@@ -334,6 +334,39 @@ TEST_F(AppodealAdsTest, ARequestFromInsideACloseCallbackFindsTheAdStillVisibleUn
   }
 }
 
+TEST_F(AppodealAdsTest, ASecondRequestBeforeTheFirstIsShownTakesOverItsShow) {
+  struct Case {
+    const char* name;
+    int type;
+    std::function<void(zorva::AppodealAds&, std::function<void()>)> request;
+    std::function<void(ScriptedAdMediation&)> outcome;
+  } cases[] = {
+      {"interstitial", AdType::Interstitial, [](auto& a, auto cb) { a.InvokeInterstitial(cb); },
+       [](auto& p) {
+         p.onInterstitialShown.Raise();
+         p.onInterstitialClosed.Raise();
+       }},
+      {"rewarded video", AdType::RewardedVideo, [](auto& a, auto cb) { a.InvokeRewarded({}, {}, cb, "coins"); },
+       [](auto& p) {
+         p.onRewardedVideoShown.Raise();
+         p.onRewardedVideoClosed.Raise(false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plugin->SetLoaded(c.type, true);
+    plugin->showCalls.clear();
+    Renew();
+    Strings closed;
+    c.request(*ads, [&] { closed.push_back("first"); });
+    c.request(*ads, [&] { closed.push_back("second"); });
+    // One ad asked of the plugin: a second show would fail or play unasked for.
+    EXPECT_EQ(plugin->showCalls.size(), 1u);
+    c.outcome(*plugin);
+    EXPECT_EQ(closed, Strings{"second"});
+  }
+}
+
 TEST_F(AppodealAdsTest, ABannerThatExpiredCanBeShownAgain) {
   plugin->SetLoaded(AdType::Banner, true);
   ads->InvokeBanner();

@@ -184,6 +184,10 @@ class AdsWrapper : public IAds, public ISubscriber<AdsPlatformEvent>, public ISu
     bool begun = false;     // the provider reported it shown
     bool paid = false;      // rewarded: the reward went out
   };
+  // Whether the provider was asked to show `replaced` and has not reported it
+  // shown yet: a request that replaces it takes that show over rather than
+  // asking for a second ad (which would fail, or play unasked for).
+  static bool ShowPending(const Request& replaced);
   // Whether an event of the live request may come now; else logs why not.
   bool Accepts(bool fits, const std::string& event, const char* why);
   void EndInterstitial(bool closed);
