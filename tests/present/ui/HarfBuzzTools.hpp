@@ -60,8 +60,11 @@ struct HbGlyph {
 // (hb-shape's syntax, empty for the defaults).
 inline std::vector<HbGlyph> HbShape(const std::string& font, int index, const std::string& text,
                                     const std::string& features = "") {
-  std::vector<std::string> args = {"hb-shape", "--output-format=json", "--no-glyph-names",
-                                   "--face-index=" + std::to_string(index), "--font-file=" + font,
+  std::vector<std::string> args = {"hb-shape",
+                                   "--output-format=json",
+                                   "--no-glyph-names",
+                                   "--face-index=" + std::to_string(index),
+                                   "--font-file=" + font,
                                    "--text=" + text};
   if (!features.empty()) args.push_back("--features=" + features);
   const std::string out = RunTool(args);

@@ -252,7 +252,8 @@ std::vector<Grey> Words(const Grey& line, int gap) {
       for (int gx = 0; gx < 48; ++gx) {
         // The mean over the source pixels this grid cell covers.
         const int x0 = x + (end - x) * gx / 48, x1 = std::max(x0 + 1, x + (end - x) * (gx + 1) / 48);
-        const int y0 = top + (bottom - top) * gy / 24, y1 = std::max(y0 + 1, top + (bottom - top) * (gy + 1) / 24);
+        const int y0 = top + (bottom - top) * gy / 24,
+                  y1 = std::max(y0 + 1, top + (bottom - top) * (gy + 1) / 24);
         float sum = 0;
         for (int yy = y0; yy < y1; ++yy)
           for (int xx = x0; xx < x1; ++xx) sum += line.At(xx, yy);
@@ -274,7 +275,8 @@ double Likeness(const Grey& a, const Grey& b) {
 
 // The SDK's Hindi countdown text, its number in place.
 std::string HindiCountdown() {
-  std::ifstream in(std::string(VRAKEL_SOURCE_DIR) + "/game/assets/Resources/ZorvaSDK/Overlay/Texts/AdStartsIn.json");
+  std::ifstream in(std::string(VRAKEL_SOURCE_DIR) +
+                   "/game/assets/Resources/ZorvaSDK/Overlay/Texts/AdStartsIn.json");
   const auto json = nlohmann::json::parse(in, nullptr, false);
   std::string text = json.is_object() ? json.value("hindiValue", "") : "";
   if (const auto at = text.find("[...]"); at != std::string::npos) text.replace(at, 5, "5");
@@ -308,15 +310,22 @@ TEST_P(InterfaceTextTest, HindiCountdownLooksAsHarfBuzzDrawsIt) {
 
   // hb-view at the em size our 64-pixel line has in Lohit Devanagari.
   std::ifstream in(kLohit, std::ios::binary);
-  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
   const FontSource lohit(bytes, 0);
   const int em = static_cast<int>(std::lround(lohit.ScaleForPixelHeight(64) * lohit.unitsPerEm()));
   testing_support::TempDir folder;
   auto view = [&](const std::string& name, const std::string& shapers, const std::string& text) {
     const std::string file = (folder.path / name).string();
-    std::vector<std::string> args = {"hb-view", "--font-file=" + std::string(kLohit), "--font-size=" + std::to_string(em),
-                                     "--margin=8", "--background=000000", "--foreground=ffffff",
-                                     "--output-format=png", "--output-file=" + file, "--text=" + text};
+    std::vector<std::string> args = {"hb-view",
+                                     "--font-file=" + std::string(kLohit),
+                                     "--font-size=" + std::to_string(em),
+                                     "--margin=8",
+                                     "--background=000000",
+                                     "--foreground=ffffff",
+                                     "--output-format=png",
+                                     "--output-file=" + file,
+                                     "--text=" + text};
     if (!shapers.empty()) args.push_back("--shapers=" + shapers);
     testing_support::RunTool(args);
     return LoadGrey(file);
@@ -365,7 +374,8 @@ TEST_P(InterfaceTextTest, WrappedHindiStaysInsideItsRectangle) {
     for (int y = 0; y < frame.height; ++y)
       for (int x = 0; x < frame.width; ++x)
         if (frame.Ink(x, y))
-          top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x),
+          right = std::max(right, x);
     EXPECT_GT(bottom - top, 2 * 44) << "fewer than three lines";
     EXPECT_NEAR((left + right) / 2.0, box.x + box.width / 2, 20.0) << "not centred";
     if (widget != nullptr) Remove(*widget);

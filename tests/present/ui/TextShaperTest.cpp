@@ -45,7 +45,8 @@ class TextShaperTest : public testing::Test {
  protected:
   void SetUp() override {
     for (const std::string& file : {kDejaVu, kLohit, kNotoCjk})
-      if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is not installed (scripts/setup installs it)";
+      if (!std::filesystem::exists(file))
+        GTEST_SKIP() << file << " is not installed (scripts/setup installs it)";
     if (testing_support::RunTool({"hb-shape", "--version"}).empty())
       GTEST_SKIP() << "hb-shape is not installed (libharfbuzz-bin; scripts/setup installs it)";
   }
@@ -65,8 +66,8 @@ class TextShaperTest : public testing::Test {
     std::vector<HbGlyph> out;
     const std::size_t base = begin < glyphs.size() ? index[glyphs[begin].cluster] : 0;
     for (std::size_t g = begin; g < std::min(end, glyphs.size()); ++g)
-      out.push_back({glyphs[g].glyph, static_cast<unsigned>(index[glyphs[g].cluster] - base), glyphs[g].advance,
-                     glyphs[g].offsetX, glyphs[g].offsetY});
+      out.push_back({glyphs[g].glyph, static_cast<unsigned>(index[glyphs[g].cluster] - base),
+                     glyphs[g].advance, glyphs[g].offsetX, glyphs[g].offsetY});
     return out;
   }
 
@@ -146,7 +147,8 @@ TEST_F(TextShaperTest, EachRunComesFromTheFirstFaceThatHasItsCharacters) {
     const std::size_t begin = g;
     while (g < glyphs.size() && glyphs[g].face == run.face) ++g;
     const std::string& file = run.face == 0 ? kDejaVu : run.face == 1 ? kLohit : kNotoCjk;
-    EXPECT_EQ(AsHbGlyphs(text, glyphs, begin, g), HbShape(file, 0, run.text, run.face == 1 ? "" : kLetterFeatures));
+    EXPECT_EQ(AsHbGlyphs(text, glyphs, begin, g),
+              HbShape(file, 0, run.text, run.face == 1 ? "" : kLetterFeatures));
   }
   EXPECT_EQ(g, glyphs.size());
   EXPECT_EQ(missing, std::vector<char32_t>{U'\U0010FFFD'});
@@ -164,11 +166,11 @@ TEST_F(TextShaperTest, Utf8ReadsWholeCodePoints) {
   };
   const Case cases[] = {
       {"a€𠮟", U"a€𠮟"},
-      {"\xC0\x80", U"\uFFFD\uFFFD"},              // overlong
-      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},    // a surrogate
+      {"\xC0\x80", U"\uFFFD\uFFFD"},                      // overlong
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},            // a surrogate
       {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
-      {"a\xE2\x82", U"a\uFFFD\uFFFD"},            // cut off
-      {"\x80z", U"\uFFFDz"},                      // a stray continuation byte
+      {"a\xE2\x82", U"a\uFFFD\uFFFD"},                    // cut off
+      {"\x80z", U"\uFFFDz"},                              // a stray continuation byte
   };
   for (const Case& c : cases) {
     std::u32string read;

@@ -10,8 +10,9 @@ FontSource::FontSource(const std::vector<unsigned char>& bytes, int index) : byt
   int descent = 0, lineGap = 0;
   stbtt_GetFontVMetrics(&info_, &ascent_, &descent, &lineGap);
   // Read in place: the blob borrows the bytes, which outlive the font.
-  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes.data()),
-                                   static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_blob_t* blob =
+      hb_blob_create(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size()),
+                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(index));
   hb_blob_destroy(blob);
   unitsPerEm_ = static_cast<int>(hb_face_get_upem(face));

@@ -64,8 +64,8 @@ std::int32_t GlyphAtlas::Slot(int sourceId, const FontSource& source, std::uint3
   if (bitmap.width > 0 && bitmap.height > 0) {
     bitmap.coverage.assign(static_cast<std::size_t>(bitmap.width) * bitmap.height, 0);
     stbtt_MakeGlyphBitmapSubpixelPrefilter(&info, bitmap.coverage.data(), bitmap.width, bitmap.height,
-                                           bitmap.width, scale * oversample, scale, 0, 0, oversample, 1, &shiftX,
-                                           &shiftY, index);
+                                           bitmap.width, scale * oversample, scale, 0, 0, oversample, 1,
+                                           &shiftX, &shiftY, index);
     image.visible = true;
   }
   const float across = 1.0f / static_cast<float>(oversample);

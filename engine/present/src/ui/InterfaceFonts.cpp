@@ -145,7 +145,8 @@ int InterfaceFonts::FaceFor(std::vector<Source> sources) {
 
 int InterfaceFonts::SourceId(const Source& source) {
   for (std::size_t i = 0; i < sources_.size(); ++i)
-    if (&sources_[i]->bytes() == source.bytes && sources_[i]->index() == source.index) return static_cast<int>(i);
+    if (&sources_[i]->bytes() == source.bytes && sources_[i]->index() == source.index)
+      return static_cast<int>(i);
   auto made = std::make_unique<FontSource>(*source.bytes, source.index);
   if (!made->valid()) return -1;
   sources_.push_back(std::move(made));
@@ -215,7 +216,8 @@ void InterfaceFonts::Sweep() {
   ++paints_;
   if (paints_ % kKeptPaints != 0) return;
   for (auto& face : faces_)
-    std::erase_if(face->texts, [&](const auto& entry) { return entry.second.lastUsed + kKeptPaints < paints_; });
+    std::erase_if(face->texts,
+                  [&](const auto& entry) { return entry.second.lastUsed + kKeptPaints < paints_; });
 }
 
 }  // namespace engine

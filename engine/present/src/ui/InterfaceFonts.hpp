@@ -81,8 +81,8 @@ class InterfaceFonts {
   };
   struct Face {
     std::vector<Source> sources;
-    std::vector<int> ids;                    // each source's place in sources_
-    std::vector<const FontSource*> chain;    // the sources themselves
+    std::vector<int> ids;                  // each source's place in sources_
+    std::vector<const FontSource*> chain;  // the sources themselves
     // By baked size: pixels per font unit for each source, and the baseline.
     std::array<std::vector<float>, kBakedSizeCount> unitScale;
     std::array<float, kBakedSizeCount> baseline{};

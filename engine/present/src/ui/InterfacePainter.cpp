@@ -143,8 +143,8 @@ struct InterfacePainter::State {
       list.AddRectFilled(min, max, kHoverTint);
     const float size = FontSize(style, width, height);
     const Rect inner = Inset(r, style.padding);
-    DrawTextBlock(list, fonts.View(face, text, size), size, inner, Intersect(r, width, height), style.alignment,
-                  style.wordWrap, ToImColour(style.textColor));
+    DrawTextBlock(list, fonts.View(face, text, size), size, inner, Intersect(r, width, height),
+                  style.alignment, style.wordWrap, ToImColour(style.textColor));
   }
 };
 

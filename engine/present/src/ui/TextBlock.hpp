@@ -26,11 +26,11 @@ namespace engine {
 // A shaped text ready to draw from the atlas at one of its baked sizes.
 struct TextView {
   std::span<const ShapedGlyph> glyphs;
-  std::span<const std::int32_t> slots;     // each glyph's atlas slot, -1 for none
-  std::span<const GlyphImage> images;      // the atlas's images, by slot
-  std::span<const float> unitScale;        // baked pixels per font unit, by face of the chain
-  float bakedSize = 16.0f;                 // the size the glyphs were baked at
-  float baseline = 0.0f;                   // baked pixels from a line's top to its baseline
+  std::span<const std::int32_t> slots;  // each glyph's atlas slot, -1 for none
+  std::span<const GlyphImage> images;   // the atlas's images, by slot
+  std::span<const float> unitScale;     // baked pixels per font unit, by face of the chain
+  float bakedSize = 16.0f;              // the size the glyphs were baked at
+  float baseline = 0.0f;                // baked pixels from a line's top to its baseline
 };
 
 struct TextLine {

@@ -99,8 +99,7 @@ void TextShaper::ShapeParagraph(std::span<const FontSource* const> chain, std::s
   // The face of each character.
   for (std::size_t i = begin; i < end; ++i) {
     const char32_t c = codepoints_[i];
-    if (i > begin && Clings(unicode, c) &&
-        (IsDefaultIgnorable(c) || chain[faces_[i - 1]]->GlyphOf(c) != 0)) {
+    if (i > begin && Clings(unicode, c) && (IsDefaultIgnorable(c) || chain[faces_[i - 1]]->GlyphOf(c) != 0)) {
       faces_[i] = faces_[i - 1];
       continue;
     }
@@ -134,14 +133,15 @@ void TextShaper::ShapeParagraph(std::span<const FontSource* const> chain, std::s
   }
 }
 
-void TextShaper::ShapeRun(const FontSource& font, std::uint16_t face, std::uint32_t script, std::size_t paragraph,
-                          std::size_t paragraphEnd, std::size_t begin, std::size_t end,
+void TextShaper::ShapeRun(const FontSource& font, std::uint16_t face, std::uint32_t script,
+                          std::size_t paragraph, std::size_t paragraphEnd, std::size_t begin, std::size_t end,
                           std::vector<ShapedGlyph>& glyphs) {
   if (begin >= end) return;
   hb_buffer_clear_contents(buffer_);
   // The whole paragraph is given as context, so shaping at the edges of a run
   // sees its neighbours; clusters count code points from the paragraph's start.
-  hb_buffer_add_codepoints(buffer_, codepoints_.data() + paragraph, static_cast<int>(paragraphEnd - paragraph),
+  hb_buffer_add_codepoints(buffer_, codepoints_.data() + paragraph,
+                           static_cast<int>(paragraphEnd - paragraph),
                            static_cast<unsigned>(begin - paragraph), static_cast<int>(end - begin));
   hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
   const auto hbScript = static_cast<hb_script_t>(script);

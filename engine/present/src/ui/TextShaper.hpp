@@ -36,11 +36,11 @@ struct ShapedGlyph {
     BreakAfter = 4,    // its cluster is punctuation a line may break after
     NewLine = 8,       // a paragraph's end: no glyph to draw
   };
-  std::uint32_t glyph = 0;    // the glyph index in its face
-  std::uint32_t cluster = 0;  // the byte offset in the text of the cluster's first character
-  std::int32_t advance = 0;   // font units of its face
+  std::uint32_t glyph = 0;                // the glyph index in its face
+  std::uint32_t cluster = 0;              // the byte offset in the text of the cluster's first character
+  std::int32_t advance = 0;               // font units of its face
   std::int32_t offsetX = 0, offsetY = 0;  // font units, y upwards
-  std::uint16_t face = 0;     // its position in the chain
+  std::uint16_t face = 0;                 // its position in the chain
   std::uint8_t flags = 0;
 };
 
@@ -53,14 +53,15 @@ class TextShaper {
 
   // Appends the glyphs of `text`, shaped with the faces of `chain` (at least
   // one), to `glyphs`; every character no face has is appended to `missing`.
-  void Shape(std::span<const FontSource* const> chain, std::string_view text, std::vector<ShapedGlyph>& glyphs,
-             std::vector<char32_t>& missing);
+  void Shape(std::span<const FontSource* const> chain, std::string_view text,
+             std::vector<ShapedGlyph>& glyphs, std::vector<char32_t>& missing);
 
  private:
   void ShapeParagraph(std::span<const FontSource* const> chain, std::size_t begin, std::size_t end,
                       std::vector<ShapedGlyph>& glyphs, std::vector<char32_t>& missing);
   void ShapeRun(const FontSource& font, std::uint16_t face, std::uint32_t script, std::size_t paragraph,
-                std::size_t paragraphEnd, std::size_t begin, std::size_t end, std::vector<ShapedGlyph>& glyphs);
+                std::size_t paragraphEnd, std::size_t begin, std::size_t end,
+                std::vector<ShapedGlyph>& glyphs);
 
   hb_buffer_t* buffer_;
   // The text being shaped: its code points, the byte offset of each, whether
