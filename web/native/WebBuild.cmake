@@ -13,6 +13,10 @@ endforeach()
 set(VRAKEL_BUILD_TESTS OFF CACHE BOOL "" FORCE)
 set(VRAKEL_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 
+# Programs link the layers whole (vrakel_link_whole); wasm-ld does that as ld does.
+set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
+
 # Wasm exceptions: smaller and faster than Emscripten's JavaScript ones.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)

@@ -73,9 +73,12 @@ InterfaceFonts::InterfaceFonts() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  // One coverage channel read as white with that alpha.
-  const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-  for (int i = 0; i < 4; ++i) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+  // One coverage channel read as white with that alpha (WebGL has no
+  // swizzle: there the atlas goes up as white RGBA, four times the size).
+  if (GlHasTextureSwizzle()) {
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    for (int i = 0; i < 4; ++i) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+  }
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
   atlas_.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture_)));
   FaceOf(nullptr);  // the base face is face 0
@@ -246,13 +249,20 @@ void InterfaceFonts::Build() {
   }
   unsigned char* pixels = nullptr;
   int width = 0, height = 0;
-  atlas_.GetTexDataAsAlpha8(&pixels, &width, &height);
+  const bool swizzled = GlHasTextureSwizzle();
+  if (swizzled)
+    atlas_.GetTexDataAsAlpha8(&pixels, &width, &height);
+  else
+    atlas_.GetTexDataAsRGBA32(&pixels, &width, &height);
   GLint previousTexture = 0, previousAlignment = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  if (swizzled)
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
   // The pixels are on the GPU now; the atlas keeps only glyph positions.
