@@ -375,11 +375,24 @@ EM_JS(void, TellPage, (const char* hook, int number, const char* text), {
   if (typeof handler === "function") handler(number, UTF8ToString(text));
 });
 
+// A page can be closed at any moment and no quit follows: changed saved
+// data is written soon after the change, at most once a second.
+void SaveSoon() {
+  static double lastSave = -1.0;
+  engine::Engine* running = engine::Engine::TryGet();
+  if (running == nullptr || !running->store().dirty()) return;
+  const double now = engine::SteadySeconds();
+  if (lastSave >= 0.0 && now - lastSave < 1.0) return;
+  lastSave = now;
+  running->store().Save();
+}
+
 void StepInPage(void* data) {
   auto* session = static_cast<Session*>(data);
   static bool firstFrame = true;
   if (session->Step()) {
     if (std::exchange(firstFrame, false)) TellPage("onFirstFrame", 0, "");
+    SaveSoon();
     return;
   }
   emscripten_cancel_main_loop();
@@ -409,6 +422,11 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void vrakel_send_message(const char* object, const char* method, const char* value) {
   if (engine::Engine::TryGet() == nullptr || object == nullptr || method == nullptr) return;
   engine::Application::DeliverMessage(object, method, value != nullptr ? value : "");
+}
+
+// The page is going away: what is not saved yet is saved now.
+EMSCRIPTEN_KEEPALIVE void vrakel_save() {
+  if (engine::Engine* running = engine::Engine::TryGet()) running->store().Save();
 }
 
 // What the page and its tests read of the running game, as JSON.
