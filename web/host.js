@@ -26,7 +26,6 @@
   const cover = document.getElementById("cover");
   const fill = document.getElementById("fill");
   const status = document.getElementById("status");
-  const started = performance.now();
 
   const pending = [];
   let running = false;
@@ -106,7 +105,7 @@
       print[name].call(console, text);
     },
     onFirstFrame() {
-      host.firstFrameMs = performance.now() - started;
+      host.firstFrameMs = performance.now();  // since the navigation began
       running = true;
       for (const message of pending.splice(0)) host.SendMessage(...message);
       readyToStart();
