@@ -37,7 +37,7 @@ web:
 
 web-build:
 	$(WEB_ENV) cmake --preset web >/dev/null
-	$(WEB_ENV) cmake --build --preset web
+	$(WEB_ENV) cmake --build --preset web -j$(JOBS)
 
 # The page's tests in headless Chromium; the figures land in build-web/figures.json.
 web-test: web
