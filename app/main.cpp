@@ -26,6 +26,7 @@
 #endif
 
 #include "Options.hpp"
+#include "engine/Audio.hpp"
 #include "engine/DesktopBackend.hpp"
 #include "engine/Engine.hpp"
 #include "engine/FramePresenter.hpp"
@@ -34,9 +35,8 @@
 #include "engine/LoadError.hpp"
 #include "engine/Log.hpp"
 #include "engine/OffscreenContext.hpp"
-#include "engine/Script.hpp"
-#include "engine/Audio.hpp"
 #include "engine/Scenes.hpp"
+#include "engine/Script.hpp"
 #include "engine/Time.hpp"
 #include "engine/Ui.hpp"
 #include "game/AutoPlayer.hpp"
@@ -317,7 +317,8 @@ class Session {
         !options_.screenshot.empty() && engine_->clock().frameCount() == screenshotFrame_;
     if (drawOffscreen_ && (benchmark_ || screenshotNow)) {
       offscreen_.Draw(*engine_);
-      if (screenshotNow) engine::SaveScreenshot(options_.screenshot.string(), options_.width, options_.height);
+      if (screenshotNow)
+        engine::SaveScreenshot(options_.screenshot.string(), options_.width, options_.height);
     }
     backend_->EndFrame(*engine_);
     if (benchmark_ && (window_ || drawOffscreen_)) {
@@ -370,10 +371,12 @@ int Run(const app::ProgramOptions& options) {
 // animation frame (or as fast as it can for --benchmark-frames) until the
 // run ends. The page hears the log and the frames through Module hooks.
 
+// clang-format off
 EM_JS(void, TellPage, (const char* hook, int number, const char* text), {
   const handler = Module[UTF8ToString(hook)];
   if (typeof handler === "function") handler(number, UTF8ToString(text));
 });
+// clang-format on
 
 // A page can be closed at any moment and no quit follows: changed saved
 // data is written soon after the change, at most once a second.

@@ -62,7 +62,8 @@ void CompareMany(int count) {
       const auto bits = static_cast<Bits>(random());
       std::memcpy(&value, &bits, sizeof value);
     }
-    for (auto format : {floatchars::Format::Shortest, floatchars::Format::Fixed, floatchars::Format::Scientific}) {
+    for (auto format :
+         {floatchars::Format::Shortest, floatchars::Format::Fixed, floatchars::Format::Scientific}) {
       const std::string text = Std(value, format);
       ASSERT_EQ(Ours(value, format), text) << "format " << static_cast<int>(format);
       ExpectSameReading<T>(text);
@@ -74,20 +75,38 @@ TEST(FloatChars, FloatsWriteAndReadAsTheStandardLibraryDoes) { CompareMany<float
 TEST(FloatChars, DoublesWriteAndReadAsTheStandardLibraryDoes) { CompareMany<double, std::uint64_t>(200000); }
 
 TEST(FloatChars, EdgeValuesWriteAsTheStandardLibraryDoes) {
-  const double values[] = {0.0, -0.0, 1.0, 0.1, 0.001, 0.0001, 1e15, 1e16, 1e21, 1e22, 1e23, 123456789012345678.0,
-                           5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, 9007199254740993.0,
-                           HUGE_VAL, -HUGE_VAL, NAN};
+  const double values[] = {0.0,
+                           -0.0,
+                           1.0,
+                           0.1,
+                           0.001,
+                           0.0001,
+                           1e15,
+                           1e16,
+                           1e21,
+                           1e22,
+                           1e23,
+                           123456789012345678.0,
+                           5e-324,
+                           2.2250738585072014e-308,
+                           1.7976931348623157e308,
+                           9007199254740993.0,
+                           HUGE_VAL,
+                           -HUGE_VAL,
+                           NAN};
   for (double value : values)
-    for (auto format : {floatchars::Format::Shortest, floatchars::Format::Fixed, floatchars::Format::Scientific}) {
+    for (auto format :
+         {floatchars::Format::Shortest, floatchars::Format::Fixed, floatchars::Format::Scientific}) {
       EXPECT_EQ(Ours(value, format), Std(value, format)) << value;
       EXPECT_EQ(Ours(static_cast<float>(value), format), Std(static_cast<float>(value), format)) << value;
     }
 }
 
 TEST(FloatChars, OutOfRangeAndMalformedTextsReadAsTheStandardLibraryDoes) {
-  const char* texts[] = {"1e400", "-1e400", "1e-400", "-1e-400", "1e-310", "1e39", "1e-46", "3.4e38", "inf",
-                         "-inf", "infinity", "nan", "0", "-0", "0e999", "+1", "", "-", "abc", "0x10", "1.5e",
-                         "00012", ".5", "5.", "1e+", "1,5"};
+  const char* texts[] = {"1e400",  "-1e400", "1e-400", "-1e-400",  "1e-310", "1e39", "1e-46",
+                         "3.4e38", "inf",    "-inf",   "infinity", "nan",    "0",    "-0",
+                         "0e999",  "+1",     "",       "-",        "abc",    "0x10", "1.5e",
+                         "00012",  ".5",     "5.",     "1e+",      "1,5"};
   for (const char* text : texts) {
     ExpectSameReading<float>(text);
     ExpectSameReading<double>(text);

@@ -18,6 +18,7 @@ namespace {
 
 // "1\nhost\npath" for an address the browser's URL parser reads (the path
 // percent-decoded where it decodes), "0\nreason" for one it refuses.
+// clang-format off
 EM_JS(char*, ParseUrlWithBrowser, (const char* text), {
   let answer;
   try {
@@ -33,6 +34,7 @@ EM_JS(char*, ParseUrlWithBrowser, (const char* text), {
   stringToUTF8(answer, out, size);
   return out;
 });
+// clang-format on
 
 unsigned long Milliseconds(double seconds) {
   if (!std::isfinite(seconds)) return 1;

@@ -10,7 +10,7 @@ struct UrlParts {
   bool valid = false;
   std::string error;  // why the address cannot be read, when not valid
   std::string host;
-  std::string path;   // percent-decoded
+  std::string path;  // percent-decoded
 };
 
 UrlParts ParseUrl(const std::string& url);

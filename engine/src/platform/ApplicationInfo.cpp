@@ -191,6 +191,7 @@ namespace {
 
 // The browser's text for `what` ("language" or "model"), in memory the
 // caller frees.
+// clang-format off
 EM_JS(char*, BrowserFact, (const char* what), {
   const key = UTF8ToString(what);
   let text = "";
@@ -201,12 +202,15 @@ EM_JS(char*, BrowserFact, (const char* what), {
   stringToUTF8(text, out, size);
   return out;
 });
+// clang-format on
 
 // noopener: the opened page gets no handle back on the game's page (and
 // window.open then answers null, so there is nothing to check).
+// clang-format off
 EM_JS(void, OpenInBrowserTab, (const char* url), {
   window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
 });
+// clang-format on
 
 std::string TakeBrowserFact(const char* what) {
   char* raw = BrowserFact(what);
@@ -237,7 +241,9 @@ void OpenUrlInBrowser(const std::string& url) {
 #else
 
 RuntimePlatform HostPlatform(bool mobile, bool editor) {
-  return mobile ? RuntimePlatform::Android : editor ? RuntimePlatform::LinuxEditor : RuntimePlatform::LinuxPlayer;
+  return mobile   ? RuntimePlatform::Android
+         : editor ? RuntimePlatform::LinuxEditor
+                  : RuntimePlatform::LinuxPlayer;
 }
 
 std::string DetectDeviceModel() {

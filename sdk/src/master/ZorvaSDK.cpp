@@ -144,7 +144,8 @@ void Bootstrap::Initialize() {
 
   // In a web page the generic web mapping, with no store's choices on top.
   const bool web = engine::Application::platform() == engine::RuntimePlatform::WebGLPlayer;
-  auto mapping = settings->GetPlatformMapping(web ? PlatformType::Web_Generic : PlatformType::Android_Generic);
+  auto mapping =
+      settings->GetPlatformMapping(web ? PlatformType::Web_Generic : PlatformType::Android_Generic);
   if (!mapping)
     return StopStartup("\"" + assetsName + "\", field \"platformProfiles\": no platform mappings.");
 

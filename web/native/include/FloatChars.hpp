@@ -90,7 +90,8 @@ std::string Layout(T value, Format format) {
     else
       fixed = digits + std::string(static_cast<std::size_t>(exponent), '0');
   } else if (const int point = count + exponent; point > 0) {
-    fixed = digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+    fixed = digits.substr(0, static_cast<std::size_t>(point)) + "." +
+            digits.substr(static_cast<std::size_t>(point));
   } else {
     fixed = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
   }

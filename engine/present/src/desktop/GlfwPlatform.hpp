@@ -73,7 +73,8 @@ inline bool ReadGamepad(float axes[6], unsigned char buttons[15]) {
 
 inline void SetRawMotion([[maybe_unused]] GLFWwindow* window, [[maybe_unused]] bool on) {
 #ifndef __EMSCRIPTEN__
-  if (glfwRawMouseMotionSupported()) glfwSetInputMode(window, GLFW_RAW_MOUSE_MOTION, on ? GLFW_TRUE : GLFW_FALSE);
+  if (glfwRawMouseMotionSupported())
+    glfwSetInputMode(window, GLFW_RAW_MOUSE_MOTION, on ? GLFW_TRUE : GLFW_FALSE);
 #endif
 }
 
