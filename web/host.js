@@ -88,6 +88,9 @@
       cover.removeEventListener("click", start);
       cover.classList.add("hidden");
       canvas.focus();
+      // This click is the gesture pointer lock needs; later ones on the
+      // canvas lock it whenever the game wants mouse look.
+      if (host.state().cursorLocked && canvas.requestPointerLock) canvas.requestPointerLock();
     });
   }
 

@@ -162,8 +162,12 @@ def test_click_reaches_game(page, figures):
     page.click_text("Play")
     # The loading screen offers Continue once it has counted to 100 %.
     page.click_text("Continue")
-    state = page.wait_state(lambda s: s["scene"] == "Game", "the Game scene", 30)
+    state = page.wait_state(lambda s: s["scene"] == "Game" and s["cursorLocked"], "the Game scene", 30)
     assert state["timeScale"] > 0, "the game is stopped: %s" % brief(state)
+    # Mouse look: a click on the canvas takes the pointer lock the game asked for.
+    page.click_at(WIDTH / 2, HEIGHT / 2)
+    page.browser.wait_for("return document.pointerLockElement === document.getElementById('canvas')", 10,
+                          "the pointer lock")
 
 
 def test_hidden_document_pauses(page, figures):
