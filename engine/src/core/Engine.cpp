@@ -54,9 +54,7 @@ Engine::Engine(EngineOptions options)
 
   application_.isEditor = options_.editor;
   application_.isMobilePlatform = options_.mobile;
-  application_.platform = options_.mobile   ? RuntimePlatform::Android
-                          : options_.editor ? RuntimePlatform::LinuxEditor
-                                            : RuntimePlatform::LinuxPlayer;
+  application_.platform = HostPlatform(options_.mobile, options_.editor);
   application_.systemLanguage = DetectSystemLanguage();
   application_.deviceModel = DetectDeviceModel();
   application_.screenWidth = options_.screenWidth;

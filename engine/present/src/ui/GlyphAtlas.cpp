@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "engine/Log.hpp"
 #include "ui/FontSource.hpp"
@@ -34,9 +35,12 @@ GlyphAtlas::GlyphAtlas() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  // One coverage channel read as white with that alpha.
-  const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-  for (int i = 0; i < 4; ++i) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+  // One coverage channel read as white with that alpha (WebGL has no
+  // swizzle: there the atlas goes up as white RGBA, four times the size).
+  if (GlHasTextureSwizzle()) {
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    for (int i = 0; i < 4; ++i) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+  }
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
   atlas_.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture_)));
 }
@@ -132,7 +136,13 @@ void GlyphAtlas::Upload() {
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  if (GlHasTextureSwizzle()) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  } else {
+    std::vector<unsigned char> white(static_cast<std::size_t>(width) * height * 4, 255);
+    for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i) white[i * 4 + 3] = pixels[i];
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+  }
   glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
   // The pixels are on the GPU now; the atlas keeps only where things are.
