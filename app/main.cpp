@@ -230,7 +230,9 @@ int Run(const app::ProgramOptions& options) {
     }
 
     std::optional<game::AutoPlayer> autoplayer;
-    if (options.autoplay) autoplayer.emplace(*engine);
+    if (options.autoplay)
+      autoplayer.emplace(
+          *engine, options.explore ? game::AutoPlayer::Mode::Explore : game::AutoPlayer::Mode::AllKnowing);
     std::size_t reported = 0;  // matches the built-in player finished and we printed
     FrameTimes frameTimes;
 
@@ -284,8 +286,16 @@ int Run(const app::ProgramOptions& options) {
         std::printf("Benchmark: no frames were drawn (no window and no off-screen context).\n");
       }
     }
-    if (autoplayer && !autoplayer->outcome())
-      std::printf("Autoplay: the match did not end (%s).\n", reason.c_str());
+    if (autoplayer && !autoplayer->outcome()) {
+      // The explorer tells how far it got: what it found, and what it never saw.
+      const auto progress = autoplayer->progress();
+      std::string got;
+      if (progress && progress->explored) {
+        got = game::AutoPlayer::Describe(*progress);
+        got = " after" + got.substr(got.find(" in ") + 3);
+      }
+      std::printf("Autoplay: the match did not end (%s)%s.\n", reason.c_str(), got.c_str());
+    }
     engine->Shutdown();
     // The window and its context go before the engine they drew.
     backend.reset();
