@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "engine/Scenes.hpp"
@@ -102,6 +103,14 @@ const std::vector<Option>& Options() {
       {"--benchmark-frames", "N", "draw N frames as fast as possible, report frame times, then stop",
        [](ProgramOptions& o, std::string_view v) {
          o.benchmarkFrames = ParseNumber<std::uint64_t>("--benchmark-frames", v, 1, kAnyNumber);
+       }},
+      {"--ad-faults", "LIST", "make the stand-in ad plugin misbehave: comma-separated names, see README",
+       [](ProgramOptions& o, std::string_view v) {
+         try {
+           o.adFaults = engine::StandInAdMediation::ParseFaults(v);
+         } catch (const std::invalid_argument& e) {
+           throw UsageError(std::string("--ad-faults: ") + e.what());
+         }
        }},
   };
   return options;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/AdMediation.hpp"
+
 namespace app {
 
 struct ProgramOptions {
@@ -31,6 +33,7 @@ struct ProgramOptions {
   std::filesystem::path screenshot;              // empty: none
   std::optional<std::uint64_t> screenshotFrame;  // none: kDefaultScreenshotFrame
   std::optional<std::uint64_t> benchmarkFrames;  // none: no benchmark
+  engine::StandInAdMediation::Faults adFaults;   // how the stand-in ad plugin misbehaves
 
   static constexpr std::uint64_t kDefaultScreenshotFrame = 60;
 };

@@ -192,6 +192,8 @@ int Run(const app::ProgramOptions& options) {
   std::optional<engine::Engine> engine;
   try {
     engine.emplace(engineOptions);
+    if (auto* standIn = dynamic_cast<engine::StandInAdMediation*>(&engine->adMediation()))
+      standIn->options.faults = options.adFaults;
     if (!engine->scenes().HasScene(options.scene)) {
       engine::Log::Error("Unknown scene \"" + options.scene + "\": there is no " +
                          engine->scenes().PathOf(options.scene).string() + ".");

@@ -4,10 +4,15 @@
 
 #include <optional>
 
+#include "engine/AudioSource.hpp"
+#include "engine/Camera.hpp"
 #include "engine/Engine.hpp"
+#include "engine/Light.hpp"
 #include "engine/Log.hpp"
+#include "engine/MeshRenderer.hpp"
 #include "engine/NavMesh.hpp"
 #include "engine/Scenes.hpp"
+#include "engine/Ui.hpp"
 #include "game/AutoPlayer.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 
@@ -75,5 +80,47 @@ void BM_GameFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
+
+// What the presentation asks the world for every frame in the level: meshes,
+// lights, cameras, canvases and audio sources, from the index by type...
+void BM_FindByTypeInLevel(benchmark::State& state) {
+  GameSession session;
+  engine::World& world = session.engine().world();
+  session.engine().scenes().LoadSceneNow("Game");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(world.FindObjectsOfType<engine::MeshRenderer>());
+    benchmark::DoNotOptimize(world.FindObjectsOfType<engine::Light>());
+    benchmark::DoNotOptimize(world.FindObjectsOfType<engine::Camera>());
+    benchmark::DoNotOptimize(world.FindObjectsOfType<engine::Canvas>());
+    benchmark::DoNotOptimize(world.FindObjectsOfType<engine::AudioSource>(true));
+  }
+  state.counters["components"] = static_cast<double>(world.componentCount());
+}
+BENCHMARK(BM_FindByTypeInLevel)->Unit(benchmark::kMicrosecond);
+
+// ...and as five scans of every object would answer it, for comparison.
+template <class T>
+std::vector<T*> Scan(const engine::World& world, bool includeInactive = false) {
+  std::vector<T*> out;
+  for (const auto& o : world.objects()) {
+    if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+    for (const auto& c : o->components())
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+  }
+  return out;
+}
+void BM_FindByTypeInLevelScanning(benchmark::State& state) {
+  GameSession session;
+  engine::World& world = session.engine().world();
+  session.engine().scenes().LoadSceneNow("Game");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Scan<engine::MeshRenderer>(world));
+    benchmark::DoNotOptimize(Scan<engine::Light>(world));
+    benchmark::DoNotOptimize(Scan<engine::Camera>(world));
+    benchmark::DoNotOptimize(Scan<engine::Canvas>(world));
+    benchmark::DoNotOptimize(Scan<engine::AudioSource>(world, true));
+  }
+}
+BENCHMARK(BM_FindByTypeInLevelScanning)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

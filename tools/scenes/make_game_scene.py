@@ -382,9 +382,12 @@ def build_player():
         {"id": "zoomAudio", "name": "ZoomSound",
          "components": [{"type": "AudioSource", "clip": "zoom", "volume": 0.4, "spatial": False}]},
         # Shown by LoseGame at the end of a match: the figure right in the face.
-        {"id": "caught", "name": "CaughtFigure", "active": False, "position": [0.0, -0.4, 0.9],
+        # It lunges into the view when it shows, from 2.4 m to 0.9 m.
+        {"id": "caught", "name": "CaughtFigure", "active": False, "position": [0.0, -0.4, 2.4],
          "components": [mesh("Capsule", FIGURE_BODY, FIGURE, castShadows=False),
-                        {"type": "AudioSource", "clip": "sting", "playOnAwake": True, "spatial": False}],
+                        {"type": "AudioSource", "clip": "sting", "playOnAwake": True, "spatial": False},
+                        {"type": "Animator", "clips": [{"name": "Lunge", "tracks": [
+                            {"kind": "Move", "from": [0.0, 0.0, 0.0], "to": [0.0, 0.0, -1.5], "duration": 0.25}]}]}],
          "children": figure_limbs(cast_shadows=False)},
     ]
     camera = {"id": "camera", "name": "PlayerCamera", "tag": "MainCamera", "position": [0.0, 0.7, 0.0],
@@ -398,10 +401,15 @@ def build_player():
                   {"type": "CameraControl", "cameraPlayer": ref("camera"), "Zoom": 60.0,
                    "audioSource": ref("zoomAudio"), "plusButton": ref("zoomOut"), "minusButton": ref("zoomIn")},
                   {"type": "FlashLightSystems", "light": ref("flashlight"), "flashLightAudio": ref("flashClick"),
-                   "EnergySlider": ref("energyBar"), "EnergyColor": ref("energyIcon"),
+                   "EnergySlider": ref("energyBar"), "EnergyColor": ref("energyFill"),
                    "BatteryCountText": ref("batteryCount"), "BatteryCount": 0, "EnergyValue": 100.0},
               ],
               "children": camera_children}
+    # Steps sound at the feet, from one foot and then the other.
+    footsteps = {"id": "footsteps", "name": "Footsteps", "position": [0.0, -0.9, 0.0],
+                 "components": [{"type": "AudioSource", "volume": 1.0},
+                                {"type": "Footsteps", "controller": ref("player"),
+                                 "clips": ["footstep%d" % n for n in range(1, 5)]}]}
     return {"id": "player", "name": "Player", "tag": "Player", "position": r3(PLAYER_START),
             "components": [
                 {"type": "FirstPersonInput", "joystick": ref("joystick"), "lookPad": ref("lookPad")},
@@ -411,27 +419,33 @@ def build_player():
                 # eyes so the pick ray from the camera never starts inside it.
                 {"type": "CapsuleCollider", "radius": 0.3, "height": 1.2, "center": [0.0, -0.3, 0.0]},
             ],
-            "children": [camera]}
+            "children": [camera, footsteps]}
 
 
 def build_stalker():
     return {"id": "stalker", "name": "Vrakel", "position": r3(STALKER_START),
             "components": [
-                {"type": "VrakelMan", "player": ref("player"), "raycastDistance": 10.0, "teleportDistance": 55.0,
-                 "chaseDistance": 35.0, "glitch": ref("camera"), "glitchAudio": ref("glitchAudio"),
-                 "loseGame": ref("match"), "lookTimeThreshold": 3.0},
+                {"type": "VrakelMan", "player": ref("player"), "raycastDistance": 10.0, "teleportDistance": 50.0,
+                 "chaseDistance": 30.0, "glitch": ref("camera"), "glitchAudio": ref("glitchAudio"),
+                 "loseGame": ref("match"), "lookTimeThreshold": 3.0, "jumpSound": ref("stalker")},
                 mesh("Capsule", FIGURE_BODY, FIGURE),
+                # The sting as it jumps into the player's face: music, not a place.
+                {"type": "AudioSource", "clip": "sting", "spatial": False},
             ],
             "children": figure_limbs(cast_shadows=True)}
 
 
 # The stalker grows more dangerous at each page milestone: it may stray less
 # far before it re-appears (chase), re-appears nearer (teleport) and sees the
-# player's stare from farther (ray). (chase, teleport, ray) per milestone.
+# player's stare from farther (ray). (chase, teleport, ray) per milestone; the
+# figure starts with its component's own 30, 50 and 10, and every step
+# tightens. Play-tested with scripts/autoplay-report over seeds 1 to 40: the
+# built-in player wins 38 of 40 (median win 159 s); a gentler start (chase 35,
+# teleport 55) let it win all 40.
 MILESTONES = [
-    ("OnCollect1Page", 32.0, 50.0, 12.0),
-    ("OnCollect3Pages", 28.0, 44.0, 14.0),
-    ("OnCollect5Pages", 24.0, 38.0, 16.0),
+    ("OnCollect1Page", 28.0, 46.0, 12.0),
+    ("OnCollect3Pages", 25.0, 42.0, 14.0),
+    ("OnCollect5Pages", 22.0, 38.0, 16.0),
     ("OnCollect7Pages", 20.0, 32.0, 18.0),
 ]
 # After the last page the ending plays in 5 s; the stalker backs off so it does
@@ -441,10 +455,11 @@ ENDING_DISTANCE = 80.0
 
 def milestone_events():
     events = {}
-    for event, chase, teleport, ray in MILESTONES:
+    for level, (event, chase, teleport, ray) in enumerate(MILESTONES, start=1):
         events[event] = [call("stalker", "SetChaseDistance", chase, "VrakelMan"),
                          call("stalker", "SetTeleportDistance", teleport, "VrakelMan"),
-                         call("stalker", "SetRayDistance", ray, "VrakelMan")]
+                         call("stalker", "SetRayDistance", ray, "VrakelMan"),
+                         call("tension", "SetLevel", level, "TensionBed")]
     events["OnCollectAllPages"] = [call("stalker", "SetChaseDistance", ENDING_DISTANCE, "VrakelMan"),
                                    call("stalker", "SetTeleportDistance", ENDING_DISTANCE, "VrakelMan"),
                                    call("match", "WinGame", component="LoseGame")]
@@ -503,18 +518,30 @@ def build_hud():
     hud = [
         ui("crosshair", "Crosshair", widget("Image", centre, centre, (0, 0), (6, 6), color=[1, 1, 1, 0.6],
                                             raycastTarget=False)),
+        # "Collected N of 8 pages": GameManager sets "Take" on a take and clears
+        # it 4 s later; the message fades in, settling from a slightly larger
+        # size, and fades out again.
         ui("pagesMessage", "PagesMessage",
-           widget("Text", top, (0.5, 0.0), (0, 60), (1200, 80), text="", fontSize=48),
-           extra=[{"type": "Animator", "parameters": {"Take": False}}]),
+           widget("Text", top, (0.5, 0.0), (0, 60), (1200, 80), text="", fontSize=48), active=False,
+           extra=[{"type": "CanvasGroup", "alpha": 0.0},
+                  {"type": "Animator", "parameters": {"Take": False}, "clips": [
+                      {"name": "TakeIn", "parameter": "Take", "value": True, "tracks": [
+                          {"kind": "Show"},
+                          {"kind": "Fade", "from": 0.0, "to": 1.0, "duration": 0.3},
+                          {"kind": "Scale", "from": 1.15, "to": 1.0, "duration": 0.3}]},
+                      {"name": "TakeOut", "parameter": "Take", "value": False, "tracks": [
+                          {"kind": "Fade", "to": 0.0, "duration": 0.8},
+                          {"kind": "Hide", "at": 0.8}]}]}]),
         ui("pressE", "PressE", widget("Text", centre, (0.5, 0.0), (0, 90), (600, 50), text="Press E",
                                       fontSize=32, color=[0.85, 0.85, 0.85, 1.0]), active=False),
         ui("pageName", "ItemName", widget("Text", centre, (0.5, 0.0), (0, 40), (900, 50), text="",
                                           fontSize=36), active=False),
-        ui("energyIcon", "EnergyIcon", widget("Image", (0.0, 0.0), (0.0, 0.0), (40, 40), (40, 40),
-                                              color=[0, 1, 0, 1], raycastTarget=False)),
-        ui("energyBar", "EnergyBar", widget("Slider", (0.0, 0.0), (0.0, 0.0), (95, 48), (300, 24),
+        # The charge bar: its fill is an image, which FlashLightSystems colours by charge.
+        ui("energyBar", "EnergyBar", widget("Slider", (0.0, 0.0), (0.0, 0.0), (40, 48), (300, 24),
                                             minValue=0.0, maxValue=100.0, value=100.0, interactable=False,
-                                            raycastTarget=False)),
+                                            raycastTarget=False, fillImage=ref("energyFill")),
+           children=[ui("energyFill", "EnergyFill", widget("Image", (0.0, 0.0), (0.0, 0.0), (0, 0), (300, 24),
+                                                          color=[0, 1, 0, 1], raycastTarget=False))]),
         ui("batteryLabel", "BatteryLabel", widget("Text", (0.0, 0.0), (0.0, 0.0), (40, 95), (200, 40),
                                                   text="Batteries:", fontSize=28, alignment="MiddleLeft")),
         ui("batteryCount", "BatteryCount", widget("Text", (0.0, 0.0), (0.0, 0.0), (200, 95), (80, 40), text="0",
@@ -539,8 +566,15 @@ def build_hud():
         ui("sensitivitySlider", "SensitivitySlider", widget("Slider", centre, centre, (0, 300), (600, 36),
                                                             minValue=0.5, maxValue=10.0, value=2.0)),
     ])
+    # LoseGame shows the lose panel 2 s after the catch: it fades in while its
+    # title settles from a larger size.
     lose_panel = ui("losePanel", "LosePanel", widget("Image", centre, centre, (0, 0), (1920, 1080),
-                                                     color=[0.15, 0.0, 0.0, 0.9]), active=False, children=[
+                                                     color=[0.15, 0.0, 0.0, 0.9]), active=False,
+                    extra=[{"type": "CanvasGroup", "alpha": 0.0},
+                           {"type": "Animator", "clips": [{"name": "Open", "tracks": [
+                               {"kind": "Fade", "from": 0.0, "to": 1.0, "duration": 1.0},
+                               {"kind": "Scale", "target": ref("loseTitle"), "from": 1.3, "to": 1.0,
+                                "duration": 1.0}]}]}], children=[
         ui("loseTitle", "LoseTitle", widget("Text", top, (0.5, 0.0), (0, 260), (1200, 100),
                                             text="It found you.", fontSize=72)),
         button("loseRestartButton", "LoseRestartButton", "Try again", centre, (0, 0), (420, 100),
@@ -554,6 +588,36 @@ def build_hud():
 
 
 TOUCH_CONTROLS = ["lookPad", "joystick", "zoomOut", "zoomIn", "flashButton", "batteryButton", "pauseButton"]
+
+
+# What the glitch's static sounds like at each of its volumes, which follow
+# the stalker's distance (0 at 30 m, 1 at 5 m). Against the wind it is a faint
+# crackle far off (-20 dB at 0.2, 25 m), rises steadily as the figure nears
+# (-3 dB at 0.8, the stare's reach of 10 m), is level with the wind at 0.85
+# (8.75 m) and only stands out above it when the figure is in the player's
+# face (+4 dB at 0.9, +8 dB at 1).
+STATIC_MIX = [[0.0, 0.0], [0.2, 0.027], [0.4, 0.048], [0.6, 0.097], [0.7, 0.136], [0.8, 0.193], [0.85, 0.272],
+              [0.9, 0.431], [1.0, 0.684]]
+
+# The night around the player: the random ambience never plays the stalker's
+# own sounds (the sting, the static) or the flashlight's click.
+FOREST_SOUNDS = ["twig", "owl", "creak", "rustle"]
+
+# The tension bed: the drone and the layers the page milestones bring in, in
+# order, with their full volumes (each a few dB under the wind).
+TENSION_LAYERS = [("DroneBed", "drone", 0.28), ("DroneThrob", "throb", 0.41), ("DroneStrings", "strings", 0.19),
+                  ("DroneHeartbeat", "heartbeat", 0.2), ("DronePulse", "pulse", 0.18)]
+
+
+def build_tension():
+    layers = [{"id": "tension%d" % i, "name": name,
+               "components": [{"type": "AudioSource", "clip": clip, "volume": volume, "loop": True,
+                               "playOnAwake": True, "spatial": False}]}
+              for i, (name, clip, volume) in enumerate(TENSION_LAYERS)]
+    return {"id": "tension", "name": "TensionBed",
+            "components": [{"type": "TensionBed", "layers": [ref(layer["id"]) for layer in layers],
+                            "fadeSeconds": 4.0}],
+            "children": layers}
 
 
 def build_logic(spawn_ids):
@@ -578,17 +642,17 @@ def build_logic(spawn_ids):
                          "sensetive": 2.0}]},
         {"id": "glitchAudio", "name": "GlitchSound",
          "components": [{"type": "AudioSource", "clip": "static", "volume": 0.0, "loop": True, "playOnAwake": True,
-                         "spatial": False}]},
+                         "spatial": False, "volumeCurve": STATIC_MIX}]},
         {"id": "breathing", "name": "Breathing",
          "components": [{"type": "AudioSource", "clip": "breath", "volume": 0.0, "loop": True, "playOnAwake": True,
                          "spatial": False}]},
         {"id": "wind", "name": "Wind",
-         "components": [{"type": "AudioSource", "clip": "wind", "volume": 0.35, "loop": True, "playOnAwake": True,
+         "components": [{"type": "AudioSource", "clip": "wind", "volume": 0.5, "loop": True, "playOnAwake": True,
                          "spatial": False}]},
         {"id": "ambience", "name": "Ambience",
-         "components": [{"type": "AudioSource", "volume": 0.7},
-                        {"type": "AmbienceSound", "Player": ref("player"), "soundsFX": ["sting", "static", "click"],
-                         "minTime": 8.0, "maxTime": 20.0, "radius": 12.0}]},
+         "components": [{"type": "AudioSource", "volume": 1.0},
+                        {"type": "AmbienceSound", "Player": ref("player"), "soundsFX": FOREST_SOUNDS,
+                         "minTime": 5.0, "maxTime": 15.0, "radius": 5.0}]},
     ]
 
 
@@ -610,6 +674,7 @@ def build_scene():
     objects.append(build_player())
     objects.append(build_stalker())
     objects += build_logic([p["id"] for p in spawn_points])
+    objects.append(build_tension())
     objects += build_hud()
     objects.append({"id": "forest", "name": "Forest", "children": trees})
     return {"objects": objects, "templates": page_templates()}

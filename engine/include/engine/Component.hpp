@@ -78,6 +78,7 @@ class Component {
   friend class World;
 
   GameObject* owner_ = nullptr;
+  std::uint64_t trackOrder_ = 0;  // when it joined the world, after its object's earlier components
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;

@@ -98,6 +98,7 @@ class GameObject {
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   std::uint64_t id_ = 0;
+  std::uint64_t adoptOrder_ = 0;  // when it joined the world: the order of find-by-type results
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool persistent_ = false;

@@ -7,6 +7,12 @@
 // and sizes are in reference pixels of a 1920x1080 canvas, scaled to the
 // screen by min(width / 1920, height / 1080).
 //
+// An object's transform scale (its x) scales its widget about the widget's
+// pivot, with everything under it (offsets, sizes and font sizes), and a
+// CanvasGroup's alpha fades everything drawn under it (the object's own
+// widget included); both multiply down the tree. That is what an Animator's
+// Scale and Fade tracks move.
+//
 // Once a frame, after all Updates, every active canvas:
 //   - routes input to its widgets: a pointer press goes to the topmost active
 //     widget under the pointer that is a pointer target (later in the
@@ -109,8 +115,10 @@ class Widget : public Component {
   bool interactable = true;      // false: takes no input (a press on it still stops there)
   bool raycastTarget = true;     // false: pointer presses pass through it
 
-  // This widget's rectangle in screen pixels inside `parent`.
-  Rect Layout(const Rect& parent, float scale) const;
+  // This widget's rectangle in screen pixels inside `parent`, whose offsets
+  // are scaled by `scale`; `ownScale` (the object's transform scale) scales
+  // the rectangle further about its pivot.
+  Rect Layout(const Rect& parent, float scale, float ownScale = 1.0f) const;
   // Appends what this widget draws in `rect`.
   virtual void Draw(const Rect& /*rect*/, std::vector<UiDrawCommand>& /*out*/) const {}
   // A pointer went down (at `point`, screen pixels) or up on this widget.
@@ -136,13 +144,23 @@ class Canvas : public Component {
   struct Placed {
     Widget* widget;
     Rect rect;
+    float alpha;  // the product of the CanvasGroups above and on it
+    float zoom;   // the product of the transform scales above and on it
   };
-  void Collect(GameObject& object, const Rect& parent, float scale);
+  void Collect(GameObject& object, const Rect& parent, float scale, float alpha, float zoom);
   void RouteInput();
 
   std::vector<Placed> placed_;
   std::vector<UiDrawCommand> lastDraw_;
   std::uint64_t pressedObject_ = 0;  // the object that took the latest press
+};
+
+// Fades everything drawn on its object and under it: the drawn colours'
+// alpha is multiplied by `alpha` (0 invisible, 1 as authored). Input is not
+// changed: a faded-out button still takes presses while its object is active.
+class CanvasGroup : public Component {
+ public:
+  float alpha = 1.0f;  // 0..1
 };
 
 // Extra pointer listeners on a widget's object (e.g. a hold-to-act button).
@@ -220,6 +238,11 @@ class Toggle : public Widget {
 };
 
 // A value in [minValue, maxValue], set by pressing along its width.
+//
+// The filled part is drawn in `fillColor` by the slider itself, or, when
+// `fillImage` is set (usually a child image covering the slider), by that
+// image: the slider keeps its fillAmount at the value's fraction, and whoever
+// colours the bar colours the image.
 class Slider : public Widget {
  public:
   float minValue = 0.0f;
@@ -227,6 +250,7 @@ class Slider : public Widget {
   float value = 0.0f;  // as authored; change it through SetValue to notify
   Color color{0.3f, 0.3f, 0.3f, 1};
   Color fillColor{1, 1, 1, 1};
+  Image* fillImage = nullptr;  // draws the filled part instead of fillColor
 
   // Clamps `v` into range; listeners hear the result when it differs from the
   // current value.
@@ -238,10 +262,12 @@ class Slider : public Widget {
   // The value as a fraction of the range (0 for an empty range).
   float normalizedValue() const;
   void OnCreate() override;
+  void Start() override { SyncFillImage(); }
   void Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const override;
   void PointerDown(const Rect& rect, const Vector2& point) override;
 
  private:
+  void SyncFillImage();
   ListenerList<float> listeners_;
 };
 

@@ -49,16 +49,72 @@ GameObject& World::Adopt(std::unique_ptr<GameObject> object) {
   GameObject& ref = *object;
   ref.world_ = this;
   ref.live_ = true;
+  ref.adoptOrder_ = nextAdoptOrder_++;
   byId_[ref.id_] = &ref;
   objects_.push_back(std::move(object));
   for (const auto& c : ref.components_) Track(*c);
   return ref;
 }
 
+bool World::CreatedBefore(const Component* a, const Component* b) {
+  const std::uint64_t objectA = a->owner_->adoptOrder_, objectB = b->owner_->adoptOrder_;
+  return objectA != objectB ? objectA < objectB : a->trackOrder_ < b->trackOrder_;
+}
+
 void World::Track(Component& component) {
+  component.trackOrder_ = nextTrackOrder_++;
+  // Nearly always the newest of its type; a component added later to an
+  // older object goes in among the others of its type.
+  std::vector<Component*>& bucket = byType_[typeid(component)];
+  if (bucket.empty() || CreatedBefore(bucket.back(), &component))
+    bucket.push_back(&component);
+  else
+    bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), &component, CreatedBefore), &component);
+
   // Transforms have no callbacks; keeping them out makes every pass shorter.
   if (dynamic_cast<Transform*>(&component)) return;
   components_.push_back(&component);
+}
+
+void World::ForEachOfType(std::type_index query, bool (*isA)(const Component&), bool includeInactive,
+                          const std::function<bool(Component&)>& visit) const {
+  auto usable = [&](const Component* c) {
+    return !c->destroyed_ && !c->owner_->destroyed_ && (includeInactive || c->owner_->activeInHierarchy());
+  };
+  // The lists of the types that are `query`; one in nearly every case.
+  const std::vector<Component*>* lists[8];
+  std::vector<const std::vector<Component*>*> more;
+  std::size_t count = 0;
+  auto& known = isA_[query];
+  for (const auto& [type, bucket] : byType_) {
+    if (bucket.empty()) continue;
+    auto it = known.find(type);
+    if (it == known.end()) it = known.emplace(type, isA(*bucket.front())).first;
+    if (!it->second) continue;
+    if (count < std::size(lists))
+      lists[count] = &bucket;
+    else
+      more.push_back(&bucket);
+    ++count;
+  }
+  if (count == 1) {
+    for (Component* c : *lists[0])
+      if (usable(c) && !visit(*c)) return;
+    return;
+  }
+  // Several types: merge them into creation order.
+  std::vector<Component*> merged;
+  for (std::size_t i = 0; i < std::min(count, std::size(lists)); ++i)
+    merged.insert(merged.end(), lists[i]->begin(), lists[i]->end());
+  for (const auto* bucket : more) merged.insert(merged.end(), bucket->begin(), bucket->end());
+  std::sort(merged.begin(), merged.end(), CreatedBefore);
+  for (Component* c : merged)
+    if (usable(c) && !visit(*c)) return;
+}
+
+void World::UnindexDestroyed() {
+  for (auto& [type, bucket] : byType_)
+    std::erase_if(bucket, [](const Component* c) { return c->destroyed_ || c->owner_->destroyed_; });
 }
 
 void World::RunOnCreate(Component& component) {
@@ -173,6 +229,8 @@ void World::DestroyMarked() {
     scheduler_.PurgeDestroyed();
 
     std::erase(components_, nullptr);
+    // Before anything is freed: the index reads the flags.
+    UnindexDestroyed();
 
     // Free the destroyed components of live objects, then the destroyed objects.
     for (const auto& o : objects_) {

@@ -16,8 +16,8 @@ float UiScale() {
                   static_cast<float>(Screen::height()) / kUiReferenceHeight);
 }
 
-Rect Widget::Layout(const Rect& parent, float scale) const {
-  const float w = size.x * scale, h = size.y * scale;
+Rect Widget::Layout(const Rect& parent, float scale, float ownScale) const {
+  const float w = size.x * scale * ownScale, h = size.y * scale * ownScale;
   const float ax = parent.x + anchor.x * parent.width + position.x * scale;
   const float ay = parent.y + anchor.y * parent.height + position.y * scale;
   return Rect{ax - pivot.x * w, ay - pivot.y * h, w, h};
@@ -28,15 +28,19 @@ void Widget::PointerUp(const Rect& /*rect*/, const Vector2& /*point*/, bool /*in
 
 // ---- Canvas ----
 
-void Canvas::Collect(GameObject& object, const Rect& parent, float scale) {
+void Canvas::Collect(GameObject& object, const Rect& parent, float scale, float alpha, float zoom) {
   for (GameObject* child : object.ChildObjects()) {
     if (!child->activeInHierarchy()) continue;
+    float childAlpha = alpha;
+    if (auto* group = child->GetComponent<CanvasGroup>(); group && group->enabled())
+      childAlpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+    const float ownScale = std::max(child->transform().localScale().x, 0.0f);
     Rect rect = parent;
     if (auto* widget = child->GetComponent<Widget>(); widget && widget->enabled()) {
-      rect = widget->Layout(parent, scale);
-      placed_.push_back({widget, rect});
+      rect = widget->Layout(parent, scale, ownScale);
+      placed_.push_back({widget, rect, childAlpha, zoom * ownScale});
     }
-    Collect(*child, rect, scale);
+    Collect(*child, rect, scale * ownScale, childAlpha, zoom * ownScale);
   }
 }
 
@@ -53,14 +57,22 @@ void Canvas::LateFrame() {
     return;
   }
   const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-  Collect(gameObject(), screen, UiScale());
+  Collect(gameObject(), screen, UiScale(), 1.0f, 1.0f);
   RouteInput();
   // Draw after input, so this frame's changes show at once. Listeners may
   // have changed the tree: lay it out again.
   placed_.clear();
-  Collect(gameObject(), screen, UiScale());
+  Collect(gameObject(), screen, UiScale(), 1.0f, 1.0f);
   lastDraw_.clear();
-  for (const auto& p : placed_) p.widget->Draw(p.rect, lastDraw_);
+  for (const auto& p : placed_) {
+    const std::size_t first = lastDraw_.size();
+    p.widget->Draw(p.rect, lastDraw_);
+    if (p.alpha == 1.0f && p.zoom == 1.0f) continue;
+    for (std::size_t i = first; i < lastDraw_.size(); ++i) {
+      lastDraw_[i].color.a *= p.alpha;
+      lastDraw_[i].fontSize *= p.zoom;
+    }
+  }
 }
 
 namespace {
@@ -211,7 +223,12 @@ void Slider::SetValue(float v) {
   const float clamped = std::clamp(v, minValue, std::max(minValue, maxValue));
   if (clamped == value) return;
   value = clamped;
+  SyncFillImage();
   listeners_.Notify(value);
+}
+
+void Slider::SyncFillImage() {
+  if (fillImage) fillImage->fillAmount = normalizedValue();
 }
 
 float Slider::normalizedValue() const {
@@ -224,6 +241,7 @@ void Slider::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   back.color = color;
   back.widget = this;
   out.push_back(back);
+  if (fillImage) return;  // the image draws the fill
   back.color = fillColor;
   back.fill = normalizedValue();
   out.push_back(back);
@@ -238,6 +256,8 @@ void Slider::PointerDown(const Rect& rect, const Vector2& point) {
 // ---- Registration ----
 
 ENGINE_REGISTER_COMPONENT(Canvas) { type.Field("sortOrder", &Canvas::sortOrder); }
+
+ENGINE_REGISTER_COMPONENT(CanvasGroup) { type.Field("alpha", &CanvasGroup::alpha); }
 
 ENGINE_REGISTER_COMPONENT(EventTrigger) {
   type.Field("onPointerDown", &EventTrigger::onPointerDown).Field("onPointerUp", &EventTrigger::onPointerUp);
@@ -293,6 +313,7 @@ ENGINE_REGISTER_COMPONENT(Slider) {
       .Field("value", &Slider::value)
       .Field("color", &Slider::color)
       .Field("fillColor", &Slider::fillColor)
+      .Field("fillImage", &Slider::fillImage)
       .Method("SetValue", &Slider::SetValue);
 }
 

@@ -11,6 +11,8 @@
 #include "zorva/device/DeviceBrowser.hpp"
 #include "zorva/device/DeviceCursor.hpp"
 #include "zorva/device/DeviceInfo.hpp"
+#include "zorva/factory/ProviderRegistry.hpp"
+#include "zorva/kernel/Enums.hpp"
 #include "zorva/language/EngineLanguage.hpp"
 #include "zorva/overlay/OverlayMinimal.hpp"
 #include "zorva/prefs/EnginePrefs.hpp"
@@ -41,12 +43,34 @@ BootstrapFactory::BootstrapFactory(const std::shared_ptr<IPlatformMapping>& plat
   else
     pauseEventsFactory = [] { return std::make_shared<DecoyPauseEvents>(); };
 
-  if (mapping.AdsProvider() == AdsProvider::Appodeal)
+  // A provider the project registered for the mapping's choice comes first.
+  if (const AdsMaker* maker = ProviderRegistry::FindAds(mapping.AdsProvider()))
+    adsFactory = [this, make = *maker, name = EnumName(mapping.AdsProvider())] {
+      return Checked(make(*container), "ads", name);
+    };
+  else if (mapping.AdsProvider() == AdsProvider::Appodeal)
     adsFactory = [this] {
-      return std::make_shared<AppodealAds>(Bus(), Dispatcher(), container->Resolve<IRewardsTemplate>(), Settings());
+      return std::make_shared<AppodealAds>(Bus(), Dispatcher(), container->Resolve<IRewardsTemplate>(),
+                                           Settings());
     };
   else
     adsFactory = [this] { return std::make_shared<DecoyAds>(Bus()); };
+
+  if (const PrefsMaker* maker = ProviderRegistry::FindPrefs(mapping.PrefsProvider()))
+    prefsFactory = [this, make = *maker, name = EnumName(mapping.PrefsProvider())] {
+      return Checked(make(*container), "prefs", name);
+    };
+  else
+    prefsFactory = [] { return std::make_shared<EnginePrefs>(); };
+}
+
+template <class TModule>
+std::shared_ptr<TModule> BootstrapFactory::Checked(std::shared_ptr<TModule> module, const char* what,
+                                                   const std::string& provider) {
+  if (!module)
+    throw InvalidOperationException(std::string("The registered ") + what + " provider " + provider +
+                                    " made no module.");
+  return module;
 }
 
 void BootstrapFactory::LogMessage(const std::string& message) {
@@ -117,7 +141,8 @@ std::shared_ptr<ILogger> BootstrapFactory::CreateLogger() {
 std::shared_ptr<IPauseEvents> BootstrapFactory::CreatePauseEvents() { return pauseEventsFactory(); }
 
 std::shared_ptr<OverlayWrapper> BootstrapFactory::CreateOverlay() {
-  return std::make_shared<OverlayMinimal>(Bus(), Dispatcher(), container->Resolve<RuntimeAssets>(), Settings());
+  return std::make_shared<OverlayMinimal>(Bus(), Dispatcher(), container->Resolve<RuntimeAssets>(),
+                                          Settings());
 }
 
 void BootstrapFactory::CreateJSCallbacks() {
@@ -167,7 +192,7 @@ std::shared_ptr<IPlatform> BootstrapFactory::CreatePlatform() {
 std::shared_ptr<IPlayer> BootstrapFactory::CreatePlayer() { return std::make_shared<DecoyPlayer>(Bus()); }
 
 std::shared_ptr<IPrefs> BootstrapFactory::CreatePrefs() {
-  std::shared_ptr<IPrefs> prefs = std::make_shared<EnginePrefs>();
+  std::shared_ptr<IPrefs> prefs = prefsFactory();
   container->Register<IPrefs>(prefs);
   return prefs;
 }

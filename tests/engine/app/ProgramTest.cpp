@@ -48,6 +48,7 @@ TEST_F(Program, BadCommandLinePrintsUsageAndFails) {
       {"--matches", "0"},
       {"--autoplay", "--mobile"},
       {"--autoplay", "everything"},
+      {"--ad-faults", "double-close,tripple-close"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
@@ -57,6 +58,11 @@ TEST_F(Program, BadCommandLinePrintsUsageAndFails) {
     EXPECT_NE(err.find("--frames N"), std::string::npos) << err;  // the usage follows the complaint
     EXPECT_NE(err.find(args[0].substr(0, args[0].find('='))), std::string::npos) << err;
   }
+  // A list names the word that is wrong.
+  Child child(dir_, {"--ad-faults", "begin-twice,late-calback"});
+  EXPECT_EQ(child.Wait(), 2);
+  EXPECT_NE(child.err().find("--ad-faults: 'late-calback' is not an ad fault"), std::string::npos)
+      << child.err();
 }
 
 TEST_F(Program, UnusableInputFailsWithOneErrorLine) {

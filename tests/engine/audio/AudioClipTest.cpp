@@ -19,7 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 // ---------------------------------------------------------------------------
 // A WAV writer whose header fields can be made to lie.
 
-struct WavSpec {
+struct WavHeader {
   std::uint16_t formatTag = 1;  // 1 PCM, 3 float, 0xFFFE extensible
   std::uint16_t channels = 1;
   std::uint32_t sampleRate = 8000;
@@ -45,10 +45,12 @@ void PutId(Bytes& b, const char* id) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(id[i]));
 }
 
-// Samples in [-1, 1], interleaved, written in the spec's format.
-Bytes EncodeSamples(const WavSpec& spec, const std::vector<float>& samples) {
+// Samples in [-1, 1], interleaved, encoded as the header says: integer PCM of
+// `bits` bits (8-bit unsigned, wider signed little-endian), or 32-bit float
+// when the format tag (or an extensible header's sub-format) is 3.
+Bytes EncodeSamples(const WavHeader& header, const std::vector<float>& samples) {
   Bytes out;
-  const bool isFloat = spec.formatTag == 3 || (spec.formatTag == 0xFFFE && spec.subFormat == 3);
+  const bool isFloat = header.formatTag == 3 || (header.formatTag == 0xFFFE && header.subFormat == 3);
   for (float s : samples) {
     if (isFloat) {
       std::uint32_t raw;
@@ -56,53 +58,53 @@ Bytes EncodeSamples(const WavSpec& spec, const std::vector<float>& samples) {
       Put32(out, raw);
       continue;
     }
-    const double full = std::ldexp(1.0, spec.bits - 1);
+    const double full = std::ldexp(1.0, header.bits - 1);
     const auto v = static_cast<std::int64_t>(std::clamp(std::round(s * full), -full, full - 1));
-    if (spec.bits == 8) out.push_back(static_cast<std::uint8_t>(v + 128));
-    if (spec.bits == 16) Put16(out, static_cast<std::uint32_t>(v));
-    if (spec.bits == 24) {
+    if (header.bits == 8) out.push_back(static_cast<std::uint8_t>(v + 128));
+    if (header.bits == 16) Put16(out, static_cast<std::uint32_t>(v));
+    if (header.bits == 24) {
       Put16(out, static_cast<std::uint32_t>(v) & 0xFFFF);
       out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> 16));
     }
-    if (spec.bits == 32) Put32(out, static_cast<std::uint32_t>(v));
+    if (header.bits == 32) Put32(out, static_cast<std::uint32_t>(v));
   }
   return out;
 }
 
-Bytes MakeWav(const WavSpec& spec, const std::vector<float>& samples) {
+Bytes MakeWav(const WavHeader& header, const std::vector<float>& samples) {
   Bytes fmt;
   PutId(fmt, "fmt ");
-  const bool extensible = spec.formatTag == 0xFFFE;
+  const bool extensible = header.formatTag == 0xFFFE;
   Put32(fmt, extensible ? 40 : 16);
   const std::uint32_t align =
-      spec.channels * (spec.bits / 8u) + static_cast<std::uint32_t>(spec.blockAlignDelta);
-  Put16(fmt, spec.formatTag);
-  Put16(fmt, spec.channels);
-  Put32(fmt, spec.sampleRate);
-  Put32(fmt, spec.sampleRate * align);
+      header.channels * (header.bits / 8u) + static_cast<std::uint32_t>(header.blockAlignDelta);
+  Put16(fmt, header.formatTag);
+  Put16(fmt, header.channels);
+  Put32(fmt, header.sampleRate);
+  Put32(fmt, header.sampleRate * align);
   Put16(fmt, align);
-  Put16(fmt, spec.bits);
+  Put16(fmt, header.bits);
   if (extensible) {
     Put16(fmt, 22);
-    Put16(fmt, spec.bits);
-    Put32(fmt, spec.channels == 2 ? 3 : 4);
-    Put16(fmt, spec.subFormat);
+    Put16(fmt, header.bits);
+    Put32(fmt, header.channels == 2 ? 3 : 4);
+    Put16(fmt, header.subFormat);
     const std::uint8_t tail[14] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
     fmt.insert(fmt.end(), std::begin(tail), std::end(tail));
   }
-  const Bytes body = EncodeSamples(spec, samples);
+  const Bytes body = EncodeSamples(header, samples);
   Bytes data;
   PutId(data, "data");
-  Put32(data, static_cast<std::uint32_t>(static_cast<std::int64_t>(body.size()) + spec.dataSizeDelta));
+  Put32(data, static_cast<std::uint32_t>(static_cast<std::int64_t>(body.size()) + header.dataSizeDelta));
   data.insert(data.end(), body.begin(), body.end());
 
   Bytes chunks;
   auto add = [&chunks](const Bytes& chunk) { chunks.insert(chunks.end(), chunk.begin(), chunk.end()); };
-  if (spec.dataBeforeFmt) add(data);
+  if (header.dataBeforeFmt) add(data);
   add(fmt);
-  if (spec.twoFmt) add(fmt);
-  add(spec.extraChunkBeforeData);
-  if (!spec.dataBeforeFmt && !spec.noData) add(data);
+  if (header.twoFmt) add(fmt);
+  add(header.extraChunkBeforeData);
+  if (!header.dataBeforeFmt && !header.noData) add(data);
 
   Bytes file;
   PutId(file, "RIFF");
@@ -137,17 +139,17 @@ TEST(WavDecoder, ReadsEverySampleFormat) {
   };
   for (const Case& c : cases) {
     for (std::uint16_t channels : {1, 2}) {
-      WavSpec spec;
-      spec.formatTag = c.tag;
-      spec.bits = c.bits;
-      spec.subFormat = c.subFormat;
-      spec.channels = channels;
-      spec.sampleRate = 11025 * channels;
+      WavHeader header;
+      header.formatTag = c.tag;
+      header.bits = c.bits;
+      header.subFormat = c.subFormat;
+      header.channels = channels;
+      header.sampleRate = 11025 * channels;
       std::string error;
-      const auto clip = Decode(AudioType::Wav, MakeWav(spec, kRamp), &error);
+      const auto clip = Decode(AudioType::Wav, MakeWav(header, kRamp), &error);
       ASSERT_NE(clip, nullptr) << c.name << ": " << error;
       EXPECT_EQ(clip->channels(), channels) << c.name;
-      EXPECT_EQ(clip->sampleRate(), static_cast<int>(spec.sampleRate)) << c.name;
+      EXPECT_EQ(clip->sampleRate(), static_cast<int>(header.sampleRate)) << c.name;
       EXPECT_EQ(clip->frameCount(), kRamp.size() / channels) << c.name;
       ASSERT_EQ(clip->samples().size(), kRamp.size()) << c.name;
       // Exact for these values, bar the top of the range (full scale - 1 step).
@@ -163,9 +165,9 @@ TEST(WavDecoder, SkipsOtherChunksAndTheirPadByte) {
   PutId(list, "LIST");
   Put32(list, 3);  // odd: a pad byte follows
   list.insert(list.end(), {'a', 'b', 'c', 0});
-  WavSpec spec;
-  spec.extraChunkBeforeData = list;
-  const auto clip = Decode(AudioType::Wav, MakeWav(spec, kRamp));
+  WavHeader header;
+  header.extraChunkBeforeData = list;
+  const auto clip = Decode(AudioType::Wav, MakeWav(header, kRamp));
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->frameCount(), kRamp.size());
   EXPECT_FLOAT_EQ(clip->samples().front(), -1.0f);
@@ -174,51 +176,51 @@ TEST(WavDecoder, SkipsOtherChunksAndTheirPadByte) {
 TEST(WavDecoder, RefusesLyingOrBrokenHeaders) {
   struct Case {
     const char* name;
-    WavSpec spec;
+    WavHeader header;
     const char* why;
   };
   auto with = [](auto change) {
-    WavSpec s;
+    WavHeader s;
     change(s);
     return s;
   };
   const Case cases[] = {
-      {"data longer than the file", with([](WavSpec& s) { s.dataSizeDelta = 2; }), "truncated"},
-      {"data size of 4 GiB", with([](WavSpec& s) { s.dataSizeDelta = 0xFFFFFFF0ll - 16; }), "truncated"},
-      {"data ending inside a frame", with([](WavSpec& s) { s.dataSizeDelta = -1; }), "inside a frame"},
-      {"frame size too large", with([](WavSpec& s) { s.blockAlignDelta = 2; }), "frame size"},
-      {"frame size zero", with([](WavSpec& s) { s.blockAlignDelta = -2; }), "frame size"},
-      {"no channels", with([](WavSpec& s) { s.channels = 0; }), "channels"},
-      {"too many channels", with([](WavSpec& s) { s.channels = 9; }), "channels"},
-      {"sample rate 0", with([](WavSpec& s) { s.sampleRate = 0; }), "sample rate"},
-      {"sample rate 4 GHz", with([](WavSpec& s) { s.sampleRate = 4000000000u; }), "sample rate"},
-      {"12-bit PCM", with([](WavSpec& s) { s.bits = 12; }), "12-bit"},
-      {"64-bit float", with([](WavSpec& s) {
+      {"data longer than the file", with([](WavHeader& s) { s.dataSizeDelta = 2; }), "truncated"},
+      {"data size of 4 GiB", with([](WavHeader& s) { s.dataSizeDelta = 0xFFFFFFF0ll - 16; }), "truncated"},
+      {"data ending inside a frame", with([](WavHeader& s) { s.dataSizeDelta = -1; }), "inside a frame"},
+      {"frame size too large", with([](WavHeader& s) { s.blockAlignDelta = 2; }), "frame size"},
+      {"frame size zero", with([](WavHeader& s) { s.blockAlignDelta = -2; }), "frame size"},
+      {"no channels", with([](WavHeader& s) { s.channels = 0; }), "channels"},
+      {"too many channels", with([](WavHeader& s) { s.channels = 9; }), "channels"},
+      {"sample rate 0", with([](WavHeader& s) { s.sampleRate = 0; }), "sample rate"},
+      {"sample rate 4 GHz", with([](WavHeader& s) { s.sampleRate = 4000000000u; }), "sample rate"},
+      {"12-bit PCM", with([](WavHeader& s) { s.bits = 12; }), "12-bit"},
+      {"64-bit float", with([](WavHeader& s) {
          s.formatTag = 3;
          s.bits = 64;
        }),
        "64-bit"},
-      {"ADPCM", with([](WavSpec& s) { s.formatTag = 2; }), "format code 2"},
-      {"extensible ADPCM", with([](WavSpec& s) {
+      {"ADPCM", with([](WavHeader& s) { s.formatTag = 2; }), "format code 2"},
+      {"extensible ADPCM", with([](WavHeader& s) {
          s.formatTag = 0xFFFE;
          s.subFormat = 2;
        }),
        "format code 2"},
-      {"data before fmt", with([](WavSpec& s) { s.dataBeforeFmt = true; }), "before the fmt"},
-      {"two fmt chunks", with([](WavSpec& s) { s.twoFmt = true; }), "two fmt"},
-      {"no data chunk", with([](WavSpec& s) { s.noData = true; }), "no data chunk"},
+      {"data before fmt", with([](WavHeader& s) { s.dataBeforeFmt = true; }), "before the fmt"},
+      {"two fmt chunks", with([](WavHeader& s) { s.twoFmt = true; }), "two fmt"},
+      {"no data chunk", with([](WavHeader& s) { s.noData = true; }), "no data chunk"},
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_EQ(Decode(AudioType::Wav, MakeWav(c.spec, kRamp), &error), nullptr) << c.name;
+    EXPECT_EQ(Decode(AudioType::Wav, MakeWav(c.header, kRamp), &error), nullptr) << c.name;
     EXPECT_NE(error.find(c.why), std::string::npos) << c.name << ": " << error;
   }
 }
 
 TEST(WavDecoder, RefusesEveryTruncationOfAFile) {
-  WavSpec spec;
-  spec.channels = 2;
-  const Bytes whole = MakeWav(spec, kRamp);
+  WavHeader header;
+  header.channels = 2;
+  const Bytes whole = MakeWav(header, kRamp);
   ASSERT_NE(Decode(AudioType::Wav, whole), nullptr);
   for (std::size_t size = 0; size < whole.size(); ++size) {
     const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));

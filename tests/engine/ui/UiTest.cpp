@@ -190,6 +190,28 @@ TEST_F(UiTest, ToggleNotifiesOnChangesOnly) {
   }
 }
 
+TEST_F(UiTest, ASliderWithAFillImageLeavesTheFillToItAtTheValuesFraction) {
+  GameObject& barObject = Child(*canvasObject_, "Bar");
+  auto& bar = barObject.AddComponent<engine::Slider>();
+  bar.maxValue = 100.0f;
+  bar.value = 80.0f;
+  auto& fill = Child(barObject, "Fill").AddComponent<engine::Image>();
+  fill.color = {0, 1, 0, 1};
+  bar.fillImage = &fill;
+  Frames(1);
+  EXPECT_FLOAT_EQ(fill.fillAmount, 0.8f) << "from the first frame";
+  bar.SetValue(25.0f);
+  Frames(1);
+  EXPECT_FLOAT_EQ(fill.fillAmount, 0.25f);
+  // The slider draws its background only; the image's rectangle is the fill.
+  ASSERT_EQ(canvas_->lastDraw().size(), 2u);
+  EXPECT_EQ(canvas_->lastDraw()[0].widget, &bar);
+  EXPECT_FLOAT_EQ(canvas_->lastDraw()[0].fill, 1.0f);
+  EXPECT_EQ(canvas_->lastDraw()[1].widget, &fill);
+  EXPECT_FLOAT_EQ(canvas_->lastDraw()[1].fill, 0.25f);
+  EXPECT_EQ(canvas_->lastDraw()[1].color, engine::Color(0, 1, 0, 1));
+}
+
 TEST_F(UiTest, SliderClampsAndNotifiesWithTheResultingValue) {
   struct Case {
     float start, set;

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -310,7 +311,7 @@ TEST(ExplorerTest, MovingAPageItHasNotSeenChangesNothingItDoes) {
 
 // A small walled wood with three landmarks and a page on every spawn point,
 // made from the game's level: its player, interface and match logic, without
-// the forest and the stalker.
+// the forest, the stalker and whatever else the milestones reach.
 std::string SmallLevel() {
   std::ifstream file(std::string(VRAKEL_SOURCE_DIR) + "/game/assets/scenes/Game.json");
   std::stringstream text;
@@ -318,15 +319,23 @@ std::string SmallLevel() {
   nlohmann::json game = nlohmann::json::parse(text.str());
   const std::vector<std::string> keep = {"ground",      "player",    "gameManager", "spawnPages", "match",
                                          "glitchAudio", "breathing", "events",      "hud"};
+  // The ids left in the level, children's included.
+  std::vector<std::string> ids;
+  const std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& object) {
+    if (object.contains("id")) ids.push_back(object["id"]);
+    for (const auto& child : object.value("children", nlohmann::json::array())) collect(child);
+  };
+  for (const auto& object : game["objects"])
+    if (std::find(keep.begin(), keep.end(), object.value("id", "")) != keep.end()) collect(object);
   nlohmann::json objects = nlohmann::json::array();
   for (auto& object : game["objects"]) {
     if (std::find(keep.begin(), keep.end(), object.value("id", "")) == keep.end()) continue;
     for (auto& component : object["components"]) {
       for (auto& [field, value] : component.items()) {
-        if (field.rfind("OnCollect", 0) != 0) continue;  // milestone events: none for the missing stalker
+        if (field.rfind("OnCollect", 0) != 0) continue;  // milestone events: only those the level still has
         nlohmann::json calls = nlohmann::json::array();
         for (auto& call : value)
-          if (call.value("target", "") != "stalker") calls.push_back(call);
+          if (std::find(ids.begin(), ids.end(), call.value("target", "")) != ids.end()) calls.push_back(call);
         value = calls;
       }
       if (component["type"] == "SpawnPages") {

@@ -28,6 +28,24 @@ TEST_F(OffscreenFrames, HeadlessScreenshotsDrawTheFrameAskedFor) {
   EXPECT_GT(menu.BrightPixels(0.25, 0.08, 0.75, 0.32, 150), 800) << "no title text";
 }
 
+// The charge bar in the level's top-left corner is drawn in the charge's
+// colour along its whole length at a full charge: green, not white.
+TEST_F(OffscreenFrames, TheLevelsChargeBarIsDrawnGreenAtAFullCharge) {
+  const fs::path file = dir_ / "level.png";
+  Child child(dir_, Headless({"--scene", "Game", "--seed", "3", "--width", "1280", "--height", "720",
+                              "--screenshot", file.string(), "--screenshot-frame", "5", "--frames", "7"}));
+  ASSERT_EQ(child.Wait(), 0) << child.err();
+  const Image level = screen_test::LoadPng(file);
+  ASSERT_EQ(level.width, 1280);
+  // The bar: 300 x 24 reference pixels at (40, 48), two thirds of that here.
+  int green = 0, samples = 0;
+  for (int x = 32; x < 222; x += 10, ++samples) {
+    const unsigned char* p = &level.rgba[(static_cast<std::size_t>(40) * level.width + x) * 4];
+    green += p[1] > 200 && p[0] < 60 && p[2] < 60;
+  }
+  EXPECT_EQ(green, samples) << "pixels of the bar's row that are green";
+}
+
 TEST_F(OffscreenFrames, AScreenshotThatCannotBeWrittenIsSaidAndTheRunGoesOn) {
   const fs::path file = dir_ / "missing-folder" / "shot.png";
   Child child(dir_, Headless({"--scene", "Menu", "--screenshot", file.string(), "--screenshot-frame", "2",

@@ -269,6 +269,42 @@ TEST_F(GameScene, ThePlayerCannotWalkOutThroughTheFence) {
   }
 }
 
+TEST_F(GameScene, TheStalkerStartsWithItsOwnTuningAndKeepsWithinChaseDistance) {
+  Frames(1);
+  const game::VrakelMan defaults;
+  auto& stalker = Get<game::VrakelMan>("Vrakel");
+  EXPECT_FLOAT_EQ(stalker.teleportDistance, defaults.teleportDistance);
+  EXPECT_FLOAT_EQ(stalker.chaseDistance, defaults.chaseDistance);
+  EXPECT_FLOAT_EQ(stalker.raycastDistance, defaults.raycastDistance);
+  EXPECT_FLOAT_EQ(stalker.lookTimeThreshold, defaults.lookTimeThreshold);
+  for (int frame = 0; frame < 30; ++frame) {
+    Frames(1);
+    EXPECT_LE(glm::distance(world().Find("Vrakel")->transform().position(), Player().transform().position()),
+              stalker.chaseDistance);
+  }
+}
+
+TEST_F(GameScene, AmbientSoundsComeEveryFiveToFifteenSecondsFromFiveMetresAway) {
+  Frames(1);
+  engine::GameObject& ambience = *world().Find("Ambience");
+  Vector3 last = ambience.transform().position();
+  double previous = 0.0;
+  int moves = 0;
+  for (int frame = 1; frame <= 60 * 40; ++frame) {
+    Frames(1);
+    const Vector3 now = ambience.transform().position();
+    if (glm::distance(now, last) < 1e-4f) continue;
+    const double at = frame / 60.0;
+    EXPECT_GE(at - previous, 5.0 - 0.05) << "sound " << moves + 1;
+    EXPECT_LE(at - previous, 15.0 + 0.05) << "sound " << moves + 1;
+    EXPECT_NEAR(Horizontal(now, Player().transform().position()), 5.0f, 0.01f) << "sound " << moves + 1;
+    previous = at;
+    last = now;
+    ++moves;
+  }
+  EXPECT_GE(moves, 2) << "40 s hold at least two sounds";
+}
+
 TEST_F(GameScene, EachMilestoneMakesTheStalkerMoreDangerousAndTheLastPageWins) {
   Frames(1);
   auto& manager = Get<game::GameManager>("GameManager");

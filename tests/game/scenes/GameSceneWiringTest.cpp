@@ -71,6 +71,34 @@ TEST_F(GameSceneWiring, LookingAtAPageAndPressingETakesItAndFiresTheFirstMilesto
   EXPECT_LT(stalker.chaseDistance, chase);
 }
 
+TEST_F(GameSceneWiring, ThePagesMessageFadesInOnATakeAndOutFourSecondsLater) {
+  Get<game::VrakelMan>("Vrakel").SetEnabled(false);  // no catch meanwhile
+  const engine::Text& message = *Get<game::GameManager>("GameManager").CollectFromPage;
+  auto& canvas = Get<engine::Canvas>("HUD");
+  // The alpha the message is drawn with; -1 when it is not drawn.
+  auto drawn = [&] {
+    for (const engine::UiDrawCommand& c : canvas.lastDraw())
+      if (c.widget == &message) return c.color.a;
+    return -1.0f;
+  };
+  EXPECT_EQ(drawn(), -1.0f) << "nothing shows before a take";
+  LookAt(*world().FindWithTag("Page1"), 1.5f);
+  Tap(engine::Key::E);
+  ASSERT_EQ(Get<game::GameManager>("GameManager").pages, 1);
+  Frames(9);
+  EXPECT_GT(drawn(), 0.2f) << "fading in";
+  EXPECT_LT(drawn(), 0.8f) << "fading in";
+  Seconds(0.5);
+  EXPECT_FLOAT_EQ(drawn(), 1.0f);
+  EXPECT_NE(message.text.find('1'), std::string::npos) << message.text;
+  Seconds(3.2);
+  EXPECT_FLOAT_EQ(drawn(), 1.0f) << "still shown just before the 4 s";
+  Seconds(1.2);
+  EXPECT_EQ(drawn(), -1.0f) << "gone after the fade-out";
+  EXPECT_FALSE(Object("PagesMessage").activeSelf());
+  EXPECT_FLOAT_EQ(Object("PagesMessage").GetComponent<engine::CanvasGroup>()->alpha, 0.0f);
+}
+
 TEST_F(GameSceneWiring, ABatteryTakenFromItsCrateGoesToTheFlashlight) {
   engine::GameObject& battery = *world().FindWithTag("Battery");
   LookAt(battery, 1.3f);
@@ -102,6 +130,46 @@ TEST_F(GameSceneWiring, ALossHidesTheMatchInterfaceAndItsPanelRestarts) {
   Frames(1);
   EXPECT_EQ(engine_.scenes().activeSceneName(), "Game");
   EXPECT_FALSE(Object("LosePanel").activeSelf()) << "a fresh level";
+}
+
+// What the charge bar shows: the colour and drawn fraction of the topmost
+// rectangle drawn over the bar's own rectangle.
+struct BarFill {
+  engine::Color colour;
+  float fraction = -1.0f;
+};
+
+TEST_F(GameSceneWiring, TheChargeBarsFillTurnsFromGreenToYellowToRedAsTheChargeFalls) {
+  auto& flashlight = Get<game::FlashLightSystems>("PlayerCamera");
+  auto& canvas = Get<engine::Canvas>("HUD");
+  auto shown = [&] {
+    Frames(1);
+    const engine::Rect* bar = canvas.RectOf(Get<engine::Slider>("EnergyBar"));
+    BarFill fill;
+    if (bar == nullptr) return fill;
+    for (const engine::UiDrawCommand& c : canvas.lastDraw())
+      if (c.kind == engine::UiDrawCommand::Kind::Rect && std::abs(c.rect.x - bar->x) < 0.5f &&
+          std::abs(c.rect.y - bar->y) < 0.5f && std::abs(c.rect.width - bar->width) < 0.5f &&
+          std::abs(c.rect.height - bar->height) < 0.5f)
+        fill = {c.color, c.fill};
+    return fill;
+  };
+  struct Case {
+    float charge;
+    engine::Color colour;
+  };
+  const Case cases[] = {{100.0f, {0, 1, 0, 1}},
+                        {60.0f, {0, 1, 0, 1}},
+                        {49.0f, {1, 0.92156863f, 0.015686275f, 1}},
+                        {9.0f, {1, 0, 0, 1}}};
+  for (const Case& c : cases) {
+    flashlight.EnergyValue = c.charge;
+    const BarFill fill = shown();
+    EXPECT_FLOAT_EQ(fill.colour.r, c.colour.r) << c.charge;
+    EXPECT_FLOAT_EQ(fill.colour.g, c.colour.g) << c.charge;
+    EXPECT_FLOAT_EQ(fill.colour.b, c.colour.b) << c.charge;
+    EXPECT_NEAR(fill.fraction, c.charge / 100.0f, 0.01f) << "the coloured rectangle is the fill itself";
+  }
 }
 
 // On a phone: the touch controls show, the controller reads them, and the

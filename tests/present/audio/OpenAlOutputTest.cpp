@@ -173,6 +173,18 @@ TEST_F(OpenAlOutputTest, DistanceAttenuatesSpatialSourcesOnly) {
   }
 }
 
+// What OpenAL plays is the gain the source's volume curve gives, not the
+// volume the game asked for.
+TEST_F(OpenAlOutputTest, SourcesAreHeardAtTheirCurvesGain) {
+  AudioSource& source = Speaker(Tone(1.0), {0, 0, 2}, true, false);
+  source.SetVolume(0.8f);
+  const double plain = Settled().total();
+  ASSERT_GT(plain, 0.0);
+  source.volumeCurve = {{0.0f, 0.0f}, {1.0f, 0.25f}};  // 0.8 is heard at 0.2: a quarter of the gain
+  EXPECT_NEAR(Settled().total() / plain, 0.0625, 0.01) << "energy falls with the square of the gain";
+  EXPECT_FLOAT_EQ(source.volume, 0.8f);
+}
+
 // The listener's volume scales everything; its pause silences everything and
 // holds each sound where it was: a 1 s clip paused after 0.5 s sounds for
 // about 0.5 s more once resumed, and ends when the engine says it ends.

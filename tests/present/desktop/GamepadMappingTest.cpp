@@ -75,4 +75,20 @@ TEST(GamepadMapping, ButtonsHoldTheGamesKeysAndReportEachChangeOnce) {
             (Changes{{Key::E, false}, {Key::F, true}, {Key::LeftShift, false}}));
 }
 
+// The bumpers hold the zoom keys: the right one 1 (widens the view), the left one 2 (narrows it).
+TEST(GamepadMapping, TheRightBumperWidensTheViewAndTheLeftOneNarrowsIt) {
+  const struct {
+    int button;
+    Key held, notHeld;
+  } cases[] = {{5, Key::Alpha1, Key::Alpha2}, {4, Key::Alpha2, Key::Alpha1}};
+  for (const auto& c : cases) {
+    GamepadMapping mapping;
+    Pad pad;
+    pad.buttons[c.button] = 1;
+    const engine::GamepadFrame frame = mapping.Read(pad.axes, pad.buttons, 1.0 / 60);
+    EXPECT_TRUE(Holds(frame, c.held)) << "button " << c.button;
+    EXPECT_FALSE(Holds(frame, c.notHeld)) << "button " << c.button;
+  }
+}
+
 }  // namespace

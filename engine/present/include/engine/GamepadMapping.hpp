@@ -3,7 +3,7 @@
 // motion, buttons as the keys a keyboard player presses.
 //
 //   A  E (take)          X  F (flashlight)     Y  T (battery)
-//   right bumper  1 (zoom in)                  left bumper  2 (zoom out)
+//   right bumper  1 (widen the view)           left bumper  2 (narrow it)
 //   left stick press or left trigger  LeftShift (run)
 //   Start  Escape (pause)
 //

@@ -258,7 +258,7 @@ struct OpenAlOutput::State {
     Params params;
     params.relative = !s.spatial;
     if (s.spatial) params.position = ToAl(s.position());
-    const float gain = Gain(s.volume);
+    const float gain = Gain(s.gain());
     if (m.main != 0 && m.mainBuffer != 0) {
       params.gain = gain;
       params.loop = s.loop;

@@ -10,8 +10,10 @@
 //
 // The provider depends on the mapping for the logger (Engine: EngineLogger,
 // else DecoyLogger), the pause events (Engine: EnginePauseEvents, else
-// DecoyPauseEvents) and ads (Appodeal: AppodealAds, else DecoyAds); every
-// other module has one implementation here.
+// DecoyPauseEvents), ads (a provider registered for the mapping's choice,
+// else Appodeal: AppodealAds, else DecoyAds) and prefs (a registered
+// provider, else EnginePrefs); every other module has one implementation here.
+// See ProviderRegistry.hpp for adding a provider.
 #pragma once
 
 #include <functional>
@@ -75,7 +77,8 @@ class IBootstrapFactory {
 class BootstrapFactory final : public IBootstrapFactory {
  public:
   BootstrapFactory(const std::shared_ptr<IPlatformMapping>& platformMapping,
-                   std::shared_ptr<RuntimeAssets> runtimeAssets, std::shared_ptr<RuntimeSettings> runtimeSettings);
+                   std::shared_ptr<RuntimeAssets> runtimeAssets,
+                   std::shared_ptr<RuntimeSettings> runtimeSettings);
 
   // The first BasePauseTemplate asset under the "ZorvaSDK" resource folder,
   // else the runtime assets' default; initialized and registered.
@@ -124,6 +127,12 @@ class BootstrapFactory final : public IBootstrapFactory {
   std::function<std::shared_ptr<ILogger>()> loggerFactory;
   std::function<std::shared_ptr<IPauseEvents>()> pauseEventsFactory;
   std::function<std::shared_ptr<IAds>()> adsFactory;
+  std::function<std::shared_ptr<IPrefs>()> prefsFactory;
+
+  // `module`, or InvalidOperationException when a registered maker made none.
+  template <class TModule>
+  static std::shared_ptr<TModule> Checked(std::shared_ptr<TModule> module, const char* what,
+                                          const std::string& provider);
 };
 
 }  // namespace zorva
