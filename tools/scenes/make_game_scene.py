@@ -440,13 +440,21 @@ def build_stalker():
 # player's stare from farther (ray). (chase, teleport, ray) per milestone; the
 # figure starts with its component's own 30, 50 and 10, and every step
 # tightens. Play-tested with scripts/autoplay-report over seeds 1 to 40: the
-# built-in player wins 38 of 40 (median win 159 s); a gentler start (chase 35,
-# teleport 55) let it win all 40.
+# all-knowing built-in player wins all 40 (median 132 s).
+#
+# The chase distance C tightens only a little: each time the player gets
+# farther than C from the figure, it re-appears at a random place within C
+# and lands inside the 5 m that catch with a chance of about (5 / C)^2, a
+# catch no one sees coming, and a player who has to search for the pages
+# walks off that far often. With scripts/autoplay-report --explore (the
+# player who knows only what it sees) over seeds 1 to 40, these steps win 33
+# of 40, the median match 501 s; steps of 28, 25, 22 and 20 won 22 of 40
+# (and 38 of 40 for the all-knowing player).
 MILESTONES = [
-    ("OnCollect1Page", 28.0, 46.0, 12.0),
-    ("OnCollect3Pages", 25.0, 42.0, 14.0),
-    ("OnCollect5Pages", 22.0, 38.0, 16.0),
-    ("OnCollect7Pages", 20.0, 32.0, 18.0),
+    ("OnCollect1Page", 29.0, 46.0, 12.0),
+    ("OnCollect3Pages", 28.0, 42.0, 14.0),
+    ("OnCollect5Pages", 27.0, 38.0, 16.0),
+    ("OnCollect7Pages", 26.0, 32.0, 18.0),
 ]
 # After the last page the ending plays in 5 s; the stalker backs off so it does
 # not re-appear on the player meanwhile.
