@@ -22,6 +22,7 @@ struct ProgramOptions {
   bool editor = false;
   bool mobile = false;
   bool autoplay = false;
+  bool explore = false;           // with autoplay: the player who knows only what it sees
   std::uint64_t matches = 1;      // with autoplay
   std::filesystem::path script;   // empty: no script
   std::filesystem::path dataDir;  // empty: the user's data folder

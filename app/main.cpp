@@ -244,7 +244,9 @@ class Session {
           drawOffscreen_ = offscreen_.Open(options_.width, options_.height);
       }
 
-      if (options_.autoplay) autoplayer_.emplace(*engine_);
+      if (options_.autoplay)
+        autoplayer_.emplace(*engine_, options_.explore ? game::AutoPlayer::Mode::Explore
+                                                       : game::AutoPlayer::Mode::AllKnowing);
       engine_->Boot(options_.scene);
       frameLimit_ = options_.frames;
       if (benchmark_ && (!frameLimit_ || *frameLimit_ > *options_.benchmarkFrames))
@@ -276,8 +278,16 @@ class Session {
           std::printf("Benchmark: no frames were drawn (no window and no off-screen context).\n");
         }
       }
-      if (autoplayer_ && !autoplayer_->outcome())
-        std::printf("Autoplay: the match did not end (%s).\n", reason_.c_str());
+      if (autoplayer_ && !autoplayer_->outcome()) {
+        // The explorer tells how far it got: what it found, and what it never saw.
+        const auto progress = autoplayer_->progress();
+        std::string got;
+        if (progress && progress->explored) {
+          got = game::AutoPlayer::Describe(*progress);
+          got = " after" + got.substr(got.find(" in ") + 3);
+        }
+        std::printf("Autoplay: the match did not end (%s)%s.\n", reason_.c_str(), got.c_str());
+      }
       engine_->Shutdown();
       // The window and its context go before the engine they drew.
       backend_.reset();

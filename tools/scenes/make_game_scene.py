@@ -152,13 +152,33 @@ LANDMARKS = [
 CONCRETE_LANDMARKS = {"Rocks", "Tunnel", "WaterTanks"}
 
 # Batteries: (landmark part name, face, along) on a crate beside that face.
+# One at every landmark: a full charge lasts 100 s, and a match of ten
+# minutes in the dark needs most of them.
 BATTERIES = [
     ("HouseWalls", "west", 0.0),
     ("TunnelWallWest", "west", -4.0),
     ("TruckCab", "east", 0.0),
     ("ShedWalls", "south", 0.0),
     ("BusBody", "west", 0.0),
+    ("WaterTankA", "north", 0.0),
+    ("RockB", "east", 0.0),
+    ("PoliceCarBody", "east", 0.0),
 ]
+
+# Lamps: (landmark, part name, face, along, height) a small warm lamp on that
+# face, the face turned towards the middle of the forest. Each glows through
+# the fog from far off, so a player in the dark can make for the landmarks,
+# and lights the walls round it. The police car has its own lights.
+LAMPS = [
+    ("House", "HouseWalls", "south", 0.0, 3.0),
+    ("WaterTanks", "WaterTankA", "south", 0.0, 3.2),
+    ("Rocks", "RockB", "north", 0.0, 2.6),
+    ("Tunnel", "TunnelWallWest", "east", 0.0, 3.2),
+    ("Truck", "TruckCargo", "north", 0.0, 2.8),
+    ("Shed", "ShedWalls", "west", 0.0, 2.3),
+    ("Bus", "BusBody", "east", 0.0, 2.6),
+]
+LAMP_LIGHT = [1.0, 0.72, 0.42]
 
 NORMALS = {"north": (0.0, 1.0), "south": (0.0, -1.0), "east": (1.0, 0.0), "west": (-1.0, 0.0)}
 # Yaw that turns a page's -z face to look along the face's outward normal.
@@ -214,6 +234,20 @@ def police_lights():
                                 mesh("Sphere", (0.25, 0.25, 0.25), [0.1, 0.2, 1.0], emissive=True,
                                      castShadows=False)]},
             ]}
+
+
+def add_lamps(landmarks, parts_by_name):
+    """Hangs each lamp on its landmark, as one more child of it."""
+    by_name = {o["name"]: o for o in landmarks}
+    for landmark, part, face, along, height in LAMPS:
+        centre, size = parts_by_name[part]
+        x, z = face_point(centre, size, face, along, 0.15)
+        by_name[landmark]["children"].append(
+            {"name": "Lamp", "position": r3((x, height, z)),
+             "components": [{"type": "Light", "lightType": "Point", "color": LAMP_LIGHT, "intensity": 1.6,
+                             "range": 9.0},
+                            mesh("Sphere", (0.35, 0.35, 0.35), [1.0, 0.85, 0.6], emissive=True,
+                                 castShadows=False)]})
 
 
 def build_batteries(parts_by_name):
@@ -406,13 +440,21 @@ def build_stalker():
 # player's stare from farther (ray). (chase, teleport, ray) per milestone; the
 # figure starts with its component's own 30, 50 and 10, and every step
 # tightens. Play-tested with scripts/autoplay-report over seeds 1 to 40: the
-# built-in player wins 38 of 40 (median win 159 s); a gentler start (chase 35,
-# teleport 55) let it win all 40.
+# all-knowing built-in player wins all 40 (median 132 s).
+#
+# The chase distance C tightens only a little: each time the player gets
+# farther than C from the figure, it re-appears at a random place within C
+# and lands inside the 5 m that catch with a chance of about (5 / C)^2, a
+# catch no one sees coming, and a player who has to search for the pages
+# walks off that far often. With scripts/autoplay-report --explore (the
+# player who knows only what it sees) over seeds 1 to 40, these steps win 33
+# of 40, the median match 501 s; steps of 28, 25, 22 and 20 won 22 of 40
+# (and 38 of 40 for the all-knowing player).
 MILESTONES = [
-    ("OnCollect1Page", 28.0, 46.0, 12.0),
-    ("OnCollect3Pages", 25.0, 42.0, 14.0),
-    ("OnCollect5Pages", 22.0, 38.0, 16.0),
-    ("OnCollect7Pages", 20.0, 32.0, 18.0),
+    ("OnCollect1Page", 29.0, 46.0, 12.0),
+    ("OnCollect3Pages", 28.0, 42.0, 14.0),
+    ("OnCollect5Pages", 27.0, 38.0, 16.0),
+    ("OnCollect7Pages", 26.0, 32.0, 18.0),
 ]
 # After the last page the ending plays in 5 s; the stalker backs off so it does
 # not re-appear on the player meanwhile.
@@ -626,6 +668,7 @@ def build_logic(spawn_ids):
 
 def build_scene():
     landmarks, spawn_points, footprints, parts_by_name = build_landmarks()
+    add_lamps(landmarks, parts_by_name)
     batteries, battery_spots = build_batteries(parts_by_name)
     keep_clear = [(p["position"][0], p["position"][2]) for p in spawn_points] + battery_spots
     keep_clear.append((STALKER_START[0], STALKER_START[2]))
