@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -299,6 +300,88 @@ TEST_F(OpenAlOutputTest, ClipsAreUploadedOnce) {
   EXPECT_EQ(output_->stats().sources, 0);
 }
 
+// Unplugged mid-game, the output goes silent, says so once and looks for a
+// device every few seconds; plugged back while the game is paused, it stays
+// silent until the pause ends, then every sound is back: still on the left,
+// at the listener's volume (as loud as before), and the clip that does not
+// loop goes on from where the engine's clock has it, not from its start (it
+// sounds for its first 2 s only).
+TEST_F(OpenAlOutputTest, LostDeviceComesBackWithEverySound) {
+  bool plugged = true;
+  double now = 0;
+  std::string error;
+  output_ = OpenAlOutput::OpenLoopback({kRate, [&] { return plugged; }, [&] { return now; }}, error);
+  ASSERT_NE(output_, nullptr) << error;
+  testing_support::LogCapture log;
+  auto step = [&](int n) {
+    std::vector<float> out;
+    for (int i = 0; i < n; ++i) {
+      now += kStep;
+      const std::vector<float> frame = Steps(1);
+      out.insert(out.end(), frame.begin(), frame.end());
+    }
+    return out;
+  };
+  const Vector3 left = camera_->transform().right() * -5.0f;
+  AudioSource& looping = Speaker(Tone(1.0, 220.0), left);
+  AudioSource& once = Speaker(Tone(4.0, 440.0, 1, 2.0), left + Vector3{0, 0, 1}, false);
+  AudioListener::SetVolume(0.5f);
+  step(3);
+  const Energy before = Measure(step(10));
+  ASSERT_GT(before.left, 2.0 * before.right);
+
+  plugged = false;
+  step(2);
+  EXPECT_FALSE(output_->stats().device);
+  EXPECT_TRUE(Silent(step(60)));
+  AudioListener::SetPause(true);  // say an advert starts while the sound is away
+  step(7 * 60);
+  EXPECT_EQ(output_->stats().reopenAttempts, 2) << "every " << OpenAlOutput::kReopenSeconds << " s";
+  EXPECT_TRUE(once.isPlaying());
+
+  plugged = true;
+  int waited = 0;
+  for (; !output_->stats().device && waited < 4 * 60; ++waited) step(1);
+  EXPECT_LE(waited, OpenAlOutput::kReopenSeconds * 60 + 1) << "opened by the next attempt";
+  EXPECT_EQ(output_->stats().sources, 2);
+  EXPECT_TRUE(Silent(step(30))) << "the pause holds on the new device";
+
+  AudioListener::SetPause(false);
+  step(3);
+  const Energy after = Measure(step(10));
+  EXPECT_GT(after.left, 2.0 * after.right);
+  EXPECT_NEAR(after.total() / before.total(), 1.0, 0.1);
+  looping.Stop();
+  const double remaining = 2.0 - once.time();
+  EXPECT_NEAR(SoundingSteps(5 * 60), remaining * 60, 3);
+
+  const auto warnings = log.Texts(engine::LogLevel::Warning);
+  EXPECT_EQ(
+      std::count_if(warnings.begin(), warnings.end(),
+                    [](const std::string& w) { return w.find("sound device was disconnected") != w.npos; }),
+      1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Audio: sound is back on"));
+}
+
+// With no device at start the game runs silent; one that turns up later is
+// found on a later attempt and plays what is playing then.
+TEST_F(OpenAlOutputTest, DeviceThatTurnsUpLaterIsUsed) {
+  bool plugged = false;
+  double now = 0;
+  std::string error;
+  output_ = OpenAlOutput::OpenLoopback({kRate, [&] { return plugged; }, [&] { return now; }}, error);
+  ASSERT_NE(output_, nullptr) << error;
+  Speaker(Tone(1.0), {0, 0, 2}, true, false);
+  EXPECT_TRUE(Silent(Steps(10)));
+  EXPECT_FALSE(output_->stats().device);
+  plugged = true;
+  now += OpenAlOutput::kNoDeviceRetrySeconds - 1;
+  EXPECT_TRUE(Silent(Steps(10))) << "not looked for before the next attempt";
+  now += 1;
+  EXPECT_GT(Settled().total(), 0.0);
+  EXPECT_EQ(output_->stats().reopenAttempts, 1);
+}
+
 // Opening the default device in a fresh process (OpenAL reads its driver list
 // once): with no driver that can open a device the game runs silent and says
 // so once however often it asks; with OpenAL's null driver a device opens and
@@ -320,7 +403,8 @@ TEST(OpenAlOutputOpenTest, NoDeviceRunsSilentAndSaysSoOnce) {
             engine::Engine engine;
             for (int i = 0; i < 2; ++i) {
               auto output = OpenAlOutput::Open();
-              if ((output != nullptr) != c.opens) problems += "Open() gave the wrong answer. ";
+              if (output == nullptr) problems += "Open() gave no output. ";
+              if (output && output->stats().device != c.opens) problems += "Open() gave the wrong answer. ";
               if (output) {
                 engine.Frame(1.0 / 60);
                 output->Update(engine);
