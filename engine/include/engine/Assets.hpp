@@ -64,7 +64,8 @@ class AssetStore {
 
   // Forgets every asset made, so that loads make new objects (an asset may
   // hold state once in use, as the SDK's pause template does); what was read
-  // from the files is kept.
+  // from the files is kept, and so are assets of read-only classes
+  // (TypeBuilder::ReadOnly), which nothing can have changed.
   void Reset();
 
   // Builds an asset of a registered type from JSON; `source` names it in errors.
@@ -84,6 +85,7 @@ class AssetStore {
   std::vector<std::string> loading_;
   std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> documents_;
   std::map<std::string, std::map<std::string, std::filesystem::path>, std::less<>> listings_;
+  std::map<std::string, std::filesystem::path, std::less<>> files_;  // resource path: the file found
 };
 
 // The current engine's assets, for game and SDK code.

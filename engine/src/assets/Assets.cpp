@@ -54,11 +54,16 @@ AssetStore& AssetStore::Current() { return Engine::Get().assets(); }
 
 void AssetStore::AddRoot(std::filesystem::path root) {
   roots_.push_back(std::move(root));
-  listings_.clear();  // a folder may now hold more
+  // A folder may now hold more, and a path may be found in a new root first.
+  listings_.clear();
+  files_.clear();
 }
 
 void AssetStore::Reset() {
-  cache_.clear();
+  std::erase_if(cache_, [](const auto& entry) {
+    const TypeInfo* type = TypeRegistry::Instance().Find(std::type_index(typeid(*entry.second)));
+    return type == nullptr || !type->readOnly;
+  });
   loading_.clear();
 }
 
@@ -75,11 +80,14 @@ const json& AssetStore::Document(const std::filesystem::path& file, const std::s
 
 std::shared_ptr<Asset> AssetStore::LoadAny(std::string_view path) {
   if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+  if (auto it = files_.find(path); it != files_.end()) return LoadFile(it->second, it->first);
   if (!IsSafeResourcePath(path)) return nullptr;  // never leave the resource folders
   for (const auto& root : roots_) {
-    const auto file = root / (std::string(path) + ".json");
+    auto file = root / (std::string(path) + ".json");
     std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) return LoadFile(file, std::string(path));
+    if (!std::filesystem::is_regular_file(file, ec)) continue;
+    const auto& [name, found] = *files_.emplace(std::string(path), std::move(file)).first;
+    return LoadFile(found, name);
   }
   return nullptr;
 }

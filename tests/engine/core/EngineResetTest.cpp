@@ -46,17 +46,17 @@ std::string Observe(Engine& e) {
   std::ostringstream out;
   out << "objects " << e.world().objects().size() << ", components " << e.world().componentCount()
       << ", scene '" << e.scenes().activeSceneName() << "', load pending " << e.scenes().loadPending()
-      << ", time " << e.clock().time() << "/" << e.clock().unscaledTime() << ", frame " << e.clock().frameCount()
-      << ", time scale " << e.clock().timeScale() << ", target fps " << e.clock().targetFrameRate()
-      << ", random " << e.random().NextBits() << ", key A " << e.input().GetKey(engine::Key::A)
-      << ", gui clicks " << e.input().pendingGuiClicks().size() << ", store " << e.store().HasKey("left")
-      << ", focus " << e.application().hasFocus << ", paused " << e.application().paused << ", quit "
-      << e.application().quitRequested << ", screen " << e.application().screenWidth << ", urls "
-      << e.application().openedUrls.size() << ", volume " << e.audio().volume << ", audio pause "
-      << e.audio().pause << ", shadows " << e.quality().shadows << ", language '" << e.localization().language()
-      << "', plugin " << typeid(e.adMediation()).name() << ", colliders " << e.physics().colliderCount()
-      << ", static version " << e.physics().staticVersion() << ", shape reads " << e.physics().updateCount()
-      << ", gui commands " << e.gui().lastPass().size();
+      << ", time " << e.clock().time() << "/" << e.clock().unscaledTime() << ", frame "
+      << e.clock().frameCount() << ", time scale " << e.clock().timeScale() << ", target fps "
+      << e.clock().targetFrameRate() << ", random " << e.random().NextBits() << ", key A "
+      << e.input().GetKey(engine::Key::A) << ", gui clicks " << e.input().pendingGuiClicks().size()
+      << ", store " << e.store().HasKey("left") << ", focus " << e.application().hasFocus << ", paused "
+      << e.application().paused << ", quit " << e.application().quitRequested << ", screen "
+      << e.application().screenWidth << ", urls " << e.application().openedUrls.size() << ", volume "
+      << e.audio().volume << ", audio pause " << e.audio().pause << ", shadows " << e.quality().shadows
+      << ", language '" << e.localization().language() << "', plugin " << typeid(e.adMediation()).name()
+      << ", colliders " << e.physics().colliderCount() << ", static version " << e.physics().staticVersion()
+      << ", shape reads " << e.physics().updateCount() << ", gui commands " << e.gui().lastPass().size();
   return out.str();
 }
 
@@ -110,7 +110,8 @@ const Leftover kLeftovers[] = {
        e.localization().LoadFromText(R"({"languages": ["English", "Russian"], "phrases": {}})", "test");
        e.localization().SetLanguage("Russian");
      }},
-    {"another ad plugin", [](Engine& e) { e.SetAdMediation(std::make_shared<engine::ScriptedAdMediation>()); }},
+    {"another ad plugin",
+     [](Engine& e) { e.SetAdMediation(std::make_shared<engine::ScriptedAdMediation>()); }},
     {"colliders read into the physics world",
      [](Engine& e) {
        auto& floor = e.world().CreateObject("Floor");
