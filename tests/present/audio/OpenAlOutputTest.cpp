@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/EngineFixture.hpp"
@@ -421,6 +429,84 @@ TEST(OpenAlOutputOpenTest, NoDeviceRunsSilentAndSaysSoOnce) {
         },
         testing::ExitedWithCode(0), "");
   }
+}
+
+// The default device for real, in a fresh process: OpenAL Soft's wave-file
+// driver plays into a file and reports its device disconnected when a write
+// fails. Writes are made to fail (a file size limit) and the folder taken
+// away, so the device goes and cannot be reopened; it is said once, the game
+// runs on, and once the folder is back the next attempt opens a device that
+// plays the looping sound again. Runs in real time (about 8 s).
+TEST(OpenAlOutputOpenTest, RealDeviceThatGoesIsReopened) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testing_support::TempDir dir;
+  const std::filesystem::path folder = dir.path / "out";
+  const std::filesystem::path away = dir.path / "away";
+  const std::filesystem::path conf = dir.path / "alsoft.conf";
+  std::filesystem::create_directories(folder);
+  std::ofstream(conf) << "[general]\ndrivers = wave\n[wave]\nfile = " << (folder / "sound.wav").string()
+                      << "\n";
+  EXPECT_EXIT(
+      {
+        setenv("ALSOFT_CONF", conf.c_str(), 1);
+        setenv("ALSOFT_DRIVERS", "wave", 1);
+        std::signal(SIGXFSZ, SIG_IGN);
+        std::string problems;
+        {
+          testing_support::LogCapture log;
+          engine::Engine engine;
+          auto& object = engine.world().CreateObject("Speaker");
+          auto& source = object.AddComponent<AudioSource>();
+          source.SetClip(Tone(1.0));
+          source.loop = true;
+          source.spatial = false;
+          source.Play();
+          auto output = OpenAlOutput::Open();
+          // Frames in real time until `done` or `seconds` pass.
+          auto run = [&](double seconds, const std::function<bool()>& done) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+            while (std::chrono::steady_clock::now() < end && !done()) {
+              engine.Frame(1.0 / 60);
+              output->Update(engine);
+              std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            }
+          };
+          if (!output || !output->stats().device) problems += "no wave device at start. ";
+          if (output) {
+            run(0.3, [] { return false; });
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlimit unlimited = limit;
+            limit.rlim_cur = 1;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::filesystem::rename(folder, away);
+            run(2.0, [&] { return !output->stats().device; });
+            if (output->stats().device) problems += "the failing device was not seen going. ";
+            run(OpenAlOutput::kReopenSeconds + 0.5, [] { return false; });
+            if (output->stats().reopenAttempts < 1) problems += "no attempt to reopen. ";
+            if (output->stats().device) problems += "a device opened with nowhere to play. ";
+            setrlimit(RLIMIT_FSIZE, &unlimited);
+            std::filesystem::rename(away, folder);
+            run(OpenAlOutput::kReopenSeconds + 0.5, [&] { return output->stats().device; });
+            if (!output->stats().device) problems += "the device did not come back. ";
+            run(0.5, [] { return false; });
+            if (output->stats().sources != 1) problems += "the looping sound was not restored. ";
+            std::ifstream wav(folder / "sound.wav", std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
+            // Past the header: sound, not the zeros of silence.
+            if (bytes.size() < 4096 || bytes.find_first_not_of('\0', 1024) == std::string::npos)
+              problems += "nothing was played on the new device. ";
+          }
+          const auto warnings = log.Texts(engine::LogLevel::Warning);
+          const auto lost = std::count_if(warnings.begin(), warnings.end(), [](const std::string& w) {
+            return w.find("sound device was disconnected") != std::string::npos;
+          });
+          if (lost != 1) problems += "the loss was said " + std::to_string(lost) + " times. ";
+        }
+        std::fputs(problems.c_str(), stderr);
+        std::exit(problems.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
