@@ -271,12 +271,12 @@ TEST_F(SceneRendererTest, TheGlitchChangesTheFrameOnlyAboveZero) {
   EXPECT_EQ(Draw(), plain) << "switched off";
 }
 
-// Two white glowing boxes, one 5 m and one 45 m away: the far one is all but
-// the fog's colour (the cleared sky), the near one is nearly white.
+// Two white glowing boxes, one 5 m and one 120 m away: the far one is all
+// but the fog's colour (the sky behind), the near one is nearly white.
 TEST_F(SceneRendererTest, FogSwallowsTheDistance) {
   Camera({0.0f, 0.0f, 0.0f});
   MeshRenderer& near = Mesh(MeshShape::Box, {-1.5f, 0.0f, 5.0f}, Vector3(1.0f), Color(1.0f));
-  MeshRenderer& far = Mesh(MeshShape::Box, {13.5f, 0.0f, 45.0f}, Vector3(9.0f), Color(1.0f));
+  MeshRenderer& far = Mesh(MeshShape::Box, {36.0f, 0.0f, 120.0f}, Vector3(24.0f), Color(1.0f));
   near.emissive = far.emissive = true;
   const std::vector<unsigned char> frame = Draw();
   Keep(frame, "fog");
@@ -341,9 +341,9 @@ TEST_F(SceneRendererTest, DrawCallsDoNotGrowWithInstances) {
     return renderer_->stats();
   };
   const RenderStats few = run(10), many = run(500);
-  EXPECT_EQ(few.drawCalls, 3);
+  EXPECT_EQ(few.drawCalls, 3 + 1) << "three shapes and the sky";
   EXPECT_EQ(many.drawCalls, few.drawCalls);
-  EXPECT_EQ(many.triangles, few.triangles * 50);
+  EXPECT_EQ(many.triangles - 1, (few.triangles - 1) * 50) << "the sky is one triangle";
 
   world().Clear();
   const std::vector<unsigned char> black = Draw();

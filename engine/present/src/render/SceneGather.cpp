@@ -118,6 +118,7 @@ void SceneGather::Gather(World& world, const Camera& camera, float aspect, bool 
       spot.color = colour;
       spot.cosOuter = std::cos(half);
       spot.cosInner = std::cos(half * 0.55f);
+      spot.cosHot = std::cos(half * 0.2f);
       spot.inverseRange = 1.0f / light->range;
       const float shadowFov = std::min(2.0f * half * 1.1f + 0.05f, glm::radians(170.0f));
       spot.viewProjection =
