@@ -58,7 +58,7 @@ FENCE = [0.3, 0.26, 0.2]
 PAGE = [0.92, 0.9, 0.82]
 # The stalker: a charcoal suit, dark but not black, so the beam finds its
 # outline; a pale blank face and pale hands that catch the light first.
-FIGURE = [0.1, 0.1, 0.11]
+FIGURE = [0.07, 0.07, 0.08]
 FIGURE_HEAD = [0.66, 0.64, 0.61]
 FIGURE_HANDS = [0.6, 0.58, 0.55]
 
@@ -271,11 +271,12 @@ def tree_looks(n, radius, height, crown_base, crown_width):
 
     bark = PALE_BARK if kind > 0.87 else DEAD_BARK if kind > 0.68 else BARK
     trunk = [mesh("Cylinder", (radius * 2, height, radius * 2), bark, texture="bark")]
-    # The foot: a flare and three or four roots running out into the ground.
+    # The foot: a flare, and on one tree in five two roots running out into
+    # the ground.
     part("Flare", "Cone", (0.0, 0.45 - half, 0.0), (radius * 3.4, 0.9, radius * 3.4), bark, "bark")
-    roots = 3 + int(rng.random() * 2)
+    roots = 2 if rng.random() < 0.2 else 0
     for k in range(roots):
-        yaw = k * 360.0 / roots + rng.uniform(-25.0, 25.0)
+        yaw = k * 360.0 / roots + rng.uniform(-60.0, 60.0)
         a = math.radians(yaw)
         reach = radius + 0.45
         part("Root", "Capsule", (math.sin(a) * reach, 0.05 - half, math.cos(a) * reach),
@@ -288,7 +289,7 @@ def tree_looks(n, radius, height, crown_base, crown_width):
         part("Crown", "Cone", (0.0, half - 0.2, 0.0), (width * 0.6, 2.4, width * 0.6), NEEDLES_DARK, "needles")
     elif kind > 0.68:
         # Dead: crooked branches reaching up and out, nothing on them.
-        for k in range(4 + int(rng.random() * 3)):
+        for k in range(4 + int(rng.random() * 2)):
             yaw = rng.uniform(0.0, 360.0)
             y = crown_base + rng.random() * (height - crown_base - 1.0)
             length = 1.2 + rng.random() * 1.6 * (1.0 - (y / height) * 0.6)
@@ -300,19 +301,19 @@ def tree_looks(n, radius, height, crown_base, crown_width):
             cy = y - half + math.cos(t) * length / 2.0
             part("Branch", "Cylinder", (cx, cy, cz), (0.09, length, 0.09), BRANCH, "bark", rotation=(tilt, yaw, 0.0))
     else:
-        # A spruce: three or four layers of needles, each narrower than the one
-        # below and turned a little, with a dead branch or two under them.
-        layers = 3 + int(rng.random() * 2)
+        # A spruce: two or three layers of needles, each narrower than the one
+        # below and turned a little, now and then a dead branch under them.
+        layers = 2 if rng.random() < 0.6 else 3
         span = height - crown_base + 1.0
         for k in range(layers):
             f = k / float(layers)
             width = crown_width * (1.0 - 0.62 * f) * rng.uniform(0.9, 1.08)
-            tall = span / layers * 1.7
+            tall = span / layers * 1.4
             y = crown_base + span * f + tall / 2.0 - half
             color = NEEDLES if k % 2 == 0 else NEEDLES_DARK
             part("Crown", "Cone", (0.0, y, 0.0), (width, tall, width), color, "needles",
                  rotation=(rng.uniform(-3.0, 3.0), rng.uniform(0.0, 360.0), rng.uniform(-3.0, 3.0)))
-        for k in range(1 + int(rng.random() * 2)):
+        for k in range(int(rng.random() * 1.6)):
             yaw = rng.uniform(0.0, 360.0)
             y = 1.2 + rng.random() * (crown_base - 1.3)
             length = 0.6 + rng.random() * 0.6
@@ -363,7 +364,7 @@ GRASS = [0.36, 0.42, 0.22]
 DRY_GRASS = [0.5, 0.45, 0.28]
 LITTER = [0.34, 0.24, 0.14]
 STONE = [0.42, 0.42, 0.43]
-FLOOR_DETAILS = 420
+FLOOR_DETAILS = 150
 
 
 def build_floor(footprints):
@@ -377,16 +378,12 @@ def build_floor(footprints):
         kind = rng.random()
         yaw = rng.uniform(0.0, 360.0)
         if kind < 0.45:
-            # A tuft: a few thin blades leaning apart.
+            # A tuft: a thin fan of blades.
             color = GRASS if rng.random() < 0.6 else DRY_GRASS
             tall = rng.uniform(0.25, 0.5)
-            blades = []
-            for k in range(3):
-                lean = rng.uniform(8.0, 22.0)
-                blades.append({"name": "Blade", "rotation": r3((lean, yaw + k * 120.0, 0.0)),
-                               "position": [0.0, round(tall / 2.0 - 0.02, 3), 0.0],
-                               "components": [mesh("Cone", (0.12, tall, 0.05), color, castShadows=False)]})
-            details.append({"name": "Grass", "position": r3((x, 0.0, z)), "children": blades})
+            details.append({"name": "Grass", "position": r3((x, tall / 2.0 - 0.02, z)),
+                            "rotation": r3((rng.uniform(-8.0, 8.0), yaw, 0.0)),
+                            "components": [mesh("Cone", (0.3, tall, 0.06), color, castShadows=False)]})
         elif kind < 0.7:
             # Leaf litter: a low flattened mound.
             w = rng.uniform(0.6, 1.4)

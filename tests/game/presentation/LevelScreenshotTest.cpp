@@ -232,9 +232,10 @@ TEST_F(LevelScreenshot, TheStalkerTenMetresAheadSeparatesFromTheDark) {
   PlaceStalker(0.0, 16.0, 180.0);
   const Image frame = Level("stalker.png");
   ASSERT_FALSE(frame.empty());
-  // At 10 m the 2.4 m figure spans about 150 rows from its feet to its head
-  // and some 20 columns; around it, boxes as tall a little to each side.
-  const double top = 0.5 - 0.8 / 11.55, bottom = 0.5 + 1.6 / 11.55;
+  // At 10 m the view is 11.55 m tall: the figure's head and suit down to its
+  // hips (2.4 to 1 m above the ground, the eyes at 1.6 m) span some 90 rows
+  // and 20 columns; beside them, at the same height, the forest behind.
+  const double top = 0.5 - 0.8 / 11.55, bottom = 0.5 + 0.6 / 11.55;
   const double figure = frame.MeanLuma(0.495, top, 0.505, bottom);
   const double around =
       (frame.MeanLuma(0.46, top, 0.48, bottom) + frame.MeanLuma(0.52, top, 0.54, bottom)) / 2;

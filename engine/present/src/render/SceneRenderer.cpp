@@ -1,6 +1,7 @@
 #include "engine/SceneRenderer.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -75,6 +76,34 @@ int PageOf(const std::string& name) {
   return name.size() == 5 && name.compare(0, 4, "page") == 0 && name[4] >= '1' && name[4] <= '8'
              ? name[4] - '0'
              : 0;
+}
+
+// An image twice the size, each new pixel blended from its four nearest
+// (wrapping round, as the tiling textures do).
+TextureImage Doubled(const TextureImage& image) {
+  TextureImage out;
+  out.width = image.width * 2;
+  out.height = image.height * 2;
+  out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+  const auto at = [&](int x, int y, int c) {
+    x = (x + image.width) % image.width;
+    y = (y + image.height) % image.height;
+    return static_cast<float>(image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + c]);
+  };
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      // The new pixel's centre in the old image's pixels.
+      const float u = (x + 0.5f) / 2.0f - 0.5f, v = (y + 0.5f) / 2.0f - 0.5f;
+      const int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
+      const float fu = u - x0, fv = v - y0;
+      for (int c = 0; c < 4; ++c) {
+        const float top = at(x0, y0, c) * (1 - fu) + at(x0 + 1, y0, c) * fu;
+        const float bottom = at(x0, y0 + 1, c) * (1 - fu) + at(x0 + 1, y0 + 1, c) * fu;
+        out.rgba[(static_cast<std::size_t>(y) * out.width + x) * 4 + c] =
+            static_cast<unsigned char>(std::lround(top * (1 - fv) + bottom * fv));
+      }
+    }
+  return out;
 }
 
 std::unordered_map<std::string, int> TextureLayers() {
@@ -167,10 +196,12 @@ struct SceneRenderer::Gpu {
     glBindTexture(GL_TEXTURE_2D_ARRAY, textures);
     glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kTextureSize, kTextureSize,
                  static_cast<GLsizei>(names.size()), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    // The pages wait for the first frame, when the reader's language is known.
+    // The tiling textures carry no fine print: painted at half the size and
+    // doubled, which spares three quarters of the painting at start. The
+    // pages are lettered by LetterPages.
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (PageOf(names[i]) != 0) continue;
-      const TextureImage image = MakeSceneTexture(names[i], kTextureSize);
+      const TextureImage image = Doubled(MakeSceneTexture(names[i], kTextureSize / 2));
       glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, static_cast<GLint>(i), kTextureSize, kTextureSize, 1,
                       GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     }
@@ -306,6 +337,7 @@ SceneRenderer::SceneRenderer() : gpu_(std::make_unique<Gpu>()) {
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
   gpu_->MakeMeshes();
   gpu_->MakeTextures();
+  gpu_->LetterPages();
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
   glUseProgram(gpu_->scene.id());
   glUniform1i(gpu_->scene.Uniform("uTextures"), 0);

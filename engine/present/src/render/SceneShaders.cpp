@@ -26,7 +26,12 @@ layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iParams;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uMoonDirection;
+uniform vec3 uMoonColor;
 out vec3 vWorld;
+out vec3 vAmbient;
 out vec3 vNormal;
 out vec3 vUv;
 out vec3 vColor;
@@ -48,6 +53,12 @@ void main() {
   }
   vWorld = world.xyz;
   vNormal = normal;
+  // The sky's and the moon's light change slowly over a surface: reckoned
+  // per vertex, which spares the software rasteriser work on every pixel.
+  // The moon is wrapped far round: a cold rim on whatever faces it.
+  vec3 n = normalize(normal);
+  vAmbient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) +
+             uMoonColor * max(dot(n, uMoonDirection) * 0.6 + 0.4, 0.0);
   vUv = vec3(uv, iParams.y);
   vColor = iColor.rgb;
   vEmissive = iParams.x;
@@ -64,10 +75,6 @@ const char* const kSceneFragment = R"(
 uniform highp sampler2DArray uTextures;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec3 uCamera;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec3 uMoonDirection;
-uniform vec3 uMoonColor;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform float uExposure;
@@ -80,6 +87,7 @@ uniform int uPointCount;
 uniform vec4 uPointPosition[4];
 uniform vec3 uPointColor[4];
 in vec3 vWorld;
+in vec3 vAmbient;
 in vec3 vNormal;
 in vec3 vUv;
 in vec3 vColor;
@@ -107,21 +115,19 @@ float Lit() {
 // and range nothing of it is computed.
 void main() {
   float fog = exp2(uFogDensity * -1.442695 * distance(vWorld, uCamera));
-  if (fog < 0.01) {
+  if (fog < 0.015) {
     fragColor = vec4(Display(uFogColor), 1.0);
     return;
   }
   // A texture's detail is lost in the fog long before its colour: far off,
   // its mean brightness stands in for it.
   vec3 albedo = vColor;
-  if (vUv.z >= 0.0) albedo *= fog > 0.08 ? texture(uTextures, vUv).rgb : vec3(0.55);
+  if (vUv.z >= 0.0) albedo *= fog > 0.3 ? texture(uTextures, vUv).rgb : vec3(0.55);
   albedo *= albedo;
   vec3 colour = albedo;
   if (vEmissive < 0.5) {
     vec3 n = normalize(vNormal);
-    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    // The moon, wrapped far round: a cold rim on whatever faces it.
-    light += uMoonColor * max(dot(n, uMoonDirection) * 0.6 + 0.4, 0.0);
+    vec3 light = vAmbient;
     vec3 toSpot = uSpotPosition - vWorld;
     float d2 = dot(toSpot, toSpot);
     vec3 l = toSpot * inversesqrt(d2);
@@ -244,7 +250,7 @@ void main() {
   float bands = 8.0 + floor(Hash(tick) * 16.0);
   float band = floor(vUv.y * bands);
   float roll = Hash(band * 1.37 + tick * 7.13);
-  float torn = step(1.0 - 0.4 * k * k, roll);
+  float torn = step(1.0 - 0.5 * k, roll);
   vec2 uv = vUv;
   uv.x += torn * (Hash(band + tick * 3.1) - 0.5) * 0.3 * k;
   float row = floor(vUv.y * uResolution.y);
@@ -253,7 +259,7 @@ void main() {
   // Two reads: red from one side, green and blue from the other.
   vec3 c = vec3(texture(uScene, vec2(uv.x + split, uv.y)).r, texture(uScene, vec2(uv.x - split, uv.y)).gb);
   float grain = Hash2(floor(gl_FragCoord.xy) + fract(uTime * 7.0) * 517.0);
-  c += (grain - 0.5) * 0.05 * k;
+  c += (grain - 0.5) * 0.08 * k;
   c *= 1.0 - 0.1 * k * step(0.5, fract(gl_FragCoord.y * 0.5));
   c = mix(c, vec3(0.8, 0.82, 0.85) * grain, 0.85 * snow);
   float bar = step(1.0 - 0.1 * snow, Hash(band * 9.1 + tick));
