@@ -279,8 +279,9 @@ def tree_looks(n, radius, height, crown_base, crown_width):
         yaw = k * 360.0 / roots + rng.uniform(-60.0, 60.0)
         a = math.radians(yaw)
         reach = radius + 0.45
-        part("Root", "Capsule", (math.sin(a) * reach, 0.05 - half, math.cos(a) * reach),
-             (0.16, 1.1 + rng.random() * 0.5, 0.16), bark, "bark", rotation=(rng.uniform(74.0, 84.0), yaw, 0.0),
+        # A root tapers away from the trunk: a cone lying along the ground.
+        part("Root", "Cone", (math.sin(a) * reach, 0.05 - half, math.cos(a) * reach),
+             (0.2, 1.1 + rng.random() * 0.5, 0.2), bark, "bark", rotation=(rng.uniform(80.0, 88.0), yaw, 0.0),
              shadows=False)
     if kind > 0.87:
         # A pine: bare pale trunk, a small round crown at the top.
@@ -299,7 +300,7 @@ def tree_looks(n, radius, height, crown_base, crown_width):
             cx = math.sin(a) * math.sin(t) * length / 2.0
             cz = math.cos(a) * math.sin(t) * length / 2.0
             cy = y - half + math.cos(t) * length / 2.0
-            part("Branch", "Cylinder", (cx, cy, cz), (0.09, length, 0.09), BRANCH, "bark", rotation=(tilt, yaw, 0.0))
+            part("Branch", "Cone", (cx, cy, cz), (0.12, length, 0.12), BRANCH, "bark", rotation=(tilt, yaw, 0.0))
     else:
         # A spruce: two or three layers of needles, each narrower than the one
         # below and turned a little, now and then a dead branch under them.
@@ -320,7 +321,7 @@ def tree_looks(n, radius, height, crown_base, crown_width):
             a, t = math.radians(yaw), math.radians(70.0)
             part("Branch", "Cylinder", (math.sin(a) * math.sin(t) * length / 2.0, y - half + math.cos(t) * length / 2.0,
                                         math.cos(a) * math.sin(t) * length / 2.0),
-                 (0.06, length, 0.06), BRANCH, "bark", rotation=(70.0, yaw, 0.0))
+                 (0.08, length, 0.08), BRANCH, "bark", rotation=(70.0, yaw, 0.0))
     return trunk, parts
 
 
@@ -360,8 +361,8 @@ def build_trees(footprints, keep_clear):
 # The forest floor between the trees: tufts of grass, ferns, fallen-leaf
 # litter, stones and stumps, drawn only (ankle-high at most, nothing to trip
 # on), from a random source of their own so they never move a tree.
-GRASS = [0.36, 0.42, 0.22]
-DRY_GRASS = [0.5, 0.45, 0.28]
+GRASS = [0.26, 0.34, 0.16]
+DRY_GRASS = [0.36, 0.33, 0.2]
 LITTER = [0.34, 0.24, 0.14]
 STONE = [0.42, 0.42, 0.43]
 FLOOR_DETAILS = 150
@@ -383,17 +384,19 @@ def build_floor(footprints):
             tall = rng.uniform(0.25, 0.5)
             details.append({"name": "Grass", "position": r3((x, tall / 2.0 - 0.02, z)),
                             "rotation": r3((rng.uniform(-8.0, 8.0), yaw, 0.0)),
-                            "components": [mesh("Cone", (0.3, tall, 0.06), color, castShadows=False)]})
+                            "components": [mesh("Cone", (0.2, tall, 0.025), color, castShadows=False)]})
         elif kind < 0.7:
             # Leaf litter: a low flattened mound.
             w = rng.uniform(0.6, 1.4)
             details.append({"name": "Litter", "position": r3((x, 0.0, z)), "rotation": r3((0.0, yaw, 0.0)),
-                            "components": [mesh("Sphere", (w, 0.08, w * rng.uniform(0.6, 1.0)), LITTER,
+                            "components": [mesh("Cone", (w, 0.08, w * rng.uniform(0.6, 1.0)), LITTER,
                                                 castShadows=False, texture="ground")]})
         elif kind < 0.88:
             w = rng.uniform(0.25, 0.6)
-            details.append({"name": "Stone", "position": r3((x, 0.05, z)), "rotation": r3((0.0, yaw, 0.0)),
-                            "components": [mesh("Sphere", (w, w * 0.45, w * 0.8), STONE, texture="concrete")]})
+            # Angular, half sunk and tipped.
+            details.append({"name": "Stone", "position": r3((x, 0.03, z)),
+                            "rotation": r3((rng.uniform(-20.0, 20.0), yaw, rng.uniform(-20.0, 20.0))),
+                            "components": [mesh("Box", (w, w * 0.45, w * 0.8), STONE, texture="concrete")]})
         else:
             r = rng.uniform(0.22, 0.35)
             tall = rng.uniform(0.25, 0.45)
