@@ -15,11 +15,12 @@
 namespace engine::texturing {
 namespace {
 
-// Slanted and heavy first: it reads as written with a pressing pen rather
-// than printed, and holds up when the page is seen small. All carry Latin,
-// Cyrillic and Turkish letters.
+// Slanted and heavy first (fonts-dejavu-extra): it reads as written with a
+// pressing pen rather than printed, and holds up when the page is seen small;
+// then the upright faces every install has (fonts-dejavu-core). All carry
+// Latin, Cyrillic and Turkish letters.
 constexpr const char* kFaces[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf",
-                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf",
+                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 
 struct Face {
