@@ -63,7 +63,7 @@ float Letter(TextureCanvas& canvas, TextureRandom& random, std::string_view phra
 
   // Words as glyph runs, each letter's width a little uneven as a hand's is.
   std::vector<std::vector<Glyph>> words(1);
-  ForEachCodepoint(phrase, [&](char32_t c) {
+  ForEachCodepoint(phrase, [&](char32_t c, std::size_t) {
     if (c == U' ' || c == U'\n' || c == U'\t') {
       if (!words.back().empty()) words.emplace_back();
       return;
