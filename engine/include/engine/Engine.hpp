@@ -32,6 +32,7 @@
 #include "engine/Assets.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Clock.hpp"
+#include "engine/ContentCache.hpp"
 #include "engine/Gui.hpp"
 #include "engine/Input.hpp"
 #include "engine/KeyValueStore.hpp"
@@ -53,6 +54,8 @@ struct EngineOptions {
   std::filesystem::path assetsDir = DefaultAssetsDir();
   // Where the key-value store keeps prefs.json; empty keeps it in memory only.
   std::filesystem::path dataDir;
+  // Where made content is kept between runs (ContentCache); empty keeps none.
+  std::filesystem::path cacheDir;
   // Seed of the random source; none seeds from the clock.
   std::optional<std::uint64_t> seed;
   bool editor = false;
@@ -89,6 +92,7 @@ class Engine {
   AssetStore& assets() { return assets_; }
   Scenes& scenes() { return *scenes_; }
   KeyValueStore& store() { return store_; }
+  ContentCache& cache() { return cache_; }
   Localization& localization() { return localization_; }
   AudioListenerState& audio() { return audio_; }
   GuiState& gui() { return gui_; }
@@ -129,6 +133,7 @@ class Engine {
   ApplicationState application_;
   AssetStore assets_;
   KeyValueStore store_;
+  ContentCache cache_;
   Localization localization_;
   AudioListenerState audio_;
   GuiState gui_;

@@ -10,6 +10,11 @@
 // disabled ones and triggers are left out; switching one on or off later
 // takes an explicit Bake().
 //
+// With a ContentCache the packed mesh is kept between runs, keyed by the
+// geometry it was baked from and the settings: a scene baked once loads its
+// mesh from the cache on later starts, and any change to its static
+// colliders or to the settings bakes anew.
+//
 // One tile covers the whole scene: enough for a forest of 150 x 150 m at the
 // default cell size. Not here: off-mesh links, area costs, obstacles carved
 // at run time.
@@ -24,6 +29,7 @@
 
 namespace engine {
 
+class ContentCache;
 class PhysicsWorld;
 
 struct NavMeshSettings {
@@ -37,7 +43,8 @@ struct NavMeshSettings {
 
 class NavMeshWorld {
  public:
-  explicit NavMeshWorld(PhysicsWorld& physics);
+  // `cache` may be null (bake every time); it must outlive this world.
+  explicit NavMeshWorld(PhysicsWorld& physics, ContentCache* cache = nullptr);
   ~NavMeshWorld();
   NavMeshWorld(const NavMeshWorld&) = delete;
   NavMeshWorld& operator=(const NavMeshWorld&) = delete;
@@ -63,13 +70,17 @@ class NavMeshWorld {
   int polygonCount() const;
   // Wall-clock milliseconds the last bake took.
   double lastBakeMilliseconds() const { return lastBakeMs_; }
+  // Whether the last bake took its mesh from the cache.
+  bool lastBakeFromCache() const { return lastFromCache_; }
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   PhysicsWorld& physics_;
+  ContentCache* cache_;
   std::optional<std::uint64_t> bakedVersion_;
   double lastBakeMs_ = 0.0;
+  bool lastFromCache_ = false;
 };
 
 // The current engine's navigation mesh, for game code.

@@ -37,13 +37,14 @@ std::filesystem::path EngineOptions::DefaultDataDir() {
 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
-      store_(options_.dataDir.empty() ? KeyValueStore() : KeyValueStore(options_.dataDir / "prefs.json")) {
+      store_(options_.dataDir.empty() ? KeyValueStore() : KeyValueStore(options_.dataDir / "prefs.json")),
+      cache_(options_.cacheDir) {
   previous_ = current;
   current = this;
 
   assets_.AddRoot(options_.assetsDir / "Resources");
   physics_ = std::make_unique<PhysicsWorld>();
-  navMesh_ = std::make_unique<NavMeshWorld>(*physics_);
+  navMesh_ = std::make_unique<NavMeshWorld>(*physics_, &cache_);
   scheduler_ = std::make_unique<Scheduler>(clock_);
   world_ = std::make_unique<World>(*scheduler_);
   scenes_ = std::make_unique<Scenes>(*world_, assets_, options_.assetsDir / "scenes");

@@ -9,9 +9,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <span>
 #include <string>
 
 #include "engine/Collider.hpp"
+#include "engine/ContentCache.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/NavMesh.hpp"
@@ -24,6 +28,9 @@ namespace {
 constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxQueryNodes = 4096;
+// Part of every cached mesh's key: raise it whenever the bake below changes
+// what it makes from the same geometry and settings.
+constexpr int kBakeVersion = 1;
 
 template <class T, void (*Free)(T*)>
 struct Freer {
@@ -62,7 +69,13 @@ struct NavMeshWorld::Impl {
   int polygons = 0;
 
   // Builds the Detour mesh from a triangle soup; false with `why` on failure.
-  bool Build(const navigation::TriangleSoup& soup, const NavMeshSettings& s, std::string& why);
+  // `packed` receives a copy of the mesh data, to keep in the cache.
+  bool Build(const navigation::TriangleSoup& soup, const NavMeshSettings& s, std::string& why,
+             std::vector<std::uint8_t>& packed);
+  // Takes a mesh packed by an earlier Build; false (and no mesh) when Detour
+  // refuses it.
+  bool Adopt(std::span<const std::uint8_t> packed, int polygonCount);
+  bool Open(unsigned char* data, int size);
   dtPolyRef Nearest(const Vector3& point, const Vector3& extents, Vector3& nearest) const;
 };
 
@@ -108,7 +121,7 @@ void FillBoxes(rcContext& ctx, const navigation::TriangleSoup& soup, const rcCon
 }  // namespace
 
 bool NavMeshWorld::Impl::Build(const navigation::TriangleSoup& soup, const NavMeshSettings& s,
-                               std::string& why) {
+                               std::string& why, std::vector<std::uint8_t>& packed) {
   mesh.reset();
   query.reset();
   polygons = 0;
@@ -193,20 +206,40 @@ bool NavMeshWorld::Impl::Build(const navigation::TriangleSoup& soup, const NavMe
   int size = 0;
   if (!dtCreateNavMeshData(&params, &data, &size))
     return why = "packing the mesh failed (too many vertices?)", false;
+  packed.assign(data, data + size);
+  if (!Open(data, size)) return why = "initialising the mesh or its query failed", false;
+  polygons = poly->npolys;
+  return true;
+}
+
+// Takes ownership of `data` (from dtAlloc) whatever happens.
+bool NavMeshWorld::Impl::Open(unsigned char* data, int size) {
   mesh.reset(dtAllocNavMesh());
   if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
     dtFree(data);
     mesh.reset();
-    return why = "initialising the mesh failed", false;
+    return false;
   }
   query.reset(dtAllocNavMeshQuery());
   if (!query || dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes))) {
     mesh.reset();
     query.reset();
-    return why = "initialising the query failed", false;
+    return false;
   }
   filter.setIncludeFlags(kWalkFlag);
-  polygons = poly->npolys;
+  return true;
+}
+
+bool NavMeshWorld::Impl::Adopt(std::span<const std::uint8_t> packed, int polygonCount) {
+  mesh.reset();
+  query.reset();
+  polygons = 0;
+  if (packed.empty() || polygonCount <= 0) return false;
+  auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(packed.size()), DT_ALLOC_PERM));
+  if (data == nullptr) return false;
+  std::memcpy(data, packed.data(), packed.size());
+  if (!Open(data, static_cast<int>(packed.size()))) return false;
+  polygons = polygonCount;
   return true;
 }
 
@@ -219,7 +252,38 @@ dtPolyRef NavMeshWorld::Impl::Nearest(const Vector3& point, const Vector3& exten
   return ref;
 }
 
-NavMeshWorld::NavMeshWorld(PhysicsWorld& physics) : impl_(std::make_unique<Impl>()), physics_(physics) {}
+namespace {
+
+// Everything a bake depends on, as the cache's key: the bake's version,
+// Detour's data version, the settings (floats exactly, in hex) and the
+// geometry (its sizes and a hash of every number in it).
+std::string BakeKey(const navigation::TriangleSoup& soup, const NavMeshSettings& s) {
+  auto bytesOf = [](const auto& v) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(v.data()), v.size() * sizeof(v[0]));
+  };
+  std::uint64_t geometry = ContentHash(bytesOf(soup.vertices));
+  geometry = ContentHash(bytesOf(soup.triangles), geometry);
+  for (const auto& box : soup.boxes) {
+    const float numbers[] = {box.center.x,   box.center.y,   box.center.z, box.rotation.w, box.rotation.x,
+                             box.rotation.y, box.rotation.z, box.half.x,   box.half.y,     box.half.z};
+    geometry =
+        ContentHash(std::span(reinterpret_cast<const std::uint8_t*>(numbers), sizeof numbers), geometry);
+  }
+  char key[512];
+  std::snprintf(key, sizeof key,
+                "navmesh bake %d detour %d cell %a %a agent %a %a %a %a geometry %d %d %zu %016llx",
+                kBakeVersion, DT_NAVMESH_VERSION, s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius,
+                s.agentMaxClimb, s.agentMaxSlope, soup.vertexCount(), soup.triangleCount(), soup.boxes.size(),
+                static_cast<unsigned long long>(geometry));
+  return key;
+}
+
+constexpr const char* kCacheEntry = "navmesh";
+
+}  // namespace
+
+NavMeshWorld::NavMeshWorld(PhysicsWorld& physics, ContentCache* cache)
+    : impl_(std::make_unique<Impl>()), physics_(physics), cache_(cache) {}
 NavMeshWorld::~NavMeshWorld() = default;
 
 bool NavMeshWorld::Bake() {
@@ -228,7 +292,29 @@ bool NavMeshWorld::Bake() {
   navigation::TriangleSoup soup;
   for (const Collider* c : physics_.StaticColliders()) navigation::AddSolid(soup, c->Geometry());
   std::string why;
-  const bool ok = impl_->Build(soup, settings, why);
+  bool ok = false;
+  lastFromCache_ = false;
+  std::string key;
+  if (cache_ != nullptr && cache_->enabled() && soup.triangleCount() > 0) {
+    key = BakeKey(soup, settings);
+    // A cached entry is the polygon count (4 bytes) and then Detour's data.
+    if (auto cached = cache_->Load(kCacheEntry, key); cached && cached->size() > 4) {
+      std::int32_t polygons = 0;
+      std::memcpy(&polygons, cached->data(), sizeof polygons);
+      ok = lastFromCache_ = impl_->Adopt(std::span(*cached).subspan(4), polygons);
+    }
+  }
+  if (!lastFromCache_) {
+    std::vector<std::uint8_t> packed;
+    ok = impl_->Build(soup, settings, why, packed);
+    if (ok && !key.empty()) {
+      std::vector<std::uint8_t> entry(4 + packed.size());
+      const std::int32_t polygons = impl_->polygons;
+      std::memcpy(entry.data(), &polygons, sizeof polygons);
+      std::memcpy(entry.data() + 4, packed.data(), packed.size());
+      cache_->Store(kCacheEntry, key, entry);
+    }
+  }
   bakedVersion_ = physics_.staticVersion();
   lastBakeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
   if (!ok) Log::Warning("NavMesh: nothing to walk on (" + why + ").");
