@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Options.hpp"
+#include "engine/ContentCache.hpp"
 #include "engine/DesktopBackend.hpp"
 #include "engine/Engine.hpp"
 #include "engine/FramePresenter.hpp"
@@ -31,6 +32,10 @@
 #include "game/AutoPlayer.hpp"
 
 namespace {
+
+// As near to the process's start as the program can see (static objects are
+// made before main); the first frame's log line counts from here.
+const double gProgramStart = engine::SteadySeconds();
 
 volatile std::sig_atomic_t gStopSignal = 0;
 
@@ -180,6 +185,7 @@ int Run(const app::ProgramOptions& options) {
 
   engine::EngineOptions engineOptions;
   engineOptions.dataDir = options.dataDir.empty() ? engine::EngineOptions::DefaultDataDir() : options.dataDir;
+  engineOptions.cacheDir = engine::ContentCache::DefaultFolder();
   engineOptions.seed = options.seed;
   engineOptions.editor = options.editor;
   engineOptions.mobile = options.mobile;
@@ -261,6 +267,13 @@ int Run(const app::ProgramOptions& options) {
         if (screenshotNow) engine::SaveScreenshot(options.screenshot.string(), options.width, options.height);
       }
       backend->EndFrame(*engine);
+      // How long a player looks at an empty window (scripts/bench-startup reads it).
+      if (frames == 0 && window) {
+        char line[96];
+        std::snprintf(line, sizeof line, "First frame shown %.1f ms after start.",
+                      (engine::SteadySeconds() - gProgramStart) * 1000.0);
+        engine::Log::Info(line);
+      }
       if (benchmark && (window || drawOffscreen)) {
         glFinish();  // the frame counts once the renderer has finished it
         frameTimes.Add(engine::SteadySeconds() - frameStart,
