@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/QualitySettings.hpp"
+
 namespace app {
 
 struct ProgramOptions {
@@ -27,9 +29,10 @@ struct ProgramOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
-  std::filesystem::path screenshot;              // empty: none
-  std::optional<std::uint64_t> screenshotFrame;  // none: kDefaultScreenshotFrame
-  std::optional<std::uint64_t> benchmarkFrames;  // none: no benchmark
+  std::filesystem::path screenshot;                      // empty: none
+  std::optional<std::uint64_t> screenshotFrame;          // none: kDefaultScreenshotFrame
+  std::optional<std::uint64_t> benchmarkFrames;          // none: no benchmark
+  std::optional<engine::RenderScaleChoice> renderScale;  // none: the saved setting
 
   static constexpr std::uint64_t kDefaultScreenshotFrame = 60;
 };

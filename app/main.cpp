@@ -21,6 +21,7 @@
 #include "Options.hpp"
 #include "engine/ContentCache.hpp"
 #include "engine/DesktopBackend.hpp"
+#include "engine/DynamicResolution.hpp"
 #include "engine/Engine.hpp"
 #include "engine/FramePresenter.hpp"
 #include "engine/Gl.hpp"
@@ -240,6 +241,12 @@ int Run(const app::ProgramOptions& options) {
     std::size_t reported = 0;  // matches the built-in player finished and we printed
     FrameTimes frameTimes;
 
+    engine->quality().renderScaleOverride = options.renderScale;
+    if (options.renderScale && !options.renderScale->automatic)
+      engine->quality().sceneRenderScale = options.renderScale->fixed;
+    engine::DynamicResolution dynamicResolution;
+    double scaleSettledAt = 0.0;  // seconds into the run of the last change of an automatic scale
+    const double runStart = engine::SteadySeconds();
     engine->Boot(options.scene);
     std::uint64_t frames = 0;
     std::optional<std::uint64_t> frameLimit = options.frames;
@@ -279,6 +286,17 @@ int Run(const app::ProgramOptions& options) {
         frameTimes.Add(engine::SteadySeconds() - frameStart,
                        window ? window->stats() : offscreen.presenter->stats());
       }
+      // An automatic scale judges frames that do not wait for the display:
+      // under vsync every frame looks as long as the refresh interval, so the
+      // scale holds where it is until the frame's own cost can be measured.
+      if (benchmark && engine->quality().EffectiveRenderScale().automatic) {
+        const float before = dynamicResolution.scale();
+        dynamicResolution.AddFrame(engine::SteadySeconds() - frameStart);
+        if (dynamicResolution.scale() != before) scaleSettledAt = engine::SteadySeconds() - runStart;
+      }
+      engine->quality().sceneRenderScale = engine->quality().EffectiveRenderScale().automatic
+                                               ? dynamicResolution.scale()
+                                               : engine->quality().EffectiveRenderScale().fixed;
       ++frames;
       if (gStopSignal != 0) {
         reason = gStopSignal == SIGINT ? "interrupted" : "terminated";
@@ -293,6 +311,13 @@ int Run(const app::ProgramOptions& options) {
     if (benchmark) {
       if (window || drawOffscreen) {
         frameTimes.Report(options, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        const engine::RenderScaleChoice choice = engine->quality().EffectiveRenderScale();
+        if (choice.automatic)
+          std::printf("Benchmark: render scale %.3f (auto, settled %.1f s into the run).\n",
+                      static_cast<double>(dynamicResolution.scale()), scaleSettledAt);
+        else
+          std::printf("Benchmark: render scale %.3f (fixed).\n", static_cast<double>(choice.fixed));
+        std::fflush(stdout);
       } else {
         std::printf("Benchmark: no frames were drawn (no window and no off-screen context).\n");
       }

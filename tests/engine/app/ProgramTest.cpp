@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 const char* const kOptions[] = {"--help",     "--headless", "--frames",   "--scene",   "--seed",
                                 "--editor",   "--mobile",   "--autoplay", "--matches", "--script",
-                                "--data-dir", "--log",      "--width",    "--height"};
+                                "--data-dir", "--log",      "--width",    "--height",  "--render-scale"};
 
 TEST_F(Program, HelpListsEveryOptionAndSucceeds) {
   Child child(dir_, {"--help"});
@@ -45,6 +45,11 @@ TEST_F(Program, BadCommandLinePrintsUsageAndFails) {
       {"headless"},
       {"--matches", "0"},
       {"--autoplay", "--mobile"},
+      {"--render-scale", "0.4"},
+      {"--render-scale", "1.5"},
+      {"--render-scale", "half"},
+      {"--render-scale", "nan"},
+      {"--render-scale="},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

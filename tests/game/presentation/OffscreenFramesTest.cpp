@@ -81,4 +81,31 @@ TEST_F(OffscreenFrames, TheBenchmarkReportsFrameTimesDrawCallsAndTriangles) {
   EXPECT_GT(numberBefore(" triangles a frame"), 1000) << "the level should take more than a few triangles";
 }
 
+TEST_F(OffscreenFrames, TheBenchmarkReportsTheRenderScaleItUsed) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--render-scale", "0.75"}, "Benchmark: render scale 0.750 (fixed)."},
+      {{"--render-scale=auto"}, "(auto, settled "},
+      {{}, "(auto, settled "},  // a fresh installation's setting
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::string> args = {
+        "--scene", "Menu", "--width", "320", "--height", "180", "--benchmark-frames", "10"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Child child(dir_, Headless(args));
+    ASSERT_EQ(child.Wait(std::chrono::seconds(60)), 0) << child.err();
+    const std::string out = child.out();
+    const std::size_t at = out.find("Benchmark: render scale ");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    const double scale = std::stod(out.substr(at + 24));
+    EXPECT_GE(scale, 0.5);
+    EXPECT_LE(scale, 1.0);
+  }
+}
+
 }  // namespace
