@@ -2,6 +2,7 @@
 // off-screen: a screenshot, or a run of frames it times.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "ScreenFixture.hpp"
@@ -26,6 +27,39 @@ TEST_F(OffscreenFrames, HeadlessScreenshotsDrawTheFrameAskedFor) {
   ASSERT_EQ(menu.width, 800);
   ASSERT_EQ(menu.height, 450);
   EXPECT_GT(menu.BrightPixels(0.25, 0.08, 0.75, 0.32, 150), 800) << "no title text";
+}
+
+// Shader binaries go to the content cache; where it cannot be written the
+// frames are drawn all the same and the program says so once, and a later
+// start with a working cache takes what the first one stored.
+TEST_F(OffscreenFrames, AnUnwritableCacheIsToldOnceAndAWorkingOneIsUsedOnTheNextStart) {
+  const fs::path blocked = dir_ / "blocked";
+  std::ofstream(blocked) << "a file where the cache folder would go";
+  const fs::path working = dir_ / "cache";
+  struct Case {
+    fs::path cacheHome;
+    int warnings;
+  };
+  const Case cases[] = {{blocked, 1}, {working, 0}, {working, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cacheHome.string());
+    const fs::path file = dir_ / "menu.png";
+    fs::remove(file);
+    Child child(dir_,
+                Headless({"--scene", "Menu", "--width", "320", "--height", "180", "--screenshot",
+                          file.string(), "--screenshot-frame", "1", "--frames", "2"}),
+                {"XDG_CACHE_HOME=" + c.cacheHome.string()});
+    ASSERT_EQ(child.Wait(), 0) << child.err();
+    EXPECT_TRUE(fs::exists(file)) << "the frame was drawn";
+    int warnings = 0;
+    for (const std::string& line : testing_support::Lines(ReadFile(log())))
+      warnings += line.find("warning\tContent cache: ") == 0;
+    EXPECT_EQ(warnings, c.warnings) << ReadFile(log());
+  }
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(working / "vrakel"))
+    entries += entry.path().filename().string().rfind("entry-gl-program-", 0) == 0;
+  EXPECT_GE(entries, 3) << "the scene's and the interface's programs were kept";
 }
 
 // The charge bar in the level's top-left corner is drawn in the charge's
