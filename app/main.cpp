@@ -187,6 +187,7 @@ int Run(const app::ProgramOptions& options) {
   engine::EngineOptions engineOptions;
   engineOptions.dataDir = options.dataDir.empty() ? engine::EngineOptions::DefaultDataDir() : options.dataDir;
   engineOptions.cacheDir = engine::ContentCache::DefaultFolder();
+  engineOptions.bakeNavMeshOnLoad = true;
   engineOptions.seed = options.seed;
   engineOptions.editor = options.editor;
   engineOptions.mobile = options.mobile;

@@ -64,6 +64,9 @@ struct EngineOptions {
   int screenWidth = 1280;
   int screenHeight = 720;
   int guiPassesPerFrame = 1;
+  // Bake a loaded scene's navigation mesh at once on a worker thread, rather
+  // than at its first query (the program does; tests keep to the query).
+  bool bakeNavMeshOnLoad = false;
 
   // game/assets of the source tree, or VRAKEL_ASSETS if that is set.
   static std::filesystem::path DefaultAssetsDir();

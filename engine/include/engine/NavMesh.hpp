@@ -31,6 +31,10 @@ namespace engine {
 
 class ContentCache;
 class PhysicsWorld;
+struct BakeResult;
+namespace navigation {
+struct TriangleSoup;
+}
 
 struct NavMeshSettings {
   float cellSize = 0.4f;    // horizontal voxel size, m
@@ -54,8 +58,15 @@ class NavMeshWorld {
   // Bakes now from the static colliders. Returns false (and logs a warning)
   // when there is nothing walkable; queries then find nothing.
   bool Bake();
-  // Bakes when the static colliders changed since the last bake.
+  // Bakes when the static colliders changed since the last bake, or takes
+  // the mesh a background bake of the same colliders made (waiting for it).
   void EnsureBaked();
+  // Starts baking the static colliders as they are on a worker thread, when
+  // they changed since the last bake: a level's mesh is made while the
+  // loading screen shows and play begins, instead of at the first query.
+  // Its result is taken by the next query if the colliders are still the
+  // same, and dropped otherwise.
+  void BakeInBackground();
   bool baked() const;
 
   // The point of the mesh nearest to `point` within `maxDistance` (a sphere).
@@ -74,6 +85,10 @@ class NavMeshWorld {
   bool lastBakeFromCache() const { return lastFromCache_; }
 
  private:
+  navigation::TriangleSoup GatherSoup();
+  bool BakeNow(bool useCache);
+  bool Finish(BakeResult&& result, std::uint64_t version);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   PhysicsWorld& physics_;

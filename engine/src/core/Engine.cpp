@@ -90,6 +90,7 @@ void Engine::Boot(const std::string& scene) {
   if (std::filesystem::is_regular_file(phrases, ec)) localization_.Load(phrases);
   StartupHooks::RunAll();
   scenes_->LoadSceneNow(scene);
+  if (options_.bakeNavMeshOnLoad) navMesh_->BakeInBackground();
 }
 
 void Engine::Frame(double unscaledDelta) {
@@ -106,7 +107,9 @@ void Engine::Frame(double unscaledDelta) {
   }
   adMediation_->FrameStep();
   world_->EndFrame();
+  const bool loading = scenes_->loadPending();
   scenes_->ProcessPending();
+  if (loading && options_.bakeNavMeshOnLoad) navMesh_->BakeInBackground();
   // A scripted click is meant for a button of this frame; kept, it would
   // press some later button by surprise.
   for (const std::string& text : input_.pendingGuiClicks())

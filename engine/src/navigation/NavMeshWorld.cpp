@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <span>
 #include <string>
 
@@ -62,16 +63,26 @@ Vector3 OntoGround(PhysicsWorld& physics, const Vector3& p, float cellHeight) {
 
 }  // namespace
 
+// What a bake made: Detour's packed mesh (made or taken from the cache), or
+// why there is none. Made on any thread; opened on the engine's.
+struct BakeResult {
+  bool ok = false;
+  bool fromCache = false;
+  std::string why;
+  std::vector<std::uint8_t> packed;
+  int polygons = 0;
+  double milliseconds = 0.0;
+};
+
 struct NavMeshWorld::Impl {
   DetourMesh mesh;
   DetourQuery query;
   dtQueryFilter filter;
   int polygons = 0;
+  // A bake on a worker thread, of the static colliders at pendingVersion.
+  std::future<BakeResult> pending;
+  std::uint64_t pendingVersion = 0;
 
-  // Builds the Detour mesh from a triangle soup; false with `why` on failure.
-  // `packed` receives a copy of the mesh data, to keep in the cache.
-  bool Build(const navigation::TriangleSoup& soup, const NavMeshSettings& s, std::string& why,
-             std::vector<std::uint8_t>& packed);
   // Takes a mesh packed by an earlier Build; false (and no mesh) when Detour
   // refuses it.
   bool Adopt(std::span<const std::uint8_t> packed, int polygonCount);
@@ -120,11 +131,12 @@ void FillBoxes(rcContext& ctx, const navigation::TriangleSoup& soup, const rcCon
 
 }  // namespace
 
-bool NavMeshWorld::Impl::Build(const navigation::TriangleSoup& soup, const NavMeshSettings& s,
-                               std::string& why, std::vector<std::uint8_t>& packed) {
-  mesh.reset();
-  query.reset();
-  polygons = 0;
+namespace {
+
+// Packs the Detour mesh of a triangle soup into `packed`; false with `why` on
+// failure. Touches nothing shared: any thread may run it.
+bool PackMesh(const navigation::TriangleSoup& soup, const NavMeshSettings& s, std::string& why,
+              std::vector<std::uint8_t>& packed, int& polygonCount) {
   if (soup.triangleCount() == 0) return why = "no static colliders", false;
 
   rcConfig cfg{};
@@ -207,10 +219,12 @@ bool NavMeshWorld::Impl::Build(const navigation::TriangleSoup& soup, const NavMe
   if (!dtCreateNavMeshData(&params, &data, &size))
     return why = "packing the mesh failed (too many vertices?)", false;
   packed.assign(data, data + size);
-  if (!Open(data, size)) return why = "initialising the mesh or its query failed", false;
-  polygons = poly->npolys;
+  dtFree(data);
+  polygonCount = poly->npolys;
   return true;
 }
+
+}  // namespace
 
 // Takes ownership of `data` (from dtAlloc) whatever happens.
 bool NavMeshWorld::Impl::Open(unsigned char* data, int size) {
@@ -280,50 +294,99 @@ std::string BakeKey(const navigation::TriangleSoup& soup, const NavMeshSettings&
 
 constexpr const char* kCacheEntry = "navmesh";
 
+// Takes the mesh from the cache or packs it, storing what it packed. Any
+// thread may run it: it reads only its arguments, and the cache is thread safe.
+BakeResult BakeSoup(const navigation::TriangleSoup& soup, const NavMeshSettings& s, ContentCache* cache) {
+  const auto began = std::chrono::steady_clock::now();
+  BakeResult r;
+  std::string key;
+  if (cache != nullptr && cache->enabled() && soup.triangleCount() > 0) {
+    key = BakeKey(soup, s);
+    // A cached entry is the polygon count (4 bytes) and then Detour's data.
+    if (auto cached = cache->Load(kCacheEntry, key); cached && cached->size() > 4) {
+      std::memcpy(&r.polygons, cached->data(), sizeof(std::int32_t));
+      r.packed.assign(cached->begin() + 4, cached->end());
+      r.ok = r.fromCache = true;
+    }
+  }
+  if (!r.fromCache) {
+    r.ok = PackMesh(soup, s, r.why, r.packed, r.polygons);
+    if (r.ok && !key.empty()) {
+      std::vector<std::uint8_t> entry(4 + r.packed.size());
+      const std::int32_t polygons = r.polygons;
+      std::memcpy(entry.data(), &polygons, sizeof polygons);
+      std::memcpy(entry.data() + 4, r.packed.data(), r.packed.size());
+      cache->Store(kCacheEntry, key, entry);
+    }
+  }
+  r.milliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+  return r;
+}
+
 }  // namespace
 
 NavMeshWorld::NavMeshWorld(PhysicsWorld& physics, ContentCache* cache)
     : impl_(std::make_unique<Impl>()), physics_(physics), cache_(cache) {}
+// A bake still running on its worker is waited for (the future's destructor).
 NavMeshWorld::~NavMeshWorld() = default;
 
-bool NavMeshWorld::Bake() {
-  const auto began = std::chrono::steady_clock::now();
+navigation::TriangleSoup NavMeshWorld::GatherSoup() {
   physics_.Sync();
   navigation::TriangleSoup soup;
   for (const Collider* c : physics_.StaticColliders()) navigation::AddSolid(soup, c->Geometry());
-  std::string why;
-  bool ok = false;
-  lastFromCache_ = false;
-  std::string key;
-  if (cache_ != nullptr && cache_->enabled() && soup.triangleCount() > 0) {
-    key = BakeKey(soup, settings);
-    // A cached entry is the polygon count (4 bytes) and then Detour's data.
-    if (auto cached = cache_->Load(kCacheEntry, key); cached && cached->size() > 4) {
-      std::int32_t polygons = 0;
-      std::memcpy(&polygons, cached->data(), sizeof polygons);
-      ok = lastFromCache_ = impl_->Adopt(std::span(*cached).subspan(4), polygons);
-    }
+  return soup;
+}
+
+bool NavMeshWorld::Bake() {
+  // An explicit bake wants the colliders as they are now, not a bake begun earlier.
+  if (impl_->pending.valid()) impl_->pending.get();
+  return BakeNow(true);
+}
+
+bool NavMeshWorld::BakeNow(bool useCache) {
+  const navigation::TriangleSoup soup = GatherSoup();
+  return Finish(BakeSoup(soup, settings, useCache ? cache_ : nullptr), physics_.staticVersion());
+}
+
+bool NavMeshWorld::Finish(BakeResult&& r, std::uint64_t version) {
+  const bool ok = r.ok && impl_->Adopt(r.packed, r.polygons);
+  // A cached mesh Detour will not open is made afresh.
+  if (r.ok && !ok && r.fromCache) return BakeNow(false);
+  lastFromCache_ = ok && r.fromCache;
+  bakedVersion_ = version;
+  lastBakeMs_ = r.milliseconds;
+  if (!ok) {
+    if (r.why.empty()) r.why = "initialising the mesh or its query failed";
+    Log::Warning("NavMesh: nothing to walk on (" + r.why + ").");
   }
-  if (!lastFromCache_) {
-    std::vector<std::uint8_t> packed;
-    ok = impl_->Build(soup, settings, why, packed);
-    if (ok && !key.empty()) {
-      std::vector<std::uint8_t> entry(4 + packed.size());
-      const std::int32_t polygons = impl_->polygons;
-      std::memcpy(entry.data(), &polygons, sizeof polygons);
-      std::memcpy(entry.data() + 4, packed.data(), packed.size());
-      cache_->Store(kCacheEntry, key, entry);
-    }
-  }
-  bakedVersion_ = physics_.staticVersion();
-  lastBakeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
-  if (!ok) Log::Warning("NavMesh: nothing to walk on (" + why + ").");
   return ok;
+}
+
+void NavMeshWorld::BakeInBackground() {
+  physics_.Sync();
+  const std::uint64_t version = physics_.staticVersion();
+  if (bakedVersion_ == version || (impl_->pending.valid() && impl_->pendingVersion == version)) return;
+  navigation::TriangleSoup soup = GatherSoup();
+  if (soup.triangleCount() == 0) return;  // nothing to bake: the first query says so
+  // A bake of older colliders still running is waited for as it is replaced.
+  impl_->pendingVersion = version;
+  impl_->pending = std::async(std::launch::async, [soup = std::move(soup), s = settings, cache = cache_] {
+    return BakeSoup(soup, s, cache);
+  });
 }
 
 void NavMeshWorld::EnsureBaked() {
   physics_.Sync();
-  if (bakedVersion_ != physics_.staticVersion()) Bake();
+  const std::uint64_t version = physics_.staticVersion();
+  if (impl_->pending.valid()) {
+    BakeResult r = impl_->pending.get();
+    if (impl_->pendingVersion == version) {
+      Finish(std::move(r), version);
+      return;
+    }
+  }
+  if (bakedVersion_ != version) Bake();
 }
 
 bool NavMeshWorld::baked() const { return impl_->mesh != nullptr; }
