@@ -1,6 +1,6 @@
 # Everyday commands. `make run` and `make test` work on a fresh Debian 12
 # machine: they install what is missing first.
-.PHONY: setup build run test test-asan bench fuzz format clean
+.PHONY: setup build run test test-asan bench fuzz format clean web web-build web-test web-serve
 
 JOBS ?= $(shell nproc)
 
@@ -20,8 +20,33 @@ run: setup build
 	  ./build/bin/vrakel; \
 	fi
 
+# The page tests run with the rest when this machine can get the browser
+# toolchain; when it cannot, they are reported skipped, with the reason.
 test: setup build
+	@if ./scripts/setup web; then rm -f build-web/unavailable; $(MAKE) --no-print-directory web-build; \
+	else mkdir -p build-web && echo "scripts/setup web could not install the browser toolchain" \
+	  >build-web/unavailable; echo "web: toolchain unavailable, the page tests will be skipped"; fi
 	ctest --preset default -j$(JOBS)
+
+# The game in a web page: build-web/site/ holds the page, its script, the
+# wasm and the data. Emscripten's tools need Debian's Node modules (acorn).
+WEB_ENV = NODE_PATH=$${NODE_PATH:+$$NODE_PATH:}/usr/share/nodejs
+web:
+	./scripts/setup web
+	$(MAKE) --no-print-directory web-build
+
+web-build:
+	$(WEB_ENV) cmake --preset web >/dev/null
+	$(WEB_ENV) cmake --build --preset web -j$(JOBS)
+
+# The page's tests in headless Chromium; the figures land in build-web/figures.json.
+web-test: web
+	python3 tests/web/page_test.py build-web/site --figures build-web/figures.json
+
+# Serves the page for a person at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it).
+WEB_PORT ?= 8080
+web-serve: web
+	python3 -m http.server --bind 127.0.0.1 --directory build-web/site $(WEB_PORT)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: setup
@@ -46,4 +71,4 @@ format:
 	git ls-files -z -- '*.cpp' '*.hpp' | xargs -0 -r clang-format -i
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz
+	rm -rf build build-debug build-asan build-fuzz build-web

@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "engine/Scenes.hpp"
@@ -16,6 +17,9 @@ struct Option {
   std::string_view value;  // what the value is called in the usage; empty for a switch
   std::string_view help;
   std::function<void(ProgramOptions&, std::string_view)> apply;
+  // The value may be left out; then the next argument is the value only when
+  // it is not an option itself.
+  bool valueOptional = false;
 };
 
 template <typename Number>
@@ -61,8 +65,17 @@ const std::vector<Option>& Options() {
        }},
       {"--editor", "", "behave as inside the editor", [](ProgramOptions& o, auto) { o.editor = true; }},
       {"--mobile", "", "behave as an Android phone", [](ProgramOptions& o, auto) { o.mobile = true; }},
-      {"--autoplay", "", "let the built-in player play one match and report how it ended",
-       [](ProgramOptions& o, auto) { o.autoplay = true; }},
+      {"--autoplay", "[explore]",
+       "let the built-in player play one match and report how it ended; 'explore': one who knows only "
+       "what it sees",
+       [](ProgramOptions& o, std::string_view v) {
+         if (!v.empty() && v != "explore")
+           throw UsageError("--autoplay: '" + std::string(v) +
+                            "' is not a player (the one choice is explore)");
+         o.autoplay = true;
+         o.explore = v == "explore";
+       },
+       true},
       {"--matches", "N", "with --autoplay: play N matches in a row (default 1)",
        [](ProgramOptions& o, std::string_view v) {
          o.matches = ParseNumber<std::uint64_t>("--matches", v, 1, kAnyNumber);
@@ -100,6 +113,14 @@ const std::vector<Option>& Options() {
        [](ProgramOptions& o, std::string_view v) {
          o.benchmarkFrames = ParseNumber<std::uint64_t>("--benchmark-frames", v, 1, kAnyNumber);
        }},
+      {"--ad-faults", "LIST", "make the stand-in ad plugin misbehave: comma-separated names, see README",
+       [](ProgramOptions& o, std::string_view v) {
+         try {
+           o.adFaults = engine::StandInAdMediation::ParseFaults(v);
+         } catch (const std::invalid_argument& e) {
+           throw UsageError(std::string("--ad-faults: ") + e.what());
+         }
+       }},
   };
   return options;
 }
@@ -121,6 +142,8 @@ ProgramOptions ParseOptions(const std::vector<std::string_view>& args) {
     if (name.size() < arg.size()) {
       if (option->value.empty()) throw UsageError(std::string(name) + " takes no value");
       value = arg.substr(name.size() + 1);
+    } else if (option->valueOptional) {
+      if (i + 1 < args.size() && !args[i + 1].starts_with("-")) value = args[++i];
     } else if (!option->value.empty()) {
       if (i + 1 == args.size()) {
         throw UsageError(std::string(name) + " needs a value (" + std::string(option->value) + ")");

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/AdMediation.hpp"
 #include "engine/QualitySettings.hpp"
 
 namespace app {
@@ -22,6 +23,7 @@ struct ProgramOptions {
   bool editor = false;
   bool mobile = false;
   bool autoplay = false;
+  bool explore = false;           // with autoplay: the player who knows only what it sees
   std::uint64_t matches = 1;      // with autoplay
   std::filesystem::path script;   // empty: no script
   std::filesystem::path dataDir;  // empty: the user's data folder
@@ -29,9 +31,10 @@ struct ProgramOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
-  std::filesystem::path screenshot;                      // empty: none
-  std::optional<std::uint64_t> screenshotFrame;          // none: kDefaultScreenshotFrame
-  std::optional<std::uint64_t> benchmarkFrames;          // none: no benchmark
+  std::filesystem::path screenshot;              // empty: none
+  std::optional<std::uint64_t> screenshotFrame;  // none: kDefaultScreenshotFrame
+  std::optional<std::uint64_t> benchmarkFrames;  // none: no benchmark
+  engine::StandInAdMediation::Faults adFaults;   // how the stand-in ad plugin misbehaves
   std::optional<engine::RenderScaleChoice> renderScale;  // none: the saved setting
 
   static constexpr std::uint64_t kDefaultScreenshotFrame = 60;

@@ -15,10 +15,18 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include "Options.hpp"
+#include "engine/Audio.hpp"
 #include "engine/ContentCache.hpp"
 #include "engine/DesktopBackend.hpp"
 #include "engine/DynamicResolution.hpp"
@@ -29,7 +37,10 @@
 #include "engine/LoadError.hpp"
 #include "engine/Log.hpp"
 #include "engine/OffscreenContext.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/Script.hpp"
+#include "engine/Time.hpp"
+#include "engine/Ui.hpp"
 #include "game/AutoPlayer.hpp"
 
 namespace {
@@ -173,172 +184,357 @@ struct OffscreenFrames {
   }
 };
 
-int Run(const app::ProgramOptions& options) {
-  std::vector<engine::ScriptAction> script;
-  if (!options.script.empty()) {
-    try {
-      script = engine::LoadScript(options.script);
-    } catch (const engine::ScriptError& e) {
-      engine::Log::Error(e.what());
-      return 2;
-    }
-  }
+// One run of the program: everything the frame loop needs, kept together so
+// that the loop can be driven by a plain `while` on a desktop or, in a web
+// page, by the browser calling Step once per animation frame.
+class Session {
+ public:
+  explicit Session(const app::ProgramOptions& options) : options_(options) {}
 
-  engine::EngineOptions engineOptions;
-  engineOptions.dataDir = options.dataDir.empty() ? engine::EngineOptions::DefaultDataDir() : options.dataDir;
-  engineOptions.cacheDir = engine::ContentCache::DefaultFolder();
-  engineOptions.bakeNavMeshOnLoad = true;
-  engineOptions.seed = options.seed;
-  engineOptions.editor = options.editor;
-  engineOptions.mobile = options.mobile;
-  engineOptions.screenWidth = options.width;
-  engineOptions.screenHeight = options.height;
-  const std::uint64_t screenshotFrame =
-      options.screenshotFrame.value_or(app::ProgramOptions::kDefaultScreenshotFrame);
-  const bool benchmark = options.benchmarkFrames.has_value();
-
-  std::optional<engine::Engine> engine;
-  try {
-    engine.emplace(engineOptions);
-    if (!engine->scenes().HasScene(options.scene)) {
-      engine::Log::Error("Unknown scene \"" + options.scene + "\": there is no " +
-                         engine->scenes().PathOf(options.scene).string() + ".");
-      return 2;
-    }
-
-    std::unique_ptr<engine::Backend> backend;
-    engine::DesktopBackend* window = nullptr;
-    if (!options.headless) {
-      engine::DesktopOptions desktop;
-      desktop.width = options.width;
-      desktop.height = options.height;
-      desktop.fullscreen = options.fullscreen;
-      desktop.vsync = !benchmark;
-      desktop.script = script;
-      desktop.screenshotPath = options.screenshot.string();
-      desktop.screenshotFrame = screenshotFrame;
-      desktop.screenshotFolder = engineOptions.dataDir / "screenshots";
-      std::string error;
-      if (auto opened = engine::DesktopBackend::Create(std::move(desktop), error)) {
-        window = opened.get();
-        backend = std::move(opened);
-      } else {
-        engine::Log::Warning("No window (" + error + "): running headless, paced to real time.");
+  // Loads the start scene and opens the backend; a status to exit with when
+  // the run cannot start.
+  std::optional<int> Start() {
+    if (!options_.script.empty()) {
+      try {
+        script_ = engine::LoadScript(options_.script);
+      } catch (const engine::ScriptError& e) {
+        engine::Log::Error(e.what());
+        return 2;
       }
     }
-    OffscreenFrames offscreen;
-    bool drawOffscreen = false;
-    if (!backend) {
-      engine::HeadlessOptions headless;
-      headless.realTime = !options.headless && !benchmark;
-      headless.script = std::move(script);
-      backend = std::make_unique<engine::HeadlessBackend>(std::move(headless));
-      if (!options.screenshot.empty() || benchmark)
-        drawOffscreen = offscreen.Open(options.width, options.height);
-    }
+    return Guard([this]() -> std::optional<int> {
+      engine::EngineOptions engineOptions;
+      engineOptions.dataDir =
+          options_.dataDir.empty() ? engine::EngineOptions::DefaultDataDir() : options_.dataDir;
+      engineOptions.cacheDir = engine::ContentCache::DefaultFolder();
+      engineOptions.bakeNavMeshOnLoad = true;
+      engineOptions.seed = options_.seed;
+      engineOptions.editor = options_.editor;
+      engineOptions.mobile = options_.mobile;
+      engineOptions.screenWidth = options_.width;
+      engineOptions.screenHeight = options_.height;
+      screenshotFrame_ = options_.screenshotFrame.value_or(app::ProgramOptions::kDefaultScreenshotFrame);
+      benchmark_ = options_.benchmarkFrames.has_value();
 
-    std::optional<game::AutoPlayer> autoplayer;
-    if (options.autoplay) autoplayer.emplace(*engine);
-    std::size_t reported = 0;  // matches the built-in player finished and we printed
-    FrameTimes frameTimes;
+      engine_.emplace(engineOptions);
+      if (auto* standIn = dynamic_cast<engine::StandInAdMediation*>(&engine_->adMediation()))
+        standIn->options.faults = options_.adFaults;
+      if (!engine_->scenes().HasScene(options_.scene)) {
+        engine::Log::Error("Unknown scene \"" + options_.scene + "\": there is no " +
+                           engine_->scenes().PathOf(options_.scene).string() + ".");
+        return 2;
+      }
 
-    engine->quality().renderScaleOverride = options.renderScale;
-    if (options.renderScale && !options.renderScale->automatic)
-      engine->quality().sceneRenderScale = options.renderScale->fixed;
-    engine::DynamicResolution dynamicResolution;
-    double scaleSettledAt = 0.0;  // seconds into the run of the last change of an automatic scale
-    const double runStart = engine::SteadySeconds();
-    engine->Boot(options.scene);
-    std::uint64_t frames = 0;
-    std::optional<std::uint64_t> frameLimit = options.frames;
-    if (benchmark && (!frameLimit || *frameLimit > *options.benchmarkFrames))
-      frameLimit = options.benchmarkFrames;
-    std::string reason = "the frame limit was reached";
-    while (!frameLimit || frames < *frameLimit) {
-      const double frameStart = engine::SteadySeconds();
-      const double delta = backend->BeginFrame(*engine);
-      if (autoplayer) {
-        autoplayer->BeforeFrame();
-        const auto& outcomes = autoplayer->outcomes();
-        for (; reported < outcomes.size(); ++reported) ReportMatch(options, reported, outcomes[reported]);
-        if (reported >= options.matches) {
-          reason = options.matches == 1 ? "the match was " + game::AutoPlayer::Describe(outcomes.back())
-                                        : std::to_string(reported) + " matches were played";
-          break;
+      if (!options_.headless) {
+        engine::DesktopOptions desktop;
+        desktop.width = options_.width;
+        desktop.height = options_.height;
+        desktop.fullscreen = options_.fullscreen;
+        desktop.vsync = !benchmark_;
+        desktop.script = script_;
+        desktop.screenshotPath = options_.screenshot.string();
+        desktop.screenshotFrame = screenshotFrame_;
+        desktop.screenshotFolder = engineOptions.dataDir / "screenshots";
+        std::string error;
+        if (auto opened = engine::DesktopBackend::Create(std::move(desktop), error)) {
+          window_ = opened.get();
+          backend_ = std::move(opened);
+        } else {
+          engine::Log::Warning("No window (" + error + "): running headless, paced to real time.");
         }
       }
-      engine->Frame(delta);
-      const bool screenshotNow =
-          !options.screenshot.empty() && engine->clock().frameCount() == screenshotFrame;
-      if (drawOffscreen && (benchmark || screenshotNow)) {
-        offscreen.Draw(*engine);
-        if (screenshotNow) engine::SaveScreenshot(options.screenshot.string(), options.width, options.height);
+      if (!backend_) {
+        engine::HeadlessOptions headless;
+        headless.realTime = !options_.headless && !benchmark_;
+        headless.script = std::move(script_);
+        backend_ = std::make_unique<engine::HeadlessBackend>(std::move(headless));
+        if (!options_.screenshot.empty() || benchmark_)
+          drawOffscreen_ = offscreen_.Open(options_.width, options_.height);
       }
-      backend->EndFrame(*engine);
-      // How long a player looks at an empty window (scripts/bench-startup reads it).
-      if (frames == 0 && window) {
-        char line[96];
-        std::snprintf(line, sizeof line, "First frame shown %.1f ms after start.",
-                      (engine::SteadySeconds() - gProgramStart) * 1000.0);
-        engine::Log::Info(line);
-      }
-      if (benchmark && (window || drawOffscreen)) {
-        glFinish();  // the frame counts once the renderer has finished it
-        frameTimes.Add(engine::SteadySeconds() - frameStart,
-                       window ? window->stats() : offscreen.presenter->stats());
-      }
-      // An automatic scale judges frames that do not wait for the display:
-      // under vsync every frame looks as long as the refresh interval, so the
-      // scale holds where it is until the frame's own cost can be measured.
-      if (benchmark && engine->quality().EffectiveRenderScale().automatic) {
-        const float before = dynamicResolution.scale();
-        dynamicResolution.AddFrame(engine::SteadySeconds() - frameStart);
-        if (dynamicResolution.scale() != before) scaleSettledAt = engine::SteadySeconds() - runStart;
-      }
-      engine->quality().sceneRenderScale = engine->quality().EffectiveRenderScale().automatic
-                                               ? dynamicResolution.scale()
-                                               : engine->quality().EffectiveRenderScale().fixed;
-      ++frames;
-      if (gStopSignal != 0) {
-        reason = gStopSignal == SIGINT ? "interrupted" : "terminated";
-        break;
-      }
-      if (engine->quitRequested() || backend->wantsQuit()) {
-        reason = "the game quit";
-        break;
-      }
-    }
-    engine::Log::Info("Stopped after " + std::to_string(frames) + " frames: " + reason + ".");
-    if (benchmark) {
-      if (window || drawOffscreen) {
-        frameTimes.Report(options, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-        const engine::RenderScaleChoice choice = engine->quality().EffectiveRenderScale();
-        if (choice.automatic)
-          std::printf("Benchmark: render scale %.3f (auto, settled %.1f s into the run).\n",
-                      static_cast<double>(dynamicResolution.scale()), scaleSettledAt);
-        else
-          std::printf("Benchmark: render scale %.3f (fixed).\n", static_cast<double>(choice.fixed));
-        std::fflush(stdout);
-      } else {
-        std::printf("Benchmark: no frames were drawn (no window and no off-screen context).\n");
-      }
-    }
-    if (autoplayer && !autoplayer->outcome())
-      std::printf("Autoplay: the match did not end (%s).\n", reason.c_str());
-    engine->Shutdown();
-    // The window and its context go before the engine they drew.
-    backend.reset();
-  } catch (const engine::LoadError& e) {
-    engine::Log::Error(e.what());
-    return 2;
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("The engine stopped: ") + e.what());
-    return 1;
+
+      if (options_.autoplay)
+        autoplayer_.emplace(*engine_, options_.explore ? game::AutoPlayer::Mode::Explore
+                                                       : game::AutoPlayer::Mode::AllKnowing);
+      engine_->quality().renderScaleOverride = options_.renderScale;
+      if (options_.renderScale && !options_.renderScale->automatic)
+        engine_->quality().sceneRenderScale = options_.renderScale->fixed;
+      runStart_ = engine::SteadySeconds();
+      engine_->Boot(options_.scene);
+      frameLimit_ = options_.frames;
+      if (benchmark_ && (!frameLimit_ || *frameLimit_ > *options_.benchmarkFrames))
+        frameLimit_ = options_.benchmarkFrames;
+      return std::nullopt;
+    });
   }
-  return 0;
+
+  // Runs one frame; false once the run should end (then call Finish), or
+  // with a status to exit with when the engine stopped.
+  bool Step() {
+    if (frameLimit_ && frames_ >= *frameLimit_) return false;
+    status_ = Guard([this]() -> std::optional<int> {
+      stepContinues_ = StepFrame();
+      return std::nullopt;
+    });
+    return status_ ? false : stepContinues_;
+  }
+
+  // Reports and shuts down; the status to exit with.
+  int Finish() {
+    if (status_) return *status_;
+    const std::optional<int> status = Guard([this]() -> std::optional<int> {
+      engine::Log::Info("Stopped after " + std::to_string(frames_) + " frames: " + reason_ + ".");
+      if (benchmark_) {
+        if (window_ || drawOffscreen_) {
+          frameTimes_.Report(options_, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+          const engine::RenderScaleChoice choice = engine_->quality().EffectiveRenderScale();
+          if (choice.automatic)
+            std::printf("Benchmark: render scale %.3f (auto, settled %.1f s into the run).\n",
+                        static_cast<double>(dynamicResolution_.scale()), scaleSettledAt_);
+          else
+            std::printf("Benchmark: render scale %.3f (fixed).\n", static_cast<double>(choice.fixed));
+          std::fflush(stdout);
+        } else {
+          std::printf("Benchmark: no frames were drawn (no window and no off-screen context).\n");
+        }
+      }
+      if (autoplayer_ && !autoplayer_->outcome()) {
+        // The explorer tells how far it got: what it found, and what it never saw.
+        const auto progress = autoplayer_->progress();
+        std::string got;
+        if (progress && progress->explored) {
+          got = game::AutoPlayer::Describe(*progress);
+          got = " after" + got.substr(got.find(" in ") + 3);
+        }
+        std::printf("Autoplay: the match did not end (%s)%s.\n", reason_.c_str(), got.c_str());
+      }
+      engine_->Shutdown();
+      // The window and its context go before the engine they drew.
+      backend_.reset();
+      return std::nullopt;
+    });
+    return status.value_or(0);
+  }
+
+ private:
+  // Runs `body`, turning what escapes it into the status to exit with.
+  template <typename Body>
+  static std::optional<int> Guard(Body&& body) {
+    try {
+      return body();
+    } catch (const engine::LoadError& e) {
+      engine::Log::Error(e.what());
+      return 2;
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("The engine stopped: ") + e.what());
+      return 1;
+    }
+  }
+
+  bool StepFrame() {
+    const double frameStart = engine::SteadySeconds();
+    const double delta = backend_->BeginFrame(*engine_);
+    if (autoplayer_) {
+      autoplayer_->BeforeFrame();
+      const auto& outcomes = autoplayer_->outcomes();
+      for (; reported_ < outcomes.size(); ++reported_) ReportMatch(options_, reported_, outcomes[reported_]);
+      if (reported_ >= options_.matches) {
+        reason_ = options_.matches == 1 ? "the match was " + game::AutoPlayer::Describe(outcomes.back())
+                                        : std::to_string(reported_) + " matches were played";
+        return false;
+      }
+    }
+    engine_->Frame(delta);
+    const bool screenshotNow =
+        !options_.screenshot.empty() && engine_->clock().frameCount() == screenshotFrame_;
+    if (drawOffscreen_ && (benchmark_ || screenshotNow)) {
+      offscreen_.Draw(*engine_);
+      if (screenshotNow)
+        engine::SaveScreenshot(options_.screenshot.string(), options_.width, options_.height);
+    }
+    backend_->EndFrame(*engine_);
+    // How long a player looks at an empty window (scripts/bench-startup reads it).
+    if (frames_ == 0 && window_) {
+      char line[96];
+      std::snprintf(line, sizeof line, "First frame shown %.1f ms after start.",
+                    (engine::SteadySeconds() - gProgramStart) * 1000.0);
+      engine::Log::Info(line);
+    }
+    if (benchmark_ && (window_ || drawOffscreen_)) {
+      glFinish();  // the frame counts once the renderer has finished it
+      frameTimes_.Add(engine::SteadySeconds() - frameStart,
+                      window_ ? window_->stats() : offscreen_.presenter->stats());
+    }
+    UpdateRenderScale(engine::SteadySeconds() - frameStart);
+    ++frames_;
+    if (gStopSignal != 0) {
+      reason_ = gStopSignal == SIGINT ? "interrupted" : "terminated";
+      return false;
+    }
+    if (engine_->quitRequested() || backend_->wantsQuit()) {
+      reason_ = "the game quit";
+      return false;
+    }
+    return true;
+  }
+
+  // The scale the next frame's scene is drawn at. An automatic scale judges
+  // frames that do not wait for the display: under vsync every frame looks
+  // as long as the refresh interval, so the scale holds where it is until
+  // the frame's own cost can be measured.
+  void UpdateRenderScale(double frameSeconds) {
+    engine::QualityState& quality = engine_->quality();
+    const engine::RenderScaleChoice choice = quality.EffectiveRenderScale();
+    if (!choice.automatic) {
+      quality.sceneRenderScale = choice.fixed;
+      return;
+    }
+    if (benchmark_) {
+      const float before = dynamicResolution_.scale();
+      dynamicResolution_.AddFrame(frameSeconds);
+      if (dynamicResolution_.scale() != before) scaleSettledAt_ = engine::SteadySeconds() - runStart_;
+    }
+    quality.sceneRenderScale = dynamicResolution_.scale();
+  }
+
+  const app::ProgramOptions& options_;
+  std::vector<engine::ScriptAction> script_;
+  std::uint64_t screenshotFrame_ = 0;
+  bool benchmark_ = false;
+  // The engine outlives the backend and the frames that draw it.
+  std::optional<engine::Engine> engine_;
+  OffscreenFrames offscreen_;
+  bool drawOffscreen_ = false;
+  std::unique_ptr<engine::Backend> backend_;
+  engine::DesktopBackend* window_ = nullptr;
+  std::optional<game::AutoPlayer> autoplayer_;
+  std::size_t reported_ = 0;  // matches the built-in player finished and we printed
+  FrameTimes frameTimes_;
+  engine::DynamicResolution dynamicResolution_;
+  double runStart_ = 0.0;
+  double scaleSettledAt_ = 0.0;  // seconds into the run of the last change of an automatic scale
+  std::uint64_t frames_ = 0;
+  std::optional<std::uint64_t> frameLimit_;
+  std::string reason_ = "the frame limit was reached";
+  bool stepContinues_ = true;
+  std::optional<int> status_;
+};
+
+int Run(const app::ProgramOptions& options) {
+  Session session(options);
+  if (const std::optional<int> status = session.Start()) return *status;
+  while (session.Step()) {
+  }
+  return session.Finish();
 }
 
+#ifdef __EMSCRIPTEN__
+// In a web page the browser owns the loop: it calls StepInPage once per
+// animation frame (or as fast as it can for --benchmark-frames) until the
+// run ends. The page hears the log and the frames through Module hooks.
+
+// clang-format off
+EM_JS(void, TellPage, (const char* hook, int number, const char* text), {
+  const handler = Module[UTF8ToString(hook)];
+  if (typeof handler === "function") handler(number, UTF8ToString(text));
+});
+// clang-format on
+
+// A page can be closed at any moment and no quit follows: changed saved
+// data is written soon after the change, at most once a second.
+void SaveSoon() {
+  static double lastSave = -1.0;
+  engine::Engine* running = engine::Engine::TryGet();
+  if (running == nullptr || !running->store().dirty()) return;
+  const double now = engine::SteadySeconds();
+  if (lastSave >= 0.0 && now - lastSave < 1.0) return;
+  lastSave = now;
+  running->store().Save();
+}
+
+void StepInPage(void* data) {
+  auto* session = static_cast<Session*>(data);
+  static bool firstFrame = true;
+  if (session->Step()) {
+    if (std::exchange(firstFrame, false)) TellPage("onFirstFrame", 0, "");
+    SaveSoon();
+    return;
+  }
+  emscripten_cancel_main_loop();
+  const int status = session->Finish();
+  TellPage("onEngineExit", status, "");
+}
+
+int RunInPage(const app::ProgramOptions& options) {
+  // Both live as long as the page: the browser keeps calling into them.
+  static const app::ProgramOptions kept = options;
+  static Session session(kept);
+  if (const std::optional<int> status = session.Start()) return *status;
+  emscripten_set_main_loop_arg(StepInPage, &session, 0, false);
+  if (options.benchmarkFrames) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+  return 0;
+}
+#endif
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// What the page may call. Every text may be anything the page sends.
+extern "C" {
+
+// A page-to-scene message, as a portal's SDK sends it (SendMessage in the
+// host script); delivered between frames like every page message.
+EMSCRIPTEN_KEEPALIVE void vrakel_send_message(const char* object, const char* method, const char* value) {
+  if (engine::Engine::TryGet() == nullptr || object == nullptr || method == nullptr) return;
+  engine::Application::DeliverMessage(object, method, value != nullptr ? value : "");
+}
+
+// The page is going away: what is not saved yet is saved now.
+EMSCRIPTEN_KEEPALIVE void vrakel_save() {
+  if (engine::Engine* running = engine::Engine::TryGet()) running->store().Save();
+}
+
+// What the page and its tests read of the running game, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* vrakel_state() {
+  static std::string text;
+  engine::Engine* running = engine::Engine::TryGet();
+  if (running == nullptr) return "{}";
+  nlohmann::json state = {{"scene", running->scenes().activeSceneName()},
+                          {"timeScale", engine::Time::timeScale()},
+                          {"audioPaused", engine::AudioListener::pause()},
+                          {"volume", engine::AudioListener::volume()},
+                          {"frame", running->clock().frameCount()},
+                          {"width", engine::Screen::width()},
+                          {"height", engine::Screen::height()},
+                          {"cursorLocked", engine::Cursor::lockState() == engine::CursorLockMode::Locked}};
+  // The texts the interface drew last, where they are in screen pixels (the
+  // canvas's pixels), so a page or a test can find a button by its text.
+  // Widgets likewise, each by its type and the first rectangle it drew.
+  nlohmann::json texts = nlohmann::json::array(), widgets = nlohmann::json::array();
+  auto place = [](const engine::Rect& rect) {
+    return nlohmann::json{{"x", rect.x}, {"y", rect.y}, {"w", rect.width}, {"h", rect.height}};
+  };
+  std::set<const engine::Widget*> seen;
+  for (const engine::Canvas* canvas : running->world().FindObjectsOfType<engine::Canvas>()) {
+    for (const engine::UiDrawCommand& command : canvas->lastDraw()) {
+      if (command.kind == engine::UiDrawCommand::Kind::Text && !command.text.empty()) {
+        nlohmann::json text = place(command.rect);
+        text["text"] = command.text;
+        texts.push_back(std::move(text));
+      } else if (command.kind == engine::UiDrawCommand::Kind::Rect && command.widget != nullptr &&
+                 seen.insert(command.widget).second) {
+        nlohmann::json widget = place(command.rect);
+        widget["type"] = command.widget->TypeName();
+        widgets.push_back(std::move(widget));
+      }
+    }
+  }
+  state["texts"] = std::move(texts);
+  state["widgets"] = std::move(widgets);
+  text = state.dump();
+  return text.c_str();
+}
+}
+#endif
 
 int main(int argc, char** argv) {
   const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "vrakel";
@@ -363,6 +559,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+#ifdef __EMSCRIPTEN__
+  // The page prints each line at its level (console.info, warn, error).
+  engine::Log::Attach([](engine::LogLevel level, std::string_view text) {
+    TellPage("onEngineLog", static_cast<int>(level), std::string(text).c_str());
+  });
+  return RunInPage(options);
+#endif
   const int console = engine::Log::Attach(WriteToConsole);
   const int file = logFile ? engine::Log::Attach([&logFile](engine::LogLevel level, std::string_view text) {
     logFile->Write(level, text);

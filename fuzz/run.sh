@@ -16,6 +16,7 @@ shift || true
 names=("$@")
 if ((${#names[@]} == 0)); then
   names=(prefs store scene assets bridge script)
+  names+=(ads)
 fi
 forks=${FUZZ_FORKS:-1}
 

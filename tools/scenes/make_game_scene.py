@@ -152,13 +152,33 @@ LANDMARKS = [
 CONCRETE_LANDMARKS = {"Rocks", "Tunnel", "WaterTanks"}
 
 # Batteries: (landmark part name, face, along) on a crate beside that face.
+# One at every landmark: a full charge lasts 100 s, and a match of ten
+# minutes in the dark needs most of them.
 BATTERIES = [
     ("HouseWalls", "west", 0.0),
     ("TunnelWallWest", "west", -4.0),
     ("TruckCab", "east", 0.0),
     ("ShedWalls", "south", 0.0),
     ("BusBody", "west", 0.0),
+    ("WaterTankA", "north", 0.0),
+    ("RockB", "east", 0.0),
+    ("PoliceCarBody", "east", 0.0),
 ]
+
+# Lamps: (landmark, part name, face, along, height) a small warm lamp on that
+# face, the face turned towards the middle of the forest. Each glows through
+# the fog from far off, so a player in the dark can make for the landmarks,
+# and lights the walls round it. The police car has its own lights.
+LAMPS = [
+    ("House", "HouseWalls", "south", 0.0, 3.0),
+    ("WaterTanks", "WaterTankA", "south", 0.0, 3.2),
+    ("Rocks", "RockB", "north", 0.0, 2.6),
+    ("Tunnel", "TunnelWallWest", "east", 0.0, 3.2),
+    ("Truck", "TruckCargo", "north", 0.0, 2.8),
+    ("Shed", "ShedWalls", "west", 0.0, 2.3),
+    ("Bus", "BusBody", "east", 0.0, 2.6),
+]
+LAMP_LIGHT = [1.0, 0.72, 0.42]
 
 NORMALS = {"north": (0.0, 1.0), "south": (0.0, -1.0), "east": (1.0, 0.0), "west": (-1.0, 0.0)}
 # Yaw that turns a page's -z face to look along the face's outward normal.
@@ -214,6 +234,20 @@ def police_lights():
                                 mesh("Sphere", (0.25, 0.25, 0.25), [0.1, 0.2, 1.0], emissive=True,
                                      castShadows=False)]},
             ]}
+
+
+def add_lamps(landmarks, parts_by_name):
+    """Hangs each lamp on its landmark, as one more child of it."""
+    by_name = {o["name"]: o for o in landmarks}
+    for landmark, part, face, along, height in LAMPS:
+        centre, size = parts_by_name[part]
+        x, z = face_point(centre, size, face, along, 0.15)
+        by_name[landmark]["children"].append(
+            {"name": "Lamp", "position": r3((x, height, z)),
+             "components": [{"type": "Light", "lightType": "Point", "color": LAMP_LIGHT, "intensity": 1.6,
+                             "range": 9.0},
+                            mesh("Sphere", (0.35, 0.35, 0.35), [1.0, 0.85, 0.6], emissive=True,
+                                 castShadows=False)]})
 
 
 def build_batteries(parts_by_name):
@@ -371,6 +405,11 @@ def build_player():
                    "BatteryCountText": ref("batteryCount"), "BatteryCount": 0, "EnergyValue": 100.0},
               ],
               "children": camera_children}
+    # Steps sound at the feet, from one foot and then the other.
+    footsteps = {"id": "footsteps", "name": "Footsteps", "position": [0.0, -0.9, 0.0],
+                 "components": [{"type": "AudioSource", "volume": 1.0},
+                                {"type": "Footsteps", "controller": ref("player"),
+                                 "clips": ["footstep%d" % n for n in range(1, 5)]}]}
     return {"id": "player", "name": "Player", "tag": "Player", "position": r3(PLAYER_START),
             "components": [
                 {"type": "FirstPersonInput", "joystick": ref("joystick"), "lookPad": ref("lookPad")},
@@ -380,7 +419,7 @@ def build_player():
                 # eyes so the pick ray from the camera never starts inside it.
                 {"type": "CapsuleCollider", "radius": 0.3, "height": 1.2, "center": [0.0, -0.3, 0.0]},
             ],
-            "children": [camera]}
+            "children": [camera, footsteps]}
 
 
 def build_stalker():
@@ -388,8 +427,10 @@ def build_stalker():
             "components": [
                 {"type": "VrakelMan", "player": ref("player"), "raycastDistance": 10.0, "teleportDistance": 50.0,
                  "chaseDistance": 30.0, "glitch": ref("camera"), "glitchAudio": ref("glitchAudio"),
-                 "loseGame": ref("match"), "lookTimeThreshold": 3.0},
+                 "loseGame": ref("match"), "lookTimeThreshold": 3.0, "jumpSound": ref("stalker")},
                 mesh("Capsule", FIGURE_BODY, FIGURE),
+                # The sting as it jumps into the player's face: music, not a place.
+                {"type": "AudioSource", "clip": "sting", "spatial": False},
             ],
             "children": figure_limbs(cast_shadows=True)}
 
@@ -399,13 +440,21 @@ def build_stalker():
 # player's stare from farther (ray). (chase, teleport, ray) per milestone; the
 # figure starts with its component's own 30, 50 and 10, and every step
 # tightens. Play-tested with scripts/autoplay-report over seeds 1 to 40: the
-# built-in player wins 38 of 40 (median win 159 s); a gentler start (chase 35,
-# teleport 55) let it win all 40.
+# all-knowing built-in player wins all 40 (median 132 s).
+#
+# The chase distance C tightens only a little: each time the player gets
+# farther than C from the figure, it re-appears at a random place within C
+# and lands inside the 5 m that catch with a chance of about (5 / C)^2, a
+# catch no one sees coming, and a player who has to search for the pages
+# walks off that far often. With scripts/autoplay-report --explore (the
+# player who knows only what it sees) over seeds 1 to 40, these steps win 33
+# of 40, the median match 501 s; steps of 28, 25, 22 and 20 won 22 of 40
+# (and 38 of 40 for the all-knowing player).
 MILESTONES = [
-    ("OnCollect1Page", 28.0, 46.0, 12.0),
-    ("OnCollect3Pages", 25.0, 42.0, 14.0),
-    ("OnCollect5Pages", 22.0, 38.0, 16.0),
-    ("OnCollect7Pages", 20.0, 32.0, 18.0),
+    ("OnCollect1Page", 29.0, 46.0, 12.0),
+    ("OnCollect3Pages", 28.0, 42.0, 14.0),
+    ("OnCollect5Pages", 27.0, 38.0, 16.0),
+    ("OnCollect7Pages", 26.0, 32.0, 18.0),
 ]
 # After the last page the ending plays in 5 s; the stalker backs off so it does
 # not re-appear on the player meanwhile.
@@ -414,10 +463,11 @@ ENDING_DISTANCE = 80.0
 
 def milestone_events():
     events = {}
-    for event, chase, teleport, ray in MILESTONES:
+    for level, (event, chase, teleport, ray) in enumerate(MILESTONES, start=1):
         events[event] = [call("stalker", "SetChaseDistance", chase, "VrakelMan"),
                          call("stalker", "SetTeleportDistance", teleport, "VrakelMan"),
-                         call("stalker", "SetRayDistance", ray, "VrakelMan")]
+                         call("stalker", "SetRayDistance", ray, "VrakelMan"),
+                         call("tension", "SetLevel", level, "TensionBed")]
     events["OnCollectAllPages"] = [call("stalker", "SetChaseDistance", ENDING_DISTANCE, "VrakelMan"),
                                    call("stalker", "SetTeleportDistance", ENDING_DISTANCE, "VrakelMan"),
                                    call("match", "WinGame", component="LoseGame")]
@@ -548,6 +598,36 @@ def build_hud():
 TOUCH_CONTROLS = ["lookPad", "joystick", "zoomOut", "zoomIn", "flashButton", "batteryButton", "pauseButton"]
 
 
+# What the glitch's static sounds like at each of its volumes, which follow
+# the stalker's distance (0 at 30 m, 1 at 5 m). Against the wind it is a faint
+# crackle far off (-20 dB at 0.2, 25 m), rises steadily as the figure nears
+# (-3 dB at 0.8, the stare's reach of 10 m), is level with the wind at 0.85
+# (8.75 m) and only stands out above it when the figure is in the player's
+# face (+4 dB at 0.9, +8 dB at 1).
+STATIC_MIX = [[0.0, 0.0], [0.2, 0.027], [0.4, 0.048], [0.6, 0.097], [0.7, 0.136], [0.8, 0.193], [0.85, 0.272],
+              [0.9, 0.431], [1.0, 0.684]]
+
+# The night around the player: the random ambience never plays the stalker's
+# own sounds (the sting, the static) or the flashlight's click.
+FOREST_SOUNDS = ["twig", "owl", "creak", "rustle"]
+
+# The tension bed: the drone and the layers the page milestones bring in, in
+# order, with their full volumes (each a few dB under the wind).
+TENSION_LAYERS = [("DroneBed", "drone", 0.28), ("DroneThrob", "throb", 0.41), ("DroneStrings", "strings", 0.19),
+                  ("DroneHeartbeat", "heartbeat", 0.2), ("DronePulse", "pulse", 0.18)]
+
+
+def build_tension():
+    layers = [{"id": "tension%d" % i, "name": name,
+               "components": [{"type": "AudioSource", "clip": clip, "volume": volume, "loop": True,
+                               "playOnAwake": True, "spatial": False}]}
+              for i, (name, clip, volume) in enumerate(TENSION_LAYERS)]
+    return {"id": "tension", "name": "TensionBed",
+            "components": [{"type": "TensionBed", "layers": [ref(layer["id"]) for layer in layers],
+                            "fadeSeconds": 4.0}],
+            "children": layers}
+
+
 def build_logic(spawn_ids):
     game_manager = {"id": "gameManager", "name": "GameManager",
                     "components": [dict({"type": "GameManager", "player": ref("player"), "takePageClip": "paper",
@@ -570,16 +650,16 @@ def build_logic(spawn_ids):
                          "sensetive": 2.0}]},
         {"id": "glitchAudio", "name": "GlitchSound",
          "components": [{"type": "AudioSource", "clip": "static", "volume": 0.0, "loop": True, "playOnAwake": True,
-                         "spatial": False}]},
+                         "spatial": False, "volumeCurve": STATIC_MIX}]},
         {"id": "breathing", "name": "Breathing",
          "components": [{"type": "AudioSource", "clip": "breath", "volume": 0.0, "loop": True, "playOnAwake": True,
                          "spatial": False}]},
         {"id": "wind", "name": "Wind",
-         "components": [{"type": "AudioSource", "clip": "wind", "volume": 0.35, "loop": True, "playOnAwake": True,
+         "components": [{"type": "AudioSource", "clip": "wind", "volume": 0.5, "loop": True, "playOnAwake": True,
                          "spatial": False}]},
         {"id": "ambience", "name": "Ambience",
-         "components": [{"type": "AudioSource", "volume": 0.7},
-                        {"type": "AmbienceSound", "Player": ref("player"), "soundsFX": ["sting", "static", "click"],
+         "components": [{"type": "AudioSource", "volume": 1.0},
+                        {"type": "AmbienceSound", "Player": ref("player"), "soundsFX": FOREST_SOUNDS,
                          "minTime": 5.0, "maxTime": 15.0, "radius": 5.0}]},
     ]
 
@@ -588,6 +668,7 @@ def build_logic(spawn_ids):
 
 def build_scene():
     landmarks, spawn_points, footprints, parts_by_name = build_landmarks()
+    add_lamps(landmarks, parts_by_name)
     batteries, battery_spots = build_batteries(parts_by_name)
     keep_clear = [(p["position"][0], p["position"][2]) for p in spawn_points] + battery_spots
     keep_clear.append((STALKER_START[0], STALKER_START[2]))
@@ -601,6 +682,7 @@ def build_scene():
     objects.append(build_player())
     objects.append(build_stalker())
     objects += build_logic([p["id"] for p in spawn_points])
+    objects.append(build_tension())
     objects += build_hud()
     objects.append({"id": "forest", "name": "Forest", "children": trees})
     return {"objects": objects, "templates": page_templates()}

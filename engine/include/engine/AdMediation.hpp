@@ -28,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -150,13 +151,34 @@ class AdMediation {
 //   banner        a strip along the bottom edge while shown
 // Show and the buttons post their callbacks; FrameStep delivers them, so a
 // click is reported within the frame it was made in.
+//
+// It can also misbehave as mediation plugins are known to, so that a game can
+// be tried against them (Faults, the program's --ad-faults).
 class StandInAdMediation : public AdMediation {
  public:
+  // Ways to misbehave; each is off unless set.
+  struct Faults {
+    bool doubleClose = false;       // "double-close": every close is reported twice
+    bool doubleReward = false;      // "double-reward": the reward is reported twice
+    bool rewardAfterClose = false;  // "reward-after-close": a watched video's reward comes after its close
+    bool closeWithoutShow = false;  // "close-without-show": no shown callback, only the close
+    bool beginTwice = false;        // "begin-twice": every shown callback twice
+    bool lateCallback = false;      // "late-callback": the close once more, `lateSeconds` after it
+    friend bool operator==(const Faults&, const Faults&) = default;
+  };
+  // Reads a comma-separated list of the names above ("double-close,begin-twice");
+  // throws std::invalid_argument naming the first word that is not one.
+  static Faults ParseFaults(std::string_view list);
+  // The names, for messages: "double-close, double-reward, ...".
+  static const char* FaultNames();
+
   struct Options {
     float loadSeconds = 2.0f;   // from Initialize, or from the show that used an ad up
     float retrySeconds = 5.0f;  // after a failed load
     int failOneIn = 8;          // 0 or less: loads never fail
     float videoSeconds = 5.0f;  // the rewarded video's length
+    Faults faults;
+    float lateSeconds = 3.0f;  // real time from a close to its late repeat
   };
 
   StandInAdMediation() = default;
@@ -191,6 +213,11 @@ class StandInAdMediation : public AdMediation {
   enum class LoadResult { Nothing, Loaded, Failed };
 
   void Post(std::function<void()> callback) { posted.push_back(std::move(callback)); }
+  // The shown callback of a full-screen ad, as the faults have it.
+  void PostShown(const AdCallback<>& shown);
+  // A full-screen ad's close (and, for a video played to the end with
+  // reward-after-close, its reward after it), as the faults have it.
+  void PostClosed(std::function<void()> closed);
   // Tries a load of the slot if one is due at `now`.
   LoadResult Advance(Slot& slot, double now);
   void DrawInterstitial(float width, float height);
@@ -204,6 +231,7 @@ class StandInAdMediation : public AdMediation {
   double videoStart = 0.0;
   bool videoFinished = false;
   std::vector<std::function<void()>> posted;
+  std::vector<std::pair<double, std::function<void()>>> late;  // real time due, callback
 };
 
 // The plugin for tests: loads nothing on its own and raises nothing on its

@@ -10,6 +10,15 @@
 // `clip` in a scene names a clip made by code (see SynthClips); code may set
 // the clip directly with SetClip.
 //
+// `volume` is what game code asks for; gain() is what is heard. They are the
+// same unless the source has a `volumeCurve`: points (volume, gain) with
+// rising volumes, joined by straight lines and held flat beyond both ends.
+// A mix bends a sound that way without touching the rules that set its
+// volume:
+//   "volumeCurve": [[0, 0], [0.5, 0.1], [1, 1]]
+// A curve whose volumes do not rise, or whose gains leave [0, 1], is bad
+// data: the source warns once, names its object and plays without it.
+//
 // A sound device backend (the desktop's OpenAlOutput) mirrors this state each
 // frame: it tells restarts apart by playCount(), sees Stop by stopCount(), and
 // reads the one-shots started since it last looked from the end of oneShots().
@@ -41,12 +50,19 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnAwake = false;
   bool spatial = true;
+  std::vector<Vector2> volumeCurve;  // (volume, gain) points; empty: gain is volume
 
   // The main clip, resolved from `clipName` on first use; null when none.
   std::shared_ptr<AudioClip> clip();
   void SetClip(std::shared_ptr<AudioClip> clip);
   // Clamped to [0, 1].
   void SetVolume(float value);
+  // The gain heard for the current volume: volumeCurve applied to it, in [0, 1].
+  float gain() const;
+  // The gain heard at `volume`, through `curve` (empty: the volume itself).
+  static float CurveGain(const std::vector<Vector2>& curve, float volume);
+  // Whether `curve` is one CurveGain can use: volumes rising, gains in [0, 1].
+  static bool IsValidCurve(const std::vector<Vector2>& curve);
   // Plays the main clip from its start; a warning and nothing more without one.
   void Play();
   // Plays `clip` once over whatever plays, at volume * volumeScale; a null

@@ -127,6 +127,14 @@ class Engine {
   // Runs the shutdown actions, saves the store and destroys every object
   // (OnDestroy runs).
   void Shutdown();
+  // Shuts down, then starts over as a new engine with the same options would:
+  // no objects, scene, routines or shutdown actions; clock, time scale,
+  // input, random seed, application state, store (read again from the data
+  // folder, or empty), localization, listener, GUI, quality and the stand-in
+  // ad plugin all new. Kept: the physics world's memory pools and what the
+  // asset store read from its files. For runs of many short sessions in one
+  // process (fuzzing), where a new engine each time costs most of the run.
+  void Reset();
 
  private:
   EngineOptions options_;
@@ -151,6 +159,9 @@ class Engine {
   std::unique_ptr<Scenes> scenes_;
   Engine* previous_ = nullptr;
   bool shutDown_ = false;
+
+  // What the constructor and Reset set up after the members are new.
+  void Start();
 };
 
 }  // namespace engine

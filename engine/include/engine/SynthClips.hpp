@@ -4,10 +4,20 @@
 //
 // Every clip is mono at kSampleRate and is the same sample for sample on every
 // run: the noise comes from a fixed seed, not from the game's random source.
-// Names: "wind" (filtered noise in slow gusts, a 4 s loop), "static" (harsh
-// crackle, a 1 s loop), "breath" (in and out, a 3 s loop), "paper" (a short
-// rustle), "click" (a switch), "sting" (a dissonant rising cluster) and "zoom"
-// (a lens motor). Every clip together takes a few milliseconds to make.
+// Names:
+//   loops      "wind" (filtered noise in slow gusts, 4 s), "static" (harsh
+//              crackle, 1 s), "breath" (in and out, 3 s), "menu" (a hum with
+//              far-off bells, 16 s), and the layers of the tension bed, which
+//              sound together: "drone" (a low hum, 8 s), "throb" (a swelling
+//              dissonant cluster, 8 s), "strings" (a thin high cluster, 8 s),
+//              "heartbeat" (4 s) and "pulse" (a fast low ostinato, 4 s);
+//   one-shots  "paper" (a short rustle), "click" (a switch), "sting" (a
+//              dissonant rising cluster), "zoom" (a lens motor),
+//              "footstep1" to "footstep4" (steps on leaf litter), "twig",
+//              "owl", "creak" (a trunk) and "rustle" (the undergrowth).
+// Every loop closes on itself without a click. A clip is made on first use
+// (a scene's loops as it starts, a one-shot when it first plays): the longest,
+// the menu's, takes about 15 ms.
 #pragma once
 
 #include <memory>

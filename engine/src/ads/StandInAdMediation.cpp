@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
+#include <stdexcept>
+#include <string>
 
 #include "engine/AdMediation.hpp"
 #include "engine/Application.hpp"
@@ -34,6 +37,47 @@ GuiStyle ButtonStyle(float height) {
 }
 
 }  // namespace
+
+StandInAdMediation::Faults StandInAdMediation::ParseFaults(std::string_view list) {
+  Faults faults;
+  const std::pair<std::string_view, bool Faults::*> names[] = {
+      {"double-close", &Faults::doubleClose},
+      {"double-reward", &Faults::doubleReward},
+      {"reward-after-close", &Faults::rewardAfterClose},
+      {"close-without-show", &Faults::closeWithoutShow},
+      {"begin-twice", &Faults::beginTwice},
+      {"late-callback", &Faults::lateCallback},
+  };
+  while (true) {
+    const std::size_t comma = list.find(',');
+    const std::string_view word = list.substr(0, comma);
+    const auto known =
+        std::find_if(std::begin(names), std::end(names), [&](auto& n) { return n.first == word; });
+    if (known == std::end(names))
+      throw std::invalid_argument("'" + std::string(word) + "' is not an ad fault (" + FaultNames() + ")");
+    faults.*(known->second) = true;
+    if (comma == std::string_view::npos) return faults;
+    list.remove_prefix(comma + 1);
+  }
+}
+
+const char* StandInAdMediation::FaultNames() {
+  return "double-close, double-reward, reward-after-close, close-without-show, begin-twice, late-callback";
+}
+
+void StandInAdMediation::PostShown(const AdCallback<>& shown) {
+  if (options.faults.closeWithoutShow) return;
+  Post([&shown] { shown.Raise(); });
+  if (options.faults.beginTwice) Post([&shown] { shown.Raise(); });
+}
+
+void StandInAdMediation::PostClosed(std::function<void()> closed) {
+  Post(closed);
+  if (options.faults.rewardAfterClose && fullScreen == FullScreen::Rewarded && videoFinished)
+    Post([this] { onRewardedVideoFinished.Raise(1.0, "reward"); });
+  if (options.faults.doubleClose) Post(closed);
+  if (options.faults.lateCallback) late.emplace_back(Now() + options.lateSeconds, std::move(closed));
+}
 
 void StandInAdMediation::Initialize(const std::string& /*appKey*/, int adTypeMask) {
   // Any key is accepted: there is no network to check it against.
@@ -73,7 +117,7 @@ bool StandInAdMediation::Show(int showStyle) {
       if (fullScreen != FullScreen::None || !interstitial.loaded) return false;
       useUp(interstitial);
       fullScreen = FullScreen::Interstitial;
-      Post([this] { onInterstitialShown.Raise(); });
+      PostShown(onInterstitialShown);
       return true;
     case ShowStyle::RewardedVideo:
       if (fullScreen != FullScreen::None || !rewarded.loaded) return false;
@@ -81,7 +125,7 @@ bool StandInAdMediation::Show(int showStyle) {
       fullScreen = FullScreen::Rewarded;
       videoStart = now;
       videoFinished = false;
-      Post([this] { onRewardedVideoShown.Raise(); });
+      PostShown(onRewardedVideoShown);
       return true;
     case ShowStyle::BannerBottom:
       if (!banner.loaded) return false;
@@ -115,7 +159,19 @@ void StandInAdMediation::FrameStep() {
   const double now = Now();
   if (fullScreen == FullScreen::Rewarded && !videoFinished && now - videoStart >= options.videoSeconds) {
     videoFinished = true;
-    Post([this] { onRewardedVideoFinished.Raise(1.0, "reward"); });
+    if (!options.faults.rewardAfterClose) {
+      Post([this] { onRewardedVideoFinished.Raise(1.0, "reward"); });
+      if (options.faults.doubleReward) Post([this] { onRewardedVideoFinished.Raise(1.0, "reward"); });
+    }
+  }
+  // Late repeats that are due join this frame's callbacks.
+  for (auto it = late.begin(); it != late.end();) {
+    if (it->first <= now) {
+      Post(std::move(it->second));
+      it = late.erase(it);
+    } else {
+      ++it;
+    }
   }
   switch (Advance(interstitial, now)) {
     case LoadResult::Loaded: Post([this] { onInterstitialLoaded.Raise(); }); break;
@@ -162,8 +218,8 @@ void StandInAdMediation::DrawInterstitial(float width, float height) {
   Gui::Label({0, height * 0.42f, width, height * 0.1f}, "A local test creative.", TextStyle(height, 0.035f));
   if (Gui::Button({width * 0.35f, height * 0.7f, width * 0.3f, height * 0.1f}, "Close ad",
                   ButtonStyle(height))) {
+    PostClosed([this] { onInterstitialClosed.Raise(); });
     fullScreen = FullScreen::None;
-    Post([this] { onInterstitialClosed.Raise(); });
   }
 }
 
@@ -177,14 +233,14 @@ void StandInAdMediation::DrawRewarded(float width, float height) {
     Gui::Label(status, "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s",
                TextStyle(height, 0.035f));
     if (Gui::Button(button, "Skip video", ButtonStyle(height))) {
+      PostClosed([this] { onRewardedVideoClosed.Raise(false); });
       fullScreen = FullScreen::None;
-      Post([this] { onRewardedVideoClosed.Raise(false); });
     }
   } else {
     Gui::Label(status, "Reward earned", TextStyle(height, 0.035f));
     if (Gui::Button(button, "Close video", ButtonStyle(height))) {
+      PostClosed([this] { onRewardedVideoClosed.Raise(true); });
       fullScreen = FullScreen::None;
-      Post([this] { onRewardedVideoClosed.Raise(true); });
     }
   }
 }

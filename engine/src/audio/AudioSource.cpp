@@ -39,6 +39,29 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
 
 void AudioSource::SetVolume(float value) { volume = std::clamp(value, 0.0f, 1.0f); }
 
+float AudioSource::CurveGain(const std::vector<Vector2>& curve, float volume) {
+  const float v = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+  if (curve.empty()) return v;
+  if (v <= curve.front().x) return curve.front().y;
+  for (std::size_t i = 1; i < curve.size(); ++i) {
+    const Vector2& a = curve[i - 1];
+    const Vector2& b = curve[i];
+    if (v <= b.x) return b.x > a.x ? a.y + (b.y - a.y) * (v - a.x) / (b.x - a.x) : b.y;
+  }
+  return curve.back().y;
+}
+
+bool AudioSource::IsValidCurve(const std::vector<Vector2>& curve) {
+  for (std::size_t i = 0; i < curve.size(); ++i) {
+    const Vector2& p = curve[i];
+    if (!std::isfinite(p.x) || !(p.y >= 0.0f && p.y <= 1.0f)) return false;
+    if (i > 0 && !(p.x > curve[i - 1].x)) return false;
+  }
+  return true;
+}
+
+float AudioSource::gain() const { return CurveGain(volumeCurve, volume); }
+
 void AudioSource::Play() {
   if (!clip()) {
     Log::Warning("AudioSource: Play without a clip");
@@ -75,6 +98,11 @@ bool AudioSource::isPlaying() const { return playing_ || !active_.empty(); }
 
 void AudioSource::Start() {
   SetVolume(volume);
+  if (!IsValidCurve(volumeCurve)) {
+    Log::Warning("AudioSource on \"" + gameObject().name() +
+                 "\": volumeCurve needs rising volumes and gains from 0 to 1; it is ignored");
+    volumeCurve.clear();
+  }
   if (playOnAwake) Play();
 }
 
@@ -103,6 +131,7 @@ ENGINE_REGISTER_COMPONENT(AudioSource) {
       .Field("loop", &AudioSource::loop)
       .Field("playOnAwake", &AudioSource::playOnAwake)
       .Field("spatial", &AudioSource::spatial)
+      .Field("volumeCurve", &AudioSource::volumeCurve)
       .Method("Play", &AudioSource::Play)
       .Method("Stop", &AudioSource::Stop)
       .Method("SetVolume", &AudioSource::SetVolume)

@@ -7,64 +7,13 @@
 #include <map>
 #include <mutex>
 
+#include "audio/SynthMakers.hpp"
+#include "audio/SynthTools.hpp"
+
 namespace engine {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-// xorshift32: small, fast and the same everywhere.
-class Noise {
- public:
-  explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1u) {}
-  // Uniform in [-1, 1].
-  float Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return static_cast<float>(state_ / 2147483647.5 - 1.0);
-  }
-
- private:
-  std::uint32_t state_;
-};
-
-std::size_t Frames(double seconds) { return static_cast<std::size_t>(seconds * SynthClips::kSampleRate); }
-double At(std::size_t i) { return static_cast<double>(i) / SynthClips::kSampleRate; }
-
-// Chamberlin's state-variable filter: low-, band- and high-pass of one input
-// at once. Stable for the cut-offs used here (well below a sixth of the rate).
-class Filter {
- public:
-  Filter(double cutoff, double damping) : damping_(damping) { SetCutoff(cutoff); }
-  void SetCutoff(double hertz) { f_ = 2.0 * std::sin(kPi * hertz / SynthClips::kSampleRate); }
-  void Step(double in) {
-    low_ += f_ * band_;
-    high_ = in - low_ - damping_ * band_;
-    band_ += f_ * high_;
-  }
-  double low() const { return low_; }
-  double band() const { return band_; }
-  double high() const { return high_; }
-
- private:
-  double damping_;
-  double f_ = 0;
-  double low_ = 0, band_ = 0, high_ = 0;
-};
-
-float Clip(double v) { return static_cast<float>(std::clamp(v, -1.0, 1.0)); }
-
-// Makes a loop seamless: the clip is made `fade` seconds longer than it will
-// be, and that tail is faded into its start with equal power.
-void FoldTail(std::vector<float>& s, double fade) {
-  const std::size_t n = Frames(fade);
-  const std::size_t length = s.size() - n;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double x = (static_cast<double>(i) + 0.5) / static_cast<double>(n);
-    s[i] = Clip(s[i] * std::sin(kPi / 2 * x) + s[length + i] * std::cos(kPi / 2 * x));
-  }
-  s.resize(length);
-}
+using namespace synth;
 
 // Band-passed noise whose pitch and loudness follow slow gusts, over a low
 // rumble; the gusts repeat every 4 s so the loop has no seam.
@@ -201,8 +150,8 @@ std::vector<float> Sting() {
     for (std::size_t p = 0; p < std::size(partials); ++p) {
       Partial& partial = partials[p];
       const double hertz = partial.from + (partial.to - partial.from) * rise;
-      stepRe[p] = std::cos(2 * kPi * hertz / SynthClips::kSampleRate);
-      stepIm[p] = std::sin(2 * kPi * hertz / SynthClips::kSampleRate);
+      stepRe[p] = std::cos(2 * kPi * hertz / kRate);
+      stepIm[p] = std::sin(2 * kPi * hertz / kRate);
       const double length = std::hypot(partial.re, partial.im);  // rounding drifts it a little
       partial.re /= length;
       partial.im /= length;
@@ -235,7 +184,7 @@ std::vector<float> Zoom() {
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = At(i);
     const double spin = std::sin(kPi * t / 0.35);  // up, then down again
-    phase += (180.0 + 140.0 * spin) / SynthClips::kSampleRate;
+    phase += (180.0 + 140.0 * spin) / kRate;
     phase -= std::floor(phase);
     const double buzz = 2.0 * phase - 1.0;  // a sawtooth: the motor's hum
     gears.Step(noise.Next());
@@ -247,8 +196,27 @@ std::vector<float> Zoom() {
 
 const std::map<std::string, std::function<std::vector<float>()>, std::less<>>& Makers() {
   static const std::map<std::string, std::function<std::vector<float>()>, std::less<>> makers{
-      {"breath", Breath}, {"click", Click}, {"paper", Paper}, {"static", Static},
-      {"sting", Sting},   {"wind", Wind},   {"zoom", Zoom}};
+      {"breath", Breath},
+      {"click", Click},
+      {"creak", Creak},
+      {"drone", Drone},
+      {"footstep1", [] { return Footstep(1); }},
+      {"footstep2", [] { return Footstep(2); }},
+      {"footstep3", [] { return Footstep(3); }},
+      {"footstep4", [] { return Footstep(4); }},
+      {"heartbeat", Heartbeat},
+      {"menu", MenuTheme},
+      {"owl", Owl},
+      {"paper", Paper},
+      {"pulse", Pulse},
+      {"rustle", Rustle},
+      {"static", Static},
+      {"sting", Sting},
+      {"strings", Strings},
+      {"throb", Throb},
+      {"twig", Twig},
+      {"wind", Wind},
+      {"zoom", Zoom}};
   return makers;
 }
 

@@ -44,6 +44,10 @@ Engine::Engine(EngineOptions options)
 
   assets_.AddRoot(options_.assetsDir / "Resources");
   physics_ = std::make_unique<PhysicsWorld>();
+  Start();
+}
+
+void Engine::Start() {
   navMesh_ = std::make_unique<NavMeshWorld>(*physics_, &cache_);
   scheduler_ = std::make_unique<Scheduler>(clock_);
   world_ = std::make_unique<World>(*scheduler_);
@@ -55,9 +59,7 @@ Engine::Engine(EngineOptions options)
 
   application_.isEditor = options_.editor;
   application_.isMobilePlatform = options_.mobile;
-  application_.platform = options_.mobile   ? RuntimePlatform::Android
-                          : options_.editor ? RuntimePlatform::LinuxEditor
-                                            : RuntimePlatform::LinuxPlayer;
+  application_.platform = HostPlatform(options_.mobile, options_.editor);
   application_.systemLanguage = DetectSystemLanguage();
   application_.deviceModel = DetectDeviceModel();
   application_.screenWidth = options_.screenWidth;
@@ -134,6 +136,30 @@ void Engine::SetPaused(bool paused) {
   application_.paused = paused;
   world_->PausePass(paused);
   if (paused) store_.Save();
+}
+
+void Engine::Reset() {
+  Shutdown();
+  // Objects go before the subsystems they use.
+  scenes_.reset();
+  world_.reset();
+  scheduler_.reset();
+  navMesh_.reset();
+  physics_->Reset();
+  clock_ = Clock();
+  input_ = InputState();
+  random_ = RandomSource();
+  application_ = ApplicationState();
+  assets_.Reset();
+  store_ = options_.dataDir.empty() ? KeyValueStore() : KeyValueStore(options_.dataDir / "prefs.json");
+  localization_ = Localization();
+  audio_ = AudioListenerState();
+  gui_ = GuiState();
+  quality_ = QualityState();
+  adMediation_ = std::make_shared<StandInAdMediation>();
+  shutdownActions_.clear();
+  shutDown_ = false;
+  Start();
 }
 
 void Engine::OnShutdown(std::function<void()> action) { shutdownActions_.push_back(std::move(action)); }

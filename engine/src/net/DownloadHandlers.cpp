@@ -3,9 +3,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include <curl/curl.h>
-
 #include "engine/Engine.hpp"
+#include "net/Url.hpp"
 
 namespace engine::net {
 
@@ -30,20 +29,12 @@ void AssetBundleDownloadHandler::Complete() {
 }
 
 std::string LastPathElement(const std::string& url) {
-  CURLU* parsed = curl_url();
-  if (parsed == nullptr) return url;
-  std::string name = url;
-  char* path = nullptr;
-  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(parsed, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK && path != nullptr) {
-    const std::string_view text(path);
-    const std::size_t slash = text.find_last_of('/');
-    const std::string_view last = slash == std::string_view::npos ? text : text.substr(slash + 1);
-    if (!last.empty()) name = std::string(last);
-  }
-  curl_free(path);
-  curl_url_cleanup(parsed);
-  return name;
+  const UrlParts parts = ParseUrl(url);
+  if (!parts.valid) return url;
+  const std::string_view text(parts.path);
+  const std::size_t slash = text.find_last_of('/');
+  const std::string_view last = slash == std::string_view::npos ? text : text.substr(slash + 1);
+  return last.empty() ? url : std::string(last);
 }
 
 }  // namespace engine::net

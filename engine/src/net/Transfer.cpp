@@ -6,6 +6,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "net/Url.hpp"
+
 namespace engine::net {
 namespace {
 
@@ -23,6 +25,29 @@ long Milliseconds(double seconds) {
 }
 
 }  // namespace
+
+UrlParts ParseUrl(const std::string& url) {
+  UrlParts parts;
+  CURLU* parsed = curl_url();
+  if (parsed == nullptr) {
+    parts.error = "libcurl could not read the address";
+    return parts;
+  }
+  if (const CURLUcode code = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0); code != CURLUE_OK) {
+    parts.error = curl_url_strerror(code);
+  } else {
+    parts.valid = true;
+    char* text = nullptr;
+    if (curl_url_get(parsed, CURLUPART_HOST, &text, 0) == CURLUE_OK && text != nullptr) parts.host = text;
+    curl_free(text);
+    text = nullptr;
+    if (curl_url_get(parsed, CURLUPART_PATH, &text, CURLU_URLDECODE) == CURLUE_OK && text != nullptr)
+      parts.path = text;
+    curl_free(text);
+  }
+  curl_url_cleanup(parsed);
+  return parts;
+}
 
 Transfer::Transfer(const std::string& url, const WebRequestOptions& options, DownloadHandler* handler)
     : handler_(handler), maxBytes_(options.maxBytes) {

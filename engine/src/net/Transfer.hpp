@@ -9,6 +9,11 @@
 // end inside one curl_multi_perform call.
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+// The browser has no libcurl and no threads: there the browser's fetch does it.
+#include "net/TransferWeb.hpp"
+#else
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -64,3 +69,5 @@ class Transfer {
 };
 
 }  // namespace engine::net
+
+#endif  // __EMSCRIPTEN__

@@ -4,10 +4,9 @@
 #include <cctype>
 #include <exception>
 
-#include <curl/curl.h>
-
 #include "net/DownloadHandlers.hpp"
 #include "net/Transfer.hpp"
+#include "net/Url.hpp"
 
 namespace engine {
 namespace {
@@ -33,25 +32,15 @@ std::string RefusalOf(const std::string& url) {
   if (scheme != "http" && scheme != "https" && scheme != "file")
     return "only http, https and file addresses are fetched, not " + scheme + ":";
 
-  CURLU* parsed = curl_url();
-  if (parsed == nullptr) return "libcurl could not read the address";
-  std::string refusal;
-  if (const CURLUcode code = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0); code != CURLUE_OK) {
-    refusal = "the address \"" + url + "\" is malformed: " + curl_url_strerror(code);
-  } else {
-    char* host = nullptr;
-    const CURLUcode hostCode = curl_url_get(parsed, CURLUPART_HOST, &host, 0);
-    const std::string hostText = hostCode == CURLUE_OK && host != nullptr ? host : "";
-    curl_free(host);
-    if (scheme == "file") {
-      if (!hostText.empty() && Lower(hostText) != "localhost")
-        refusal = "the file address \"" + url + "\" names a host; only local files are read";
-    } else if (hostText.empty()) {
-      refusal = "the address \"" + url + "\" has no host";
-    }
+  const net::UrlParts parts = net::ParseUrl(url);
+  if (!parts.valid) return "the address \"" + url + "\" is malformed: " + parts.error;
+  if (scheme == "file") {
+    if (!parts.host.empty() && Lower(parts.host) != "localhost")
+      return "the file address \"" + url + "\" names a host; only local files are read";
+  } else if (parts.host.empty()) {
+    return "the address \"" + url + "\" has no host";
   }
-  curl_url_cleanup(parsed);
-  return refusal;
+  return {};
 }
 
 }  // namespace

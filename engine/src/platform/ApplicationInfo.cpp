@@ -1,8 +1,12 @@
 #include "platform/ApplicationInfo.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -16,7 +20,9 @@
 
 #include "engine/Log.hpp"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace engine {
 namespace {
@@ -176,6 +182,70 @@ bool IsOpenableUrl(std::string_view url) {
   return !host.empty();
 }
 
+// What the system is and how it opens an address: in a web page the
+// browser's navigator and window.open, on a desktop the firmware's strings,
+// the locale variables and xdg-open.
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+// The browser's text for `what` ("language" or "model"), in memory the
+// caller frees.
+// clang-format off
+EM_JS(char*, BrowserFact, (const char* what), {
+  const key = UTF8ToString(what);
+  let text = "";
+  if (key === "language") text = navigator.language || "";
+  if (key === "model") text = (navigator.userAgentData && navigator.userAgentData.platform) || navigator.platform || "";
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+// clang-format on
+
+// noopener: the opened page gets no handle back on the game's page (and
+// window.open then answers null, so there is nothing to check).
+// clang-format off
+EM_JS(void, OpenInBrowserTab, (const char* url), {
+  window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+});
+// clang-format on
+
+std::string TakeBrowserFact(const char* what) {
+  char* raw = BrowserFact(what);
+  std::string text(raw);
+  std::free(raw);
+  return text;
+}
+
+}  // namespace
+
+RuntimePlatform HostPlatform(bool /*mobile*/, bool /*editor*/) { return RuntimePlatform::WebGLPlayer; }
+
+std::string DetectDeviceModel() {
+  const std::string model = TakeBrowserFact("model");
+  return model.empty() ? "Browser" : "Browser on " + model;
+}
+
+SystemLanguage DetectSystemLanguage() { return LanguageFromLocale(TakeBrowserFact("language")); }
+
+void OpenUrlInBrowser(const std::string& url) {
+  if (!IsOpenableUrl(url)) {
+    Log::Warning("Refused to open \"" + url + "\": only http and https addresses are opened.");
+    return;
+  }
+  OpenInBrowserTab(url.c_str());
+}
+
+#else
+
+RuntimePlatform HostPlatform(bool mobile, bool editor) {
+  return mobile   ? RuntimePlatform::Android
+         : editor ? RuntimePlatform::LinuxEditor
+                  : RuntimePlatform::LinuxPlayer;
+}
+
 std::string DetectDeviceModel() {
   std::string vendor = ReadFirstLine("/sys/class/dmi/id/sys_vendor");
   std::string product = ReadFirstLine("/sys/class/dmi/id/product_name");
@@ -224,5 +294,7 @@ void OpenUrlInBrowser(const std::string& url) {
     }
   }).detach();
 }
+
+#endif  // __EMSCRIPTEN__
 
 }  // namespace engine

@@ -12,6 +12,9 @@ namespace engine {
 
 // The machine's maker and model from the firmware tables ("LENOVO 20XW"), the
 // board's model on ARM, else "PC".
+// The runtime platform of this build on this machine.
+RuntimePlatform HostPlatform(bool mobile, bool editor);
+
 std::string DetectDeviceModel();
 
 // The language of the first of LC_ALL, LC_MESSAGES and LANG that is set and

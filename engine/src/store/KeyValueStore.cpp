@@ -333,9 +333,11 @@ fs::path MoveAside(const fs::path& file, int& err) {
   const std::string base = file.string() + ".corrupt-" + stamp;
   for (int n = 1; n < 1000; ++n) {
     fs::path target = n == 1 ? base : base + "-" + std::to_string(n);
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
     if (errno == EEXIST) continue;
     if (errno != EINVAL && errno != ENOSYS) break;
+#endif
     // No RENAME_NOREPLACE on this file system: look first, then rename.
     std::error_code ec;
     if (fs::exists(target, ec)) continue;

@@ -39,6 +39,8 @@ class VrakelMan final : public engine::Component {
   float teleportTimer = 0.0f;  // seconds since the current jump stage began
   bool isTeleporting = false;
   int teleportStage = 0;  // 0 none, 1 before the first jump, 2 before the second
+  // Optional: played as the first jump lands in the player's face.
+  engine::AudioSource* jumpSound = nullptr;
 
   void Start() override { TeleportNearPlayer(); }
   void Update() override;

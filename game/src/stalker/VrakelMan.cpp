@@ -95,6 +95,8 @@ void VrakelMan::StareFrame(float dt) {
   if (teleportTimer <= 1.0f) return;
   if (teleportStage == 1) {
     TeleportInFrontOfPlayer(6.0f);
+    // The second jump ends in the catch, which has its own sound.
+    if (jumpSound != nullptr) jumpSound->Play();
     teleportTimer = 0.0f;
     teleportStage = 2;
   } else if (teleportStage == 2) {
@@ -119,6 +121,7 @@ ENGINE_REGISTER_COMPONENT(VrakelMan) {
       .Field("teleportTimer", &VrakelMan::teleportTimer)
       .Field("isTeleporting", &VrakelMan::isTeleporting)
       .Field("teleportStage", &VrakelMan::teleportStage)
+      .Field("jumpSound", &VrakelMan::jumpSound)
       .Method("TeleportNearPlayer", &VrakelMan::TeleportNearPlayer)
       .Method("TeleportInFrontOfPlayer", &VrakelMan::TeleportInFrontOfPlayer)
       .Method("UpdateGlitchEffectBasedOnDistance", &VrakelMan::UpdateGlitchEffectBasedOnDistance)

@@ -1,6 +1,7 @@
 #include "zorva/ads/AdsWrapper.hpp"
 
 #include <exception>
+#include <utility>
 
 #include "engine/Application.hpp"
 #include "zorva/kernel/Enums.hpp"
@@ -131,12 +132,14 @@ engine::Routine AdsWrapper::PrerollHandler() {
   co_await engine::NextFrame{};
   Log("PrerollHandler called.");
   if (!IsInterstitialVisibleByPlatform()) {
+    prerollWatching = false;
     Log("Preroll is not visible.");
     co_return;
   }
   Log("Preroll is visible.");
   eventAggregator->Publish(PauseSharedEvent::CreatePauseValue(EventSource::Preroll, true));
   while (IsInterstitialVisibleByPlatform()) co_await engine::NextFrame{};
+  prerollWatching = false;
   Log("Preroll is not visible.");
   eventAggregator->Publish(PauseSharedEvent::CreatePauseValue(EventSource::Preroll, false));
   lastInterstitialClose = Now();
@@ -181,6 +184,7 @@ void AdsWrapper::InvokeInterstitial(AdsCallback onAnyClose) {
   if (IsInterstitialReady()) {
     Log("Playing interstitial.");
     interstitialClose = std::move(onAnyClose);
+    interstitialRequest = Request{.live = true, .asked = ShowPending(interstitialRequest)};
     InvokeInterstitialByPlatform();
   } else {
     Warn("Interstitial is not ready.");
@@ -206,6 +210,8 @@ void AdsWrapper::InvokeCountdown(int warningSeconds, int pauseSeconds, AdsCallba
     interstitialClose = std::move(onAnyClose);
     countdownBeforePause = std::move(beforePause);
     countdownAfterPause = std::move(afterPause);
+    interstitialRequest = Request{.live = true, .counting = true};
+    countdownBeforePauseOwed = countdownAfterPauseOwed = true;
     InvokeCountdownByPlatform(warningSeconds, pauseSeconds);
   } else {
     Warn("Interstitial is not ready.");
@@ -243,6 +249,7 @@ void AdsWrapper::InvokeRewarded(AdsCallback onSuccess, AdsCallback /*onNotReady*
   rewardTag = std::move(tag);
   rewardedSuccess = std::move(onSuccess);
   rewardedClose = std::move(onAnyClose);
+  rewardedRequest = Request{.live = true, .asked = ShowPending(rewardedRequest)};
   if (IsAdblockDetectedByPlatform()) Warn("Adblock detected.");
   InvokeRewardedByPlatform();
 }
@@ -255,74 +262,145 @@ void AdsWrapper::InvokeRewarded(AdsCallback onSuccess, AdsCallback onNotReady, s
 // ---------------------------------------------------------------------------
 // Events
 
+bool AdsWrapper::ShowPending(const Request& replaced) {
+  return replaced.live && replaced.asked && !replaced.begun;
+}
+
+bool AdsWrapper::Accepts(bool fits, const std::string& event, const char* why) {
+  if (!fits) Warn(event + " ignored: " + why + ".");
+  return fits;
+}
+
 void AdsWrapper::OnEvent(OverlayMasterEvent e) {
   const EventSource source = e.eventSource;
   const EventType type = e.eventType;
   if (type == EventType::Loading &&
       (source == EventSource::Interstitial || source == EventSource::Countdown)) {
+    // The provider is asked once per request: a second loading answer (a
+    // countdown that was interrupted by the interstitial now showing) would
+    // start another ad that nobody waits for.
+    Request& r = interstitialRequest;
+    if (!Accepts(r.live && !r.asked, "Interstitial loading",
+                 r.live ? "the interstitial was already asked for" : "no interstitial was requested"))
+      return;
+    r.counting = false;
+    r.asked = true;
     if (InEditor())
       eventAggregator->Publish(AdsMasterEvent::interstitialBegin);
     else
       InvokeInterstitialExtern();
   } else if (type == EventType::Loading && source == EventSource::Rewarded) {
+    Request& r = rewardedRequest;
+    if (!Accepts(r.live && !r.asked, "Rewarded loading",
+                 r.live ? "the video was already asked for" : "no rewarded video was requested"))
+      return;
+    r.asked = true;
     if (InEditor())
       eventAggregator->Publish(AdsMasterEvent::rewardedBegin);
     else
       InvokeRewardedExtern();
   } else if (source == EventSource::Countdown && type == EventType::BeforePause) {
-    Call(countdownBeforePause);
+    // Once per accepted countdown.
+    if (std::exchange(countdownBeforePauseOwed, false)) Call(countdownBeforePause);
   } else if (source == EventSource::Countdown && type == EventType::AfterPause) {
     isCountdownVisible = false;
-    Call(countdownAfterPause);
+    if (std::exchange(countdownAfterPauseOwed, false)) Call(countdownAfterPause);
   }
+}
+
+void AdsWrapper::EndInterstitial(bool closed) {
+  interstitialRequest.live = false;
+  if (closed) {
+    Log("Platform interstitial close.");
+    eventAggregator->Publish(AdsMasterEvent::interstitialClose);
+    lastInterstitialClose = Now();
+  } else {
+    // No close time: a new interstitial may be asked for at once.
+    Log("Platform interstitial error.");
+    eventAggregator->Publish(AdsMasterEvent::interstitialError);
+  }
+  Call(interstitialClose);
+}
+
+void AdsWrapper::PayReward() {
+  rewardedRequest.paid = true;
+  Call(rewardedSuccess);
+}
+
+void AdsWrapper::EndRewarded(bool closed) {
+  Request& r = rewardedRequest;
+  r.live = false;
+  if (closed) {
+    Log("Platform rewarded close.");
+    eventAggregator->Publish(AdsMasterEvent::rewardedClose);
+    const DateTime now = Now();
+    lastRewardedClose = now;
+    if (!rewardTag.empty()) lastRewardedCloseByTag[rewardTag] = now;
+  } else {
+    // A failed video still pays (once): success, then close.
+    Log("Platform rewarded error.");
+    eventAggregator->Publish(AdsMasterEvent::rewardedError);
+    if (!r.paid) PayReward();
+  }
+  Call(rewardedClose);
 }
 
 void AdsWrapper::OnEvent(AdsPlatformEvent e) {
   if (e.eventSource == EventSource::Interstitial) {
+    Request& r = interstitialRequest;
+    // An interstitial shown before anyone asked, while the pre-roll watch is
+    // on, is the pre-roll: it is taken as a request of its own, with no
+    // caller to tell when it ends.
+    if (e.eventType == EventType::Begin && !r.live && prerollWatching) {
+      r = Request{.live = true, .asked = true};
+      interstitialClose = {};
+    }
+    const char* why = !r.live      ? "no interstitial is waiting for it"
+                      : r.counting ? "the countdown has not asked for its interstitial yet"
+                                   : "the interstitial has already begun";
     switch (e.eventType) {
       case EventType::Begin:
+        if (!Accepts(r.live && !r.counting && !r.begun, "Platform interstitial begin", why)) return;
+        r.begun = true;
         Log("Platform interstitial begin.");
         eventAggregator->Publish(AdsMasterEvent::interstitialBegin);
         break;
       case EventType::Close:
-        Log("Platform interstitial close.");
-        eventAggregator->Publish(AdsMasterEvent::interstitialClose);
-        lastInterstitialClose = Now();
-        Call(interstitialClose);
-        break;
       case EventType::Error:
-        // No close time: a new interstitial may be asked for at once.
-        Log("Platform interstitial error.");
-        eventAggregator->Publish(AdsMasterEvent::interstitialError);
-        Call(interstitialClose);
+        if (!Accepts(r.live && !r.counting,
+                     e.eventType == EventType::Close ? "Platform interstitial close"
+                                                     : "Platform interstitial error",
+                     why))
+          return;
+        EndInterstitial(e.eventType == EventType::Close);
         break;
       default: break;
     }
   } else if (e.eventSource == EventSource::Rewarded) {
+    Request& r = rewardedRequest;
     switch (e.eventType) {
       case EventType::Begin:
+        if (!Accepts(r.live && !r.begun, "Platform rewarded begin",
+                     r.live ? "the video has already begun" : "no rewarded video is waiting for it"))
+          return;
+        r.begun = true;
         Log("Platform rewarded begin.");
         eventAggregator->Publish(AdsMasterEvent::rewardedBegin);
         break;
       case EventType::Success:
+        if (!Accepts(r.live && !r.paid, "Platform rewarded success",
+                     r.live ? "the reward was already paid" : "no rewarded video is waiting for it"))
+          return;
         Log("Platform rewarded success.");
-        Call(rewardedSuccess);
+        PayReward();
         break;
-      case EventType::Close: {
-        Log("Platform rewarded close.");
-        eventAggregator->Publish(AdsMasterEvent::rewardedClose);
-        const DateTime now = Now();
-        lastRewardedClose = now;
-        if (!rewardTag.empty()) lastRewardedCloseByTag[rewardTag] = now;
-        Call(rewardedClose);
-        break;
-      }
+      case EventType::Close:
       case EventType::Error:
-        // A failed video still pays: success, then close.
-        Log("Platform rewarded error.");
-        eventAggregator->Publish(AdsMasterEvent::rewardedError);
-        Call(rewardedSuccess);
-        Call(rewardedClose);
+        if (!Accepts(r.live,
+                     e.eventType == EventType::Close ? "Platform rewarded close" : "Platform rewarded error",
+                     "no rewarded video is waiting for it"))
+          return;
+        EndRewarded(e.eventType == EventType::Close);
         break;
       default: break;
     }

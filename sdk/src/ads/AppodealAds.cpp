@@ -97,14 +97,33 @@ void AppodealAds::InvokeBannerExtern() {
   if (plugin->IsLoaded(AdType::Banner)) plugin->Show(ShowStyle::BannerBottom);
 }
 
-void AppodealAds::DisableBannerExtern() { plugin->Hide(AdType::Banner); }
+void AppodealAds::DisableBannerExtern() {
+  plugin->Hide(AdType::Banner);
+  // The plugin reports nothing on hide: without this the banner would read
+  // visible for good and could never be shown again.
+  isBannerVisible = false;
+}
 
+// An ad the plugin cannot show would leave its request waiting for a close
+// that never comes: it ends at once as a failure, after one line saying why.
 void AppodealAds::InvokeInterstitialExtern() {
-  if (plugin->IsLoaded(AdType::Interstitial)) plugin->Show(ShowStyle::Interstitial);
+  if (!plugin->IsLoaded(AdType::Interstitial)) {
+    Log("Interstitial is not loaded.");
+    Publish(AdsPlatformEvent::interstitialError);
+  } else if (!plugin->Show(ShowStyle::Interstitial)) {
+    Log("Interstitial could not be shown.");
+    Publish(AdsPlatformEvent::interstitialError);
+  }
 }
 
 void AppodealAds::InvokeRewardedExtern() {
-  if (plugin->IsLoaded(AdType::RewardedVideo)) plugin->Show(ShowStyle::RewardedVideo);
+  if (!plugin->IsLoaded(AdType::RewardedVideo)) {
+    Log("Rewarded video is not loaded.");
+    Publish(AdsPlatformEvent::rewardedError);
+  } else if (!plugin->Show(ShowStyle::RewardedVideo)) {
+    Log("Rewarded video could not be shown.");
+    Publish(AdsPlatformEvent::rewardedError);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -142,14 +142,19 @@ void Bootstrap::Initialize() {
   if (!runtimeAssets->DefaultPauseTemplate)
     return StopStartup("\"" + assetsName + "\", field \"DefaultPauseTemplate\": not set.");
 
-  auto mapping = settings->GetPlatformMapping(PlatformType::Android_Generic);
+  // In a web page the generic web mapping, with no store's choices on top.
+  const bool web = engine::Application::platform() == engine::RuntimePlatform::WebGLPlayer;
+  auto mapping =
+      settings->GetPlatformMapping(web ? PlatformType::Web_Generic : PlatformType::Android_Generic);
   if (!mapping)
     return StopStartup("\"" + assetsName + "\", field \"platformProfiles\": no platform mappings.");
 
   // By name: the store enumerations share names, not numbers, with the mapping's.
-  if (auto ads = ConvertByName<AdsProvider>(settings->AndroidAdsProvider)) mapping->OverrideAds(*ads);
-  if (auto reporter = ConvertByName<EventsReporterProvider>(settings->AndroidEventsReporterProvider))
-    mapping->OverrideEventsReporter(*reporter);
+  if (!web) {
+    if (auto ads = ConvertByName<AdsProvider>(settings->AndroidAdsProvider)) mapping->OverrideAds(*ads);
+    if (auto reporter = ConvertByName<EventsReporterProvider>(settings->AndroidEventsReporterProvider))
+      mapping->OverrideEventsReporter(*reporter);
+  }
 
   auto factory = std::make_shared<BootstrapFactory>(mapping, runtimeAssets, runtimeSettings);
   ZorvaSDK::Initialize(factory, mapping);

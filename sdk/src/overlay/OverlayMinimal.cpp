@@ -21,6 +21,7 @@ OverlayMinimal::OverlayMinimal(std::shared_ptr<IEventAggregator> eventAggregator
 }
 
 OverlayMinimal::~OverlayMinimal() {
+  eventDispatcher->StopRoutine(afterPauseAnswer);
   eventAggregator->Unsubscribe<PauseMasterEvent>(*this);
   eventAggregator->Unsubscribe<AdsMasterEvent>(*this);
   eventAggregator->Unsubscribe<OverlayScopeEvent>(*this);
@@ -63,13 +64,22 @@ void OverlayMinimal::OnEvent(AdsMasterEvent adsMasterEvent) {
       adsMasterEvent == AdsMasterEvent::interstitialError) {
     if (interstitialFromCountdown) {
       interstitialFromCountdown = false;
-      eventAggregator->Publish(OverlayMasterEvent::countdownAfterPause);
+      // Not from inside this announcement: the ads wrapper has yet to record
+      // the close, run the caller's close callback, and the provider to clear
+      // its visibility. A request made from the after-pause callback must
+      // find the interstitial over.
+      eventDispatcher->StopRoutine(afterPauseAnswer);
+      afterPauseAnswer = eventDispatcher->StartWithDelay(
+          [this] { eventAggregator->Publish(OverlayMasterEvent::countdownAfterPause); }, 0.0f);
     }
     return;
   }
   if (adsMasterEvent.eventType != EventType::Invoke) return;
   switch (adsMasterEvent.eventSource) {
     case EventSource::Countdown: {
+      // An answer still owed to an earlier countdown (it was interrupted by a
+      // request from its close callback) must not end this one.
+      eventDispatcher->StopRoutine(afterPauseAnswer);
       auto countdown = overlayContainer.Resolve<CountdownInterstitial>();
       countdown->StartCountdown(adsMasterEvent.warningSeconds, adsMasterEvent.pauseSeconds);
       // Shown while it runs: a countdown of no seconds has already ended and

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -107,16 +108,16 @@ class DictionaryReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, 
     double value = 0;
     if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range) {
       // Too small rounds to (signed) zero or a subnormal; too large is refused.
-      long double wide = 0;
-      const bool readWide = std::from_chars(text, end, wide).ec == std::errc{};
-      // Beyond even long double: the sign of the exponent tells which.
-      const bool tiny = readWide ? std::fabs(wide) <= std::numeric_limits<double>::max()
-                                 : std::string_view(text, length).find('-', 1) != std::string_view::npos;
-      if (!tiny) {
+      // strtod tells the two apart (HUGE_VAL for an overflow) and gives the
+      // correctly rounded subnormal; the program never leaves the "C"
+      // locale, whose decimal point JSON uses.
+      const std::string copy(text, length);
+      const double read = std::strtod(copy.c_str(), nullptr);
+      if (std::isinf(read)) {
         shapeError_ = "Number too big to be stored in double.";
         return false;
       }
-      value = readWide ? static_cast<double>(wide) : (*text == '-' ? -0.0 : 0.0);
+      value = read;
     }
     return Double(value);
   }

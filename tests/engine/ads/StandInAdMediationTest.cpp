@@ -255,3 +255,88 @@ TEST_F(StandInAdMediationTest, AFailingHandlerDoesNotStopTheFrameOrTheOtherCallb
 }
 
 }  // namespace
+
+TEST_F(StandInAdMediationTest, EachFaultChangesWhatTheAdsReport) {
+  using Faults = StandInAdMediation::Faults;
+  struct Case {
+    const char* name;
+    Faults faults;
+    Strings interstitial, video;  // heard for a closed interstitial and a video watched to the end
+  } cases[] = {
+      {"none",
+       {},
+       {"interstitial shown", "interstitial closed"},
+       {"rewarded shown", "rewarded finished 1 reward", "rewarded closed finished"}},
+      {"double-close",
+       {.doubleClose = true},
+       {"interstitial shown", "interstitial closed", "interstitial closed"},
+       {"rewarded shown", "rewarded finished 1 reward", "rewarded closed finished", "rewarded closed finished"}},
+      {"double-reward",
+       {.doubleReward = true},
+       {"interstitial shown", "interstitial closed"},
+       {"rewarded shown", "rewarded finished 1 reward", "rewarded finished 1 reward", "rewarded closed finished"}},
+      {"reward-after-close",
+       {.rewardAfterClose = true},
+       {"interstitial shown", "interstitial closed"},
+       {"rewarded shown", "rewarded closed finished", "rewarded finished 1 reward"}},
+      {"close-without-show",
+       {.closeWithoutShow = true},
+       {"interstitial closed"},
+       {"rewarded finished 1 reward", "rewarded closed finished"}},
+      {"begin-twice",
+       {.beginTwice = true},
+       {"interstitial shown", "interstitial shown", "interstitial closed"},
+       {"rewarded shown", "rewarded shown", "rewarded finished 1 reward", "rewarded closed finished"}},
+      {"late-callback",  // the close once more, 3 s later
+       {.lateCallback = true},
+       {"interstitial shown", "interstitial closed", "interstitial closed"},
+       {"rewarded shown", "rewarded finished 1 reward", "rewarded closed finished", "rewarded closed finished"}},
+  };
+  InitializeAndLoad();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plugin->options.faults = c.faults;
+    RunFor(2.1);  // both loaded (again)
+    heard.names.clear();
+    ASSERT_TRUE(plugin->Show(ShowStyle::Interstitial));
+    Frames(1);
+    engine_.input().QueueGuiClick("Close ad");
+    Frames(1);
+    RunFor(3.1);
+    EXPECT_EQ(heard.WithoutLoads(), c.interstitial);
+
+    RunFor(2.1);
+    heard.names.clear();
+    ASSERT_TRUE(plugin->Show(ShowStyle::RewardedVideo));
+    RunFor(5.1);
+    engine_.input().QueueGuiClick("Close video");
+    Frames(1);
+    RunFor(3.1);
+    EXPECT_EQ(heard.WithoutLoads(), c.video);
+  }
+}
+
+TEST(StandInAdFaults, AListOfNamesSetsThoseFaultsAndAnUnknownWordIsNamed) {
+  using Faults = StandInAdMediation::Faults;
+  struct Case {
+    const char* list;
+    Faults faults;
+  } cases[] = {
+      {"double-close", {.doubleClose = true}},
+      {"double-reward,reward-after-close", {.doubleReward = true, .rewardAfterClose = true}},
+      {"close-without-show,begin-twice,late-callback",
+       {.closeWithoutShow = true, .beginTwice = true, .lateCallback = true}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StandInAdMediation::ParseFaults(c.list), c.faults) << c.list;
+  for (const char* bad : {"", "double-close,", "Double-Close", "double-close,triple-close"}) {
+    SCOPED_TRACE(bad);
+    try {
+      StandInAdMediation::ParseFaults(bad);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& e) {
+      const std::string word = std::string(bad).substr(std::string(bad).rfind(',') + 1);
+      EXPECT_NE(std::string(e.what()).find("'" + word + "' is not an ad fault"), std::string::npos)
+          << e.what();
+    }
+  }
+}

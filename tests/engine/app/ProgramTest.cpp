@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,8 @@ TEST_F(Program, BadCommandLinePrintsUsageAndFails) {
       {"--render-scale", "half"},
       {"--render-scale", "nan"},
       {"--render-scale="},
+      {"--autoplay", "everything"},
+      {"--ad-faults", "double-close,tripple-close"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
@@ -59,6 +63,11 @@ TEST_F(Program, BadCommandLinePrintsUsageAndFails) {
     EXPECT_NE(err.find("--frames N"), std::string::npos) << err;  // the usage follows the complaint
     EXPECT_NE(err.find(args[0].substr(0, args[0].find('='))), std::string::npos) << err;
   }
+  // A list names the word that is wrong.
+  Child child(dir_, {"--ad-faults", "begin-twice,late-calback"});
+  EXPECT_EQ(child.Wait(), 2);
+  EXPECT_NE(child.err().find("--ad-faults: 'late-calback' is not an ad fault"), std::string::npos)
+      << child.err();
 }
 
 TEST_F(Program, UnusableInputFailsWithOneErrorLine) {
@@ -145,6 +154,50 @@ TEST_F(Program, TerminationSignalEndsTheRunGracefully) {
   child.Signal(SIGTERM);
   ASSERT_EQ(child.Wait(), 0) << child.err();
   EXPECT_NE(ReadFile(log()).find(": terminated.\n"), std::string::npos) << ReadFile(log());
+}
+
+// The exploring player's line, as scripts/autoplay-report reads it: every
+// page time it prints is counted, and the summary adds them up. Matches are
+// cut at ten minutes of play; an unfinished one tells how far it got too.
+TEST_F(Program, TheReportReadsTheExplorersLines) {
+  const fs::path report = dir_ / "report.txt";
+  const std::string command = "cd '" + std::string(VRAKEL_SOURCE_DIR) + "' && VRAKEL='" + kProgram.string() +
+                              "' JOBS=2 FRAMES=36000 sh scripts/autoplay-report --explore 2 > '" +
+                              report.string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(report);
+  const auto lines = Lines(ReadFile(report));
+  int matches = 0, withPages = 0;
+  bool summary = false, pageTimes = false, lightOut = false;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    if (line.rfind("seed ", 0) == 0) {
+      ++matches;
+      const auto with = line.find(" with ");
+      ASSERT_NE(with, std::string::npos);
+      const int pages = std::stoi(line.substr(with + 6));
+      ASSERT_NE(line.find("; light out "), std::string::npos);
+      const auto at = line.find("; pages at ");
+      if (pages == 0) {
+        EXPECT_NE(line.find("; no page taken"), std::string::npos);
+        continue;
+      }
+      ASSERT_NE(at, std::string::npos);
+      std::istringstream times(line.substr(at + 11, line.find(" s;", at) - at - 11));
+      int count = 0;
+      for (double t, last = 0.0; times >> t; last = t, ++count) EXPECT_GE(t, last);
+      EXPECT_EQ(count, pages);
+      ++withPages;
+    }
+    summary = summary || line.rfind("won ", 0) == 0;
+    if (line.rfind("time to each page", 0) == 0) {
+      pageTimes = true;
+      if (withPages > 0) EXPECT_NE(line.find(" 1: "), std::string::npos);
+      EXPECT_NE(line.find("(" + std::to_string(withPages) + ")"), std::string::npos);
+    }
+    lightOut = lightOut || line.rfind("light out: ", 0) == 0;
+  }
+  EXPECT_EQ(matches, 2);
+  EXPECT_TRUE(summary && pageTimes && lightOut) << ReadFile(report);
 }
 
 }  // namespace

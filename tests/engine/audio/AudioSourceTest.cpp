@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "common/EngineFixture.hpp"
 #include "engine/Audio.hpp"
 #include "engine/AudioSource.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/SynthClips.hpp"
 #include "engine/Transform.hpp"
 #include "engine/World.hpp"
@@ -109,6 +112,51 @@ TEST_F(AudioSourceTest, VolumeIsClamped) {
   for (auto [in, out] : {std::pair{-0.5f, 0.0f}, {0.3f, 0.3f}, {1.7f, 1.0f}}) {
     source.SetVolume(in);
     EXPECT_FLOAT_EQ(source.volume, out) << in;
+  }
+}
+
+// A curve maps the volume asked for to the gain heard: straight lines between
+// its points, flat beyond its ends, the volume itself without a curve.
+TEST_F(AudioSourceTest, VolumeCurveMapsTheVolumeToTheGainHeard) {
+  const std::vector<engine::Vector2> curve{{0.2f, 0.1f}, {0.6f, 0.3f}, {1.0f, 0.9f}};
+  struct Case {
+    float volume, gain, plain;
+  };
+  for (const Case& c : {Case{0.0f, 0.1f, 0.0f}, Case{0.2f, 0.1f, 0.2f}, Case{0.4f, 0.2f, 0.4f},
+                        Case{0.6f, 0.3f, 0.6f}, Case{0.8f, 0.6f, 0.8f}, Case{1.0f, 0.9f, 1.0f},
+                        Case{1.5f, 0.9f, 1.0f}, Case{-1.0f, 0.1f, 0.0f}, Case{NAN, 0.1f, 0.0f}}) {
+    SCOPED_TRACE(c.volume);
+    EXPECT_NEAR(AudioSource::CurveGain(curve, c.volume), c.gain, 1e-6);
+    EXPECT_NEAR(AudioSource::CurveGain({}, c.volume), c.plain, 1e-6);
+  }
+  AudioSource& source = Source(Silence(1.0));
+  source.volumeCurve = curve;
+  source.SetVolume(0.8f);
+  EXPECT_FLOAT_EQ(source.volume, 0.8f) << "the volume stays what was asked for";
+  EXPECT_NEAR(source.gain(), 0.6f, 1e-6);
+}
+
+// A curve from scene data that is not one (volumes not rising, a gain
+// outside [0, 1]) is dropped with a warning naming the object.
+TEST_F(AudioSourceTest, BadVolumeCurveWarnsAndIsIgnored) {
+  struct Case {
+    const char* curve;
+    bool valid;
+  };
+  for (const Case& c : {Case{"[[0, 0], [1, 1]]", true}, Case{"[[0.5, 0.2]]", true},
+                        Case{"[[0, 0], [0.5, 0.2], [0.5, 0.4]]", false}, Case{"[[0.6, 0], [0.2, 1]]", false},
+                        Case{"[[0, 0], [1, 1.5]]", false}, Case{"[[0, -0.1], [1, 1]]", false}}) {
+    SCOPED_TRACE(c.curve);
+    log_.lines.clear();
+    engine_.scenes().LoadSceneFromText("Audio", std::string(R"({"objects": [{"name": "Hiss", "components": [
+      {"type": "AudioSource", "volume": 0.5, "volumeCurve": )") +
+                                                    c.curve + "}]}]}");
+    Frames(1);
+    auto* source = world().FindObjectOfType<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->volumeCurve.empty(), !c.valid);
+    EXPECT_EQ(log_.Contains(engine::LogLevel::Warning, "\"Hiss\": volumeCurve"), !c.valid);
+    if (!c.valid) EXPECT_FLOAT_EQ(source->gain(), 0.5f);
   }
 }
 

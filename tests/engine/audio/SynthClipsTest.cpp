@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/SynthClips.hpp"
 
@@ -15,8 +16,12 @@ TEST(SynthClipsTest, EveryClipIsMonoAudibleAndInRange) {
     const char* name;
     double seconds;
   };
-  const Case cases[] = {{"wind", 4.0},   {"static", 1.0}, {"breath", 3.0}, {"paper", 0.5},
-                        {"click", 0.05}, {"sting", 1.5},  {"zoom", 0.35}};
+  const Case cases[] = {{"wind", 4.0},       {"static", 1.0},     {"breath", 3.0},     {"paper", 0.5},
+                        {"click", 0.05},     {"sting", 1.5},      {"zoom", 0.35},      {"drone", 8.0},
+                        {"throb", 8.0},      {"strings", 8.0},    {"heartbeat", 4.0},  {"pulse", 4.0},
+                        {"menu", 16.0},      {"footstep1", 0.32}, {"footstep2", 0.32}, {"footstep3", 0.32},
+                        {"footstep4", 0.32}, {"twig", 0.6},       {"owl", 1.9},        {"creak", 1.5},
+                        {"rustle", 1.3}};
   EXPECT_EQ(SynthClips::Names().size(), std::size(cases));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -53,6 +58,49 @@ TEST(SynthClipsTest, NoiseIsDeterministicAndNotConstant) {
     EXPECT_GT(changes, s.size() / 2);
   }
   EXPECT_EQ(SynthClips::Make("thunder"), nullptr);
+}
+
+double RmsDb(const std::vector<float>& s) {
+  double sum = 0;
+  for (float v : s) sum += static_cast<double>(v) * v;
+  return 10.0 * std::log10(sum / static_cast<double>(s.size()));
+}
+
+// A loop played over and over must not click where it starts again: the step
+// from its last sample to its first is no bigger than the steps around it.
+TEST(SynthClipsTest, LoopsCloseWithoutAClick) {
+  for (const char* name :
+       {"wind", "static", "breath", "drone", "throb", "strings", "heartbeat", "pulse", "menu"}) {
+    SCOPED_TRACE(name);
+    const auto& s = SynthClips::Get(name)->samples();
+    const std::size_t n = s.size();
+    float around = 0;
+    for (std::size_t i = 1; i < 64; ++i)
+      around = std::max({around, std::abs(s[i] - s[i - 1]), std::abs(s[n - i] - s[n - i - 1])});
+    EXPECT_LE(std::abs(s[0] - s[n - 1]), around);
+  }
+}
+
+// The game's mix sets each source's volume against these loudnesses (RMS over
+// the whole clip, dB below full scale): a clip made louder or quieter by a
+// change to its synthesiser unbalances the mix, and shows here.
+TEST(SynthClipsTest, EachClipHasTheLoudnessTheMixIsSetFor) {
+  struct Case {
+    const char* name;
+    double db;
+  };
+  const Case cases[] = {{"wind", -16.1},      {"static", -10.8},    {"breath", -17.8},
+                        {"paper", -16.1},     {"click", -18.5},     {"sting", -13.7},
+                        {"zoom", -14.6},      {"drone", -14.9},     {"throb", -20.3},
+                        {"strings", -15.8},   {"heartbeat", -11.1}, {"pulse", -13.3},
+                        {"menu", -15.4},      {"footstep1", -19.9}, {"footstep2", -20.3},
+                        {"footstep3", -19.2}, {"footstep4", -20.8}, {"twig", -27.6},
+                        {"owl", -15.5},       {"creak", -21.8},     {"rustle", -16.9}};
+  for (const Case& c : cases) {
+    const double db = RmsDb(SynthClips::Get(c.name)->samples());
+    EXPECT_NEAR(db, c.db, 1.0) << c.name;
+    RecordProperty(std::string("rms_db_") + c.name, std::to_string(db));
+  }
 }
 
 }  // namespace

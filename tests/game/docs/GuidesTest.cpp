@@ -243,7 +243,8 @@ TEST_F(IntegrationGuide, ACountdownFreezesAndUnfreezesInOrder) {
   plugin->onInterstitialShown.Raise();
   plugin->onInterstitialClosed.Raise();
   Frames(2);
-  EXPECT_EQ(calls, (std::vector<std::string>{"freeze", "unfreeze", "close"}));
+  // The countdown's close first; its after-pause once the close is over.
+  EXPECT_EQ(calls, (std::vector<std::string>{"freeze", "close", "unfreeze"}));
 }
 
 TEST_F(IntegrationGuide, SavedDataLanguageAndBannerKeepWhatTheGameSet) {

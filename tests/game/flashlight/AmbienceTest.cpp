@@ -1,9 +1,13 @@
 #include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "../GameFixture.hpp"
 #include "engine/AudioSource.hpp"
 #include "engine/Light.hpp"
+#include "engine/Random.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/Transform.hpp"
 
 namespace {
@@ -58,6 +62,60 @@ TEST_P(AmbienceTest, EachCycleMovesAroundThePlayerPlaysAndSchedulesTheNext) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, AmbienceTest, ::testing::Values("[]", R"(["wind", "sting"])"));
+
+// With a seed of its own the ambience repeats its own sequence and leaves
+// the game's random source alone; without one it draws from the game's.
+TEST_F(GameTest, AnAmbienceWithItsOwnSeedLeavesTheGamesRandomSourceAlone) {
+  struct Case {
+    const char* seed;
+    bool ownSource;
+  };
+  for (const Case& c : {Case{"0", false}, Case{"7", true}}) {
+    SCOPED_TRACE(c.seed);
+    std::vector<engine::Vector3> places[2];
+    for (auto& run : places) {
+      engine::Random::InitState(99);
+      LoadScene(R"({"objects": [{"id": "player", "name": "Player"},
+        {"name": "Ambience", "components": [{"type": "AudioSource"}, {"type": "AmbienceSound",
+         "Player": {"ref": "player"}, "soundsFX": ["owl"], "minTime": 1, "maxTime": 2, "randomSeed": )" +
+                std::string(c.seed) + "}]}]}");
+      for (int second = 0; second < 12; ++second) {
+        Seconds(1.0);
+        run.push_back(world().Find("Ambience")->transform().position());
+      }
+      EXPECT_EQ(engine::Random::value() == engine::RandomSource(99).value(), c.ownSource);
+    }
+    if (c.ownSource) EXPECT_EQ(places[0], places[1]);
+  }
+}
+
+// In the level the night's random sounds are the forest's, placed around
+// the player: never the stalker's sting or static, which mean something.
+TEST_F(GameTest, TheLevelsRandomSoundsAreTheForestsNeverTheStalkers) {
+  engine_.scenes().LoadSceneNow("Game");
+  Frames(1);
+  world().Find("Vrakel")->SetActive(false);
+  engine::GameObject* ambience = world().Find("Ambience");
+  ASSERT_NE(ambience, nullptr);
+  auto& source = *ambience->GetComponent<engine::AudioSource>();
+  EXPECT_TRUE(source.spatial);
+  std::set<std::string> heard;
+  for (int second = 0; second < 180; ++second) {
+    const std::size_t before = source.oneShots().size();
+    Seconds(1.0);
+    if (source.oneShots().size() == before) continue;
+    const engine::Vector3 at = ambience->transform().position();
+    const engine::Vector3 player = world().Find("Player")->transform().position();
+    EXPECT_GT(std::hypot(at.x - player.x, at.z - player.z), 2.0f) << "placed away from the player";
+    for (std::size_t i = before; i < source.oneShots().size(); ++i) {
+      ASSERT_NE(source.oneShots()[i].clip, nullptr);
+      heard.insert(source.oneShots()[i].clip->name());
+    }
+  }
+  EXPECT_GE(heard.size(), 3u);
+  for (const std::string& name : heard)
+    EXPECT_TRUE(name == "twig" || name == "owl" || name == "creak" || name == "rustle") << name;
+}
 
 TEST_F(GameTest, PoliceLightsAlternateRedAndBlue) {
   LoadScene(R"({"objects": [

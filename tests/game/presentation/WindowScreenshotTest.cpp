@@ -112,12 +112,13 @@ TEST_F(WindowScreenshot, TheGlitchAtFullIntensityChangesTheFrame) {
 // message box and a red close button, in the SDK's language.
 class OverlayScreenshot : public ScreenTest {
  protected:
-  Image Popup(const std::string& name, const std::string& script = "") {
+  Image Popup(const std::string& name, const std::string& script = "",
+              const std::string& language = "Japanese") {
     std::vector<std::string> args = {"--editor", "--scene", "Menu"};
     if (!script.empty()) args.insert(args.end(), {"--script", Write("script.txt", script).string()});
     Image image =
         Shot(name, 30, args,
-             {AssetsWith({{"Resources/ZorvaSDK/RuntimeSettings.json", RuntimeSettingsIn("Japanese")}})});
+             {AssetsWith({{"Resources/ZorvaSDK/RuntimeSettings.json", RuntimeSettingsIn(language)}})});
     Keep(name);
     return image;
   }
@@ -154,6 +155,17 @@ TEST_F(OverlayScreenshot, AJapanesePopupDrawsItsGlyphs) {
   ASSERT_FALSE(button.empty()) << "no close button";
   const double message = popup.BrightPixels(0.40, 0.38, 0.60, 0.48, 180);
   EXPECT_GT(message, 150) << "no message text";
+  EXPECT_EQ(lastLog_.find("no font has a glyph"), std::string::npos) << lastLog_;
+}
+
+// In Hindi the popup's message "इंटरस्टीशियल विज्ञापन" and its button draw
+// from Lohit Devanagari, shaped, with no character left as a box.
+TEST_F(OverlayScreenshot, AHindiPopupDrawsItsGlyphs) {
+  const Image popup = Popup("hindi.png", "", "Hindi");
+  ASSERT_FALSE(popup.empty());
+  EXPECT_NE(lastLog_.find("Language is Hindi"), std::string::npos) << lastLog_;
+  ASSERT_FALSE(RedBox(popup).empty()) << "no close button";
+  EXPECT_GT(popup.BrightPixels(0.40, 0.38, 0.60, 0.48, 120), 200) << "no message text";
   EXPECT_EQ(lastLog_.find("no font has a glyph"), std::string::npos) << lastLog_;
 }
 

@@ -2,11 +2,14 @@
 // through scene data.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "../GameFixture.hpp"
 #include "engine/Application.hpp"
+#include "engine/Audio.hpp"
+#include "engine/AudioSource.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/Ui.hpp"
@@ -44,6 +47,32 @@ TEST_F(MenuScene, OnADesktopTheCursorStaysFreeAndVisible) {
   Load();
   EXPECT_TRUE(engine::Cursor::visible());
   EXPECT_EQ(engine::Cursor::lockState(), engine::CursorLockMode::None);
+}
+
+// The menu is not silent: its theme and a wind play on a loop from the
+// start, and now and then a sound of the night comes from somewhere around.
+// With sound switched off in the settings, none of it is heard.
+TEST_F(MenuScene, TheMenuPlaysItsThemeWindAndNightSounds) {
+  Load();
+  for (const char* name : {"MenuMusic", "MenuWind"}) {
+    auto& source = *Object(name).GetComponent<engine::AudioSource>();
+    EXPECT_TRUE(source.clipPlaying() && source.loop) << name;
+    EXPECT_GT(source.gain(), 0.1f) << name;
+  }
+  auto& night = *Object("MenuNight").GetComponent<engine::AudioSource>();
+  Seconds(30.0);
+  EXPECT_GE(night.oneShots().size(), 2u);
+  EXPECT_TRUE(night.spatial);
+  const engine::Vector3 at = Object("MenuNight").transform().position();
+  EXPECT_NEAR(std::hypot(at.x, at.z), 8.0f, 1e-3f) << "around the listener";
+
+  Object("SettingsButton").GetComponent<engine::Button>()->Click();
+  Frames(1);
+  auto* sound = Object("SoundToggle").GetComponent<engine::Toggle>();
+  ASSERT_NE(sound, nullptr);
+  sound->SetIsOn(false);
+  Frames(1);
+  EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.0f);
 }
 
 TEST_F(MenuScene, SettingsAndPagesOpenTheirPanelsAndBackReturns) {

@@ -28,10 +28,11 @@ constexpr const char* kLevel = R"({"objects": [
   {"id": "glitchAudio", "name": "GlitchAudio", "components": [{"type": "AudioSource", "clip": "static"}]},
   {"id": "caught", "name": "LoseVrakel", "active": false},
   {"id": "lose", "name": "Lose", "components": [{"type": "LoseGame", "loseVrakel": {"ref": "caught"}}]},
+  {"id": "sting", "name": "Sting", "components": [{"type": "AudioSource", "clip": "sting"}]},
   {"name": "Figure", "position": [0, 1, 8], "components": [
     {"type": "CapsuleCollider", "radius": 0.4, "height": 2},
     {"type": "VrakelMan", "player": {"ref": "player"}, "glitch": {"ref": "cam"},
-     "glitchAudio": {"ref": "glitchAudio"}, "loseGame": {"ref": "lose"}}]}
+     "glitchAudio": {"ref": "glitchAudio"}, "loseGame": {"ref": "lose"}, "jumpSound": {"ref": "sting"}}]}
 ]})";
 
 class VrakelManTest : public testing_support::GameTest {
@@ -96,6 +97,27 @@ TEST_F(VrakelManTest, AStareOfThreeSecondsJumpsToSixUnitsThenThreeAndTheNextFram
   EXPECT_NEAR(*atSix, 4.0f, 3.0f / 60);
   EXPECT_NEAR(*atThree, 5.0f, 3.0f / 60);
   EXPECT_NEAR(*caught, *atThree + 1.0f / 60, 0.1f / 60);
+}
+
+// The sting plays once, as the first jump lands in the player's face; the
+// second jump ends in the catch, which has its own.
+TEST_F(VrakelManTest, TheStingPlaysAsTheFirstJumpLands) {
+  auto& sting = Get<engine::AudioSource>("Sting");
+  Place(8);
+  std::optional<std::uint64_t> playsAtSix;
+  for (int frame = 0; frame < 8 * 60 && !Caught(); ++frame) {
+    const std::uint64_t plays = sting.playCount();
+    Frames(1);
+    if (std::abs(FigureZ() - 6) < 1e-3f && !playsAtSix) {
+      EXPECT_EQ(sting.playCount(), plays + 1) << "in the frame of the jump";
+      EXPECT_TRUE(sting.clipPlaying());
+      playsAtSix = sting.playCount();
+    } else if (!playsAtSix) {
+      EXPECT_FALSE(sting.isPlaying()) << "not before the jump";
+    }
+  }
+  ASSERT_TRUE(playsAtSix && Caught());
+  EXPECT_EQ(sting.playCount(), *playsAtSix) << "not again at the second jump";
 }
 
 TEST_F(VrakelManTest, OnlyAFacingPlayerInTheRaysReachAndInSightStartsTheJumps) {

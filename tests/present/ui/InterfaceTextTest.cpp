@@ -6,11 +6,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "common/EngineFixture.hpp"
+#include "present/ui/HarfBuzzTools.hpp"
 #include "present/ui/PaintTest.hpp"
+#include "stb_image.h"
+#include "ui/FontSource.hpp"
 
 namespace {
 
@@ -188,6 +197,190 @@ TEST_P(InterfaceTextTest, TextsBeyondSixteenBitIndicesStillDraw) {
     }
   EXPECT_GT(ink, 5000);
   EXPECT_GT(red, ink * 3 / 4) << "the last text's glyphs sit on top, red";
+}
+
+// A grey picture: coverage 0..1, row by row.
+struct Grey {
+  int width = 0, height = 0;
+  std::vector<float> value;
+  float At(int x, int y) const { return value[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Grey GreyOf(const Frame& frame, const Rect& r) {
+  Grey g{static_cast<int>(r.width), static_cast<int>(r.height), {}};
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x)
+      g.value.push_back(frame.At(static_cast<int>(r.x) + x, static_cast<int>(r.y) + y)[1] / 255.0f);
+  return g;
+}
+
+Grey LoadGrey(const std::string& file) {
+  Grey g;
+  int channels = 0;
+  unsigned char* data = stbi_load(file.c_str(), &g.width, &g.height, &channels, 1);
+  if (data == nullptr) return g;
+  g.value.assign(data, data + static_cast<std::size_t>(g.width) * g.height);
+  for (float& v : g.value) v /= 255.0f;
+  stbi_image_free(data);
+  return g;
+}
+
+// The words of a line of text: runs of inked columns at least `gap` apart,
+// each cut to its ink and scaled to a 48 x 24 grid, so pictures of a word at
+// different sizes and by different rasterisers compare.
+std::vector<Grey> Words(const Grey& line, int gap) {
+  std::vector<bool> inked(static_cast<std::size_t>(line.width), false);
+  for (int x = 0; x < line.width; ++x)
+    for (int y = 0; y < line.height; ++y) inked[x] = inked[x] || line.At(x, y) > 0.25f;
+  std::vector<Grey> words;
+  for (int x = 0; x < line.width;) {
+    if (!inked[x]) {
+      ++x;
+      continue;
+    }
+    int end = x, blank = 0;
+    for (int c = x; c < line.width && blank < gap; ++c) {
+      blank = inked[c] ? 0 : blank + 1;
+      if (inked[c]) end = c + 1;
+    }
+    int top = line.height, bottom = 0;
+    for (int y = 0; y < line.height; ++y)
+      for (int c = x; c < end; ++c)
+        if (line.At(c, y) > 0.25f) top = std::min(top, y), bottom = std::max(bottom, y + 1);
+    Grey word{48, 24, std::vector<float>(48 * 24, 0.0f)};
+    for (int gy = 0; gy < 24; ++gy)
+      for (int gx = 0; gx < 48; ++gx) {
+        // The mean over the source pixels this grid cell covers.
+        const int x0 = x + (end - x) * gx / 48, x1 = std::max(x0 + 1, x + (end - x) * (gx + 1) / 48);
+        const int y0 = top + (bottom - top) * gy / 24,
+                  y1 = std::max(y0 + 1, top + (bottom - top) * (gy + 1) / 24);
+        float sum = 0;
+        for (int yy = y0; yy < y1; ++yy)
+          for (int xx = x0; xx < x1; ++xx) sum += line.At(xx, yy);
+        word.value[gy * 48 + gx] = sum / static_cast<float>((x1 - x0) * (y1 - y0));
+      }
+    words.push_back(std::move(word));
+    x = end;
+  }
+  return words;
+}
+
+// How alike two word pictures are: shared ink over all ink (1 the same, 0 nothing shared).
+double Likeness(const Grey& a, const Grey& b) {
+  double shared = 0, all = 0;
+  for (std::size_t i = 0; i < a.value.size(); ++i)
+    shared += std::min(a.value[i], b.value[i]), all += std::max(a.value[i], b.value[i]);
+  return all > 0 ? shared / all : 0.0;
+}
+
+// The SDK's Hindi countdown text, its number in place.
+std::string HindiCountdown() {
+  std::ifstream in(std::string(VRAKEL_SOURCE_DIR) +
+                   "/game/assets/Resources/ZorvaSDK/Overlay/Texts/AdStartsIn.json");
+  const auto json = nlohmann::json::parse(in, nullptr, false);
+  std::string text = json.is_object() ? json.value("hindiValue", "") : "";
+  if (const auto at = text.find("[...]"); at != std::string::npos) text.replace(at, 5, "5");
+  return text;
+}
+
+constexpr const char* kLohit = "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf";
+
+// The countdown popup's Hindi text in the SDK's base font: every word looks
+// as HarfBuzz's own hb-view draws it in the same font, and विज्ञापन looks
+// less like its letters drawn one by one (hb-view with HarfBuzz's fallback
+// shaper, which does no shaping: ि after व, a virama between ज and ञ) than
+// like its shaped form (ि left of व, the conjunct ज्ञ).
+TEST_P(InterfaceTextTest, HindiCountdownLooksAsHarfBuzzDrawsIt) {
+  auto base = engine_.assets().Load<Font>("ZorvaSDK/Overlay/Fonts/BaseFont");
+  ASSERT_NE(base, nullptr);
+  if (!std::filesystem::exists(kLohit)) GTEST_SKIP() << "Lohit Devanagari is not installed";
+  if (testing_support::RunTool({"hb-view", "--version"}).empty()) GTEST_SKIP() << "hb-view is not installed";
+  const std::string text = HindiCountdown();
+  ASSERT_NE(text.find("विज्ञापन"), std::string::npos) << text;
+  const Rect box{20, 200, 920, 110};
+  GuiStyle style;
+  style.font = base;
+  style.fontSize = 64;
+  style.alignment = TextAnchor::MiddleCenter;
+  gui_->pass = [&] { Gui::Label(box, text, style); };
+  const Frame frame = Paint();
+  Keep(frame, "hindi-countdown");
+  EXPECT_EQ(frame.InkOutside(box), 0);
+  EXPECT_FALSE(log_.Contains(LogLevel::Warning, "no font has a glyph")) << "a character drew as a box";
+
+  // hb-view at the em size our 64-pixel line has in Lohit Devanagari.
+  std::ifstream in(kLohit, std::ios::binary);
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
+  const FontSource lohit(bytes, 0);
+  const int em = static_cast<int>(std::lround(lohit.ScaleForPixelHeight(64) * lohit.unitsPerEm()));
+  testing_support::TempDir folder;
+  auto view = [&](const std::string& name, const std::string& shapers, const std::string& text) {
+    const std::string file = (folder.path / name).string();
+    std::vector<std::string> args = {"hb-view",
+                                     "--font-file=" + std::string(kLohit),
+                                     "--font-size=" + std::to_string(em),
+                                     "--margin=8",
+                                     "--background=000000",
+                                     "--foreground=ffffff",
+                                     "--output-format=png",
+                                     "--output-file=" + file,
+                                     "--text=" + text};
+    if (!shapers.empty()) args.push_back("--shapers=" + shapers);
+    testing_support::RunTool(args);
+    return LoadGrey(file);
+  };
+  const Grey shaped = view("shaped.png", "", text), unshaped = view("unshaped.png", "fallback", "विज्ञापन");
+  ASSERT_GT(shaped.width, 0) << "hb-view wrote no picture";
+  const int gap = 6;
+  const std::vector<Grey> ours = Words(GreyOf(frame, box), gap), theirs = Words(shaped, gap),
+                          letters = Words(unshaped, gap);
+  // "5" and five words.
+  ASSERT_EQ(ours.size(), 6u);
+  ASSERT_EQ(theirs.size(), 6u);
+  ASSERT_EQ(letters.size(), 1u);
+  for (std::size_t w = 1; w < ours.size(); ++w) {
+    SCOPED_TRACE("word " + std::to_string(w));
+    EXPECT_GT(Likeness(ours[w], theirs[w]), 0.6);
+  }
+  const std::size_t advert = 3;  // विज्ञापन
+  std::printf("विज्ञापन: %.2f like HarfBuzz's shaped picture, %.2f like its letters one by one\n",
+              Likeness(ours[advert], theirs[advert]), Likeness(ours[advert], letters[0]));
+  EXPECT_GT(Likeness(ours[advert], theirs[advert]), Likeness(ours[advert], letters[0]) + 0.1);
+}
+
+// Hindi wrapped in a narrow popup box, centred, and in a canvas text: it
+// breaks onto several lines between its words and no ink leaves the rectangle.
+TEST_P(InterfaceTextTest, WrappedHindiStaysInsideItsRectangle) {
+  auto base = engine_.assets().Load<Font>("ZorvaSDK/Overlay/Fonts/BaseFont");
+  ASSERT_NE(base, nullptr);
+  const std::string text = HindiCountdown();
+  const Rect box{400, 80, 150, 300};
+  for (const bool retained : {false, true}) {
+    SCOPED_TRACE(retained ? "canvas text" : "GUI label");
+    Text* widget = retained ? &AddText(box, text, 44.0f) : nullptr;
+    GuiStyle style;
+    style.font = base;
+    style.fontSize = 44;
+    style.alignment = TextAnchor::MiddleCenter;
+    style.wordWrap = true;
+    gui_->pass = [&] {
+      if (!retained) Gui::Label(box, text, style);
+    };
+    const Frame frame = Paint();
+    Keep(frame, retained ? "hindi-wrapped-canvas" : "hindi-wrapped-gui");
+    EXPECT_EQ(frame.InkOutside(box), 0);
+    int top = frame.height, bottom = 0, left = frame.width, right = 0;
+    for (int y = 0; y < frame.height; ++y)
+      for (int x = 0; x < frame.width; ++x)
+        if (frame.Ink(x, y))
+          top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x),
+          right = std::max(right, x);
+    EXPECT_GT(bottom - top, 2 * 44) << "fewer than three lines";
+    EXPECT_NEAR((left + right) / 2.0, box.x + box.width / 2, 20.0) << "not centred";
+    if (widget != nullptr) Remove(*widget);
+    gui_->pass = nullptr;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, InterfaceTextTest, testing::Values(GlApi::Core33, GlApi::Es30),

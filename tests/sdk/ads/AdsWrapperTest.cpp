@@ -82,6 +82,12 @@ class AdsWrapperTest : public testing_support::EngineTest {
     announced.events.clear();
   }
   void Platform(const AdsPlatformEvent& e) { bus->Publish(e); }
+  // An interstitial that played and closed now: the spacing starts.
+  void CloseAnInterstitial() {
+    ads->InvokeInterstitial({});
+    Platform(AdsPlatformEvent::interstitialClose);
+    ads->interstitialShows = 0;
+  }
 
   std::shared_ptr<zorva::IEventAggregator> bus = std::make_shared<zorva::EventAggregator>();
   std::shared_ptr<zorva::EventDispatcher> dispatcher = std::make_shared<zorva::EventDispatcher>();
@@ -111,7 +117,7 @@ TEST_F(AdsWrapperTest, InterstitialsAreSpacedMoreThanSixtySecondsApart) {
     SCOPED_TRACE(c.name);
     Renew();
     if (c.sinceClose) {
-      Platform(AdsPlatformEvent::interstitialClose);
+      CloseAnInterstitial();
       ads->Advance(*c.sinceClose);
     }
     ClearRecords();
@@ -133,7 +139,7 @@ TEST_F(AdsWrapperTest, InterstitialsAreSpacedMoreThanSixtySecondsApart) {
 }
 
 TEST_F(AdsWrapperTest, ACountdownWithinTheSpacingIsRefusedAndReleasesItsCaller) {
-  Platform(AdsPlatformEvent::interstitialClose);
+  CloseAnInterstitial();
   ads->Advance(30.0);
   ClearRecords();
   Strings ran;
@@ -156,29 +162,30 @@ TEST_F(AdsWrapperTest, ARefusedRequestLeavesTheStoredCallbacksAlone) {
     const char* warning;
     int refusedRuns;  // how often the refused request's own callback runs
     AdsPlatformEvent ending;
+    int endingRuns;  // 0 where the stored request has already ended (its close started the spacing)
   } cases[] = {
       {"interstitial while one shows", [](TestAds& a, auto cb) { a.InvokeInterstitial(cb); },
        [](AdsWrapperTest& t) { t.ads->interstitialVisible = true; },
        [](TestAds& a, auto cb) { a.InvokeInterstitial(cb); }, "Interstitial is already visible.", 0,
-       AdsPlatformEvent::interstitialError},
+       AdsPlatformEvent::interstitialError, 1},
       {"interstitial within the spacing", [](TestAds& a, auto cb) { a.InvokeInterstitial(cb); },
        [](AdsWrapperTest& t) {
          t.Platform(AdsPlatformEvent::interstitialClose);
          t.ads->Advance(30.0);
        },
        [](TestAds& a, auto cb) { a.InvokeInterstitial(cb); }, "Interstitial is not ready.", 1,
-       AdsPlatformEvent::interstitialError},
+       AdsPlatformEvent::interstitialError, 0},
       {"countdown within the spacing", [](TestAds& a, auto cb) { a.InvokeInterstitial(cb); },
        [](AdsWrapperTest& t) {
          t.Platform(AdsPlatformEvent::interstitialClose);
          t.ads->Advance(59.0);
        },
        [](TestAds& a, auto cb) { a.InvokeCountdown(1, 1, cb, {}, {}); }, "Interstitial is not ready.", 1,
-       AdsPlatformEvent::interstitialError},
+       AdsPlatformEvent::interstitialError, 0},
       {"rewarded while one shows", [](TestAds& a, auto cb) { a.InvokeRewarded({}, {}, cb, "first"); },
        [](AdsWrapperTest& t) { t.ads->rewardedVisible = true; },
        [](TestAds& a, auto cb) { a.InvokeRewarded(cb, {}, cb, "second"); }, "Rewarded is already visible.", 0,
-       AdsPlatformEvent::rewardedClose},
+       AdsPlatformEvent::rewardedClose, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,7 +200,7 @@ TEST_F(AdsWrapperTest, ARefusedRequestLeavesTheStoredCallbacksAlone) {
     EXPECT_TRUE(announced.events.empty());
     EXPECT_EQ(refused, c.refusedRuns);
     Platform(c.ending);  // the stored request's outcome still reaches its own caller
-    EXPECT_EQ(stored, storedBefore + 1);
+    EXPECT_EQ(stored, storedBefore + c.endingRuns);
     EXPECT_EQ(refused, c.refusedRuns);
   }
 }

@@ -235,12 +235,20 @@ TEST_F(AppodealAdsTest, OnlyWhatThePluginHasLoadedIsShown) {
     const char* name;
     int type, style;
     std::function<void(zorva::AppodealAds&, std::function<void()>)> request;
+    // Not loaded: the request ends at once as a failure, after one line.
+    std::optional<AdsPlatformEvent> failure;
+    const char* why;
+    int failureCallbacks;
   } cases[] = {
       {"interstitial", AdType::Interstitial, ShowStyle::Interstitial,
-       [](auto& a, auto cb) { a.InvokeInterstitial(cb); }},
+       [](auto& a, auto cb) { a.InvokeInterstitial(cb); }, AdsPlatformEvent::interstitialError,
+       "Interstitial is not loaded.", 1},
+      // A failed video pays, then closes.
       {"rewarded video", AdType::RewardedVideo, ShowStyle::RewardedVideo,
-       [](auto& a, auto cb) { a.InvokeRewarded(cb, {}, cb, "coins"); }},
-      {"banner", AdType::Banner, ShowStyle::BannerBottom, [](auto& a, auto) { a.InvokeBanner(); }},
+       [](auto& a, auto cb) { a.InvokeRewarded(cb, {}, cb, "coins"); }, AdsPlatformEvent::rewardedError,
+       "Rewarded video is not loaded.", 2},
+      // A banner has no request to end.
+      {"banner", AdType::Banner, ShowStyle::BannerBottom, [](auto& a, auto) { a.InvokeBanner(); }, {}, "", 0},
   };
   for (const Case& c : cases) {
     for (bool loaded : {false, true}) {
@@ -253,9 +261,16 @@ TEST_F(AppodealAdsTest, OnlyWhatThePluginHasLoadedIsShown) {
       int callbacks = 0;
       c.request(*ads, [&] { ++callbacks; });
       EXPECT_EQ(plugin->showCalls, loaded ? std::vector<int>{c.style} : std::vector<int>{});
-      // Nothing follows a show the plugin did not make.
-      EXPECT_TRUE(platform.events.empty());
-      EXPECT_EQ(callbacks, 0);
+      if (loaded || !c.failure) {
+        // What follows a show is the plugin's to report.
+        EXPECT_TRUE(platform.events.empty());
+        EXPECT_EQ(callbacks, 0);
+      } else {
+        EXPECT_EQ(platform.events, std::vector<AdsPlatformEvent>{*c.failure});
+        EXPECT_EQ(callbacks, c.failureCallbacks);
+        const Strings messages = log.Messages();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), c.why), 1);
+      }
       // This provider never finds an ad blocker.
       EXPECT_FALSE(ads->IsAdblockDetected());
       EXPECT_TRUE(log.Warnings().empty());
@@ -316,6 +331,39 @@ TEST_F(AppodealAdsTest, ARequestFromInsideACloseCallbackFindsTheAdStillVisibleUn
     EXPECT_FALSE(again);  // the close callback ran
     EXPECT_EQ(log.Warnings(), c.warnings);
     EXPECT_EQ(plugin->showCalls.size(), c.shows);
+  }
+}
+
+TEST_F(AppodealAdsTest, ASecondRequestBeforeTheFirstIsShownTakesOverItsShow) {
+  struct Case {
+    const char* name;
+    int type;
+    std::function<void(zorva::AppodealAds&, std::function<void()>)> request;
+    std::function<void(ScriptedAdMediation&)> outcome;
+  } cases[] = {
+      {"interstitial", AdType::Interstitial, [](auto& a, auto cb) { a.InvokeInterstitial(cb); },
+       [](auto& p) {
+         p.onInterstitialShown.Raise();
+         p.onInterstitialClosed.Raise();
+       }},
+      {"rewarded video", AdType::RewardedVideo, [](auto& a, auto cb) { a.InvokeRewarded({}, {}, cb, "coins"); },
+       [](auto& p) {
+         p.onRewardedVideoShown.Raise();
+         p.onRewardedVideoClosed.Raise(false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plugin->SetLoaded(c.type, true);
+    plugin->showCalls.clear();
+    Renew();
+    Strings closed;
+    c.request(*ads, [&] { closed.push_back("first"); });
+    c.request(*ads, [&] { closed.push_back("second"); });
+    // One ad asked of the plugin: a second show would fail or play unasked for.
+    EXPECT_EQ(plugin->showCalls.size(), 1u);
+    c.outcome(*plugin);
+    EXPECT_EQ(closed, Strings{"second"});
   }
 }
 

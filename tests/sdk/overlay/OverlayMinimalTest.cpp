@@ -272,18 +272,28 @@ TEST_F(OverlayMinimalTest, TheEndOfACountdownsInterstitialIsAnnouncedOnce) {
        },
        0},
       {"two countdowns",
+       [this](auto& bus) {
+         for (int i = 0; i < 2; ++i) {
+           bus.Publish(AdsMasterEvent::InvokeCountdown(0, 0));
+           bus.Publish(AdsMasterEvent::interstitialClose);
+           Frames(1);
+         }
+       },
+       2},
+      {"a second countdown before the first one's answer",  // that answer is not the second's
        [](auto& bus) {
          for (int i = 0; i < 2; ++i) {
            bus.Publish(AdsMasterEvent::InvokeCountdown(0, 0));
            bus.Publish(AdsMasterEvent::interstitialClose);
          }
        },
-       2},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Build(false);
     c.run(*bus);
+    Frames(2);  // the answer comes on the frame after the close
     EXPECT_EQ(std::count(recorder.lines.begin(), recorder.lines.end(), kAfterPause), c.afterPause);
   }
 }
@@ -341,6 +351,10 @@ TEST_F(OverlayMinimalTest, InTheEditorACountdownsAdClosesThroughItsPopup) {
   bus->Subscribe<zorva::AdsPlatformEvent>(wrapper);
   recorder.lines.clear();
   engine_.input().QueueGuiClick("Close");
+  Frames(1);
+  // The after-pause answer waits for the next frame: the ads wrapper and its
+  // provider finish the close first.
+  EXPECT_EQ(recorder.lines, (Lines{"AdsPlatform Interstitial Close"}));
   Frames(1);
   bus->Unsubscribe<zorva::AdsPlatformEvent>(wrapper);
   EXPECT_EQ(recorder.lines, (Lines{"AdsPlatform Interstitial Close", kAfterPause}));

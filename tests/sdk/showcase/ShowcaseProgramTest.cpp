@@ -114,11 +114,67 @@ TEST_F(ShowcaseProgram, ACountdownHoldsItsPauseForTheSecondPhaseThenPlaysTheInte
       "DefaultPauseTemplate: Pause True by Interstitial, there are 1 sources.",
       kStopped,
       "DefaultPauseTemplate: Pause False by Interstitial, there are 0 sources.",
-      "SdkShowcase: countdown over.",
       "SdkShowcase: countdown interstitial closed.",
+      "SdkShowcase: countdown over.",
       kRunning,
   };
   EXPECT_EQ(lines, expected);
+}
+
+// --ad-faults: the stand-in plugin misbehaves; every request still ends once,
+// each stray callback is one warning, and the game runs again afterwards.
+TEST_F(ShowcaseProgram, EachAdFaultLeavesOneEndingPerRequest) {
+  constexpr const char* kInterstitial = "300 key_down I\n301 key_up I\n330 gui_click Close ad\n600 quit\n";
+  // The video plays 5 s, then its close button.
+  constexpr const char* kRewarded = "300 key_down R\n301 key_up R\n640 gui_click Close video\n700 quit\n";
+  struct Case {
+    const char* fault;
+    const char* script;
+    std::vector<std::string> showcase;  // the showcase's lines about the ad, in order
+    std::vector<std::string> ignored;   // the warnings about stray callbacks
+  } cases[] = {
+      {"double-close",
+       kInterstitial,
+       {"interstitial closed."},
+       {"Platform interstitial close ignored: no interstitial is waiting for it."}},
+      {"close-without-show", kInterstitial, {"interstitial closed."}, {}},
+      {"begin-twice",
+       kInterstitial,
+       {"interstitial closed."},
+       {"Platform interstitial begin ignored: the interstitial has already begun."}},
+      {"late-callback",
+       kInterstitial,
+       {"interstitial closed."},
+       {"Platform interstitial close ignored: no interstitial is waiting for it."}},
+      {"double-reward",
+       kRewarded,
+       {"reward earned.", "rewarded closed."},
+       {"Platform rewarded success ignored: the reward was already paid."}},
+      // The reward after the close is not paid: the ad was already over.
+      {"reward-after-close",
+       kRewarded,
+       {"rewarded closed."},
+       {"Platform rewarded success ignored: no rewarded video is waiting for it."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Run(c.script, {"--ad-faults", c.fault});
+    std::vector<std::string> showcase, ignored, pauses;
+    for (const std::string& line : Lines(ReadFile(dir / "run.log"))) {
+      const std::string text = line.substr(line.find('\t') + 1);
+      if (text.rfind("SdkShowcase: ", 0) == 0 &&
+          (text.find("closed.") != std::string::npos || text.find("reward earned.") != std::string::npos))
+        showcase.push_back(text.substr(13));
+      if (line.rfind("warning\tAppodealAds: ", 0) == 0 && text.find(" ignored: ") != std::string::npos)
+        ignored.push_back(text.substr(13));
+      if (text.rfind("DefaultPauseTemplate: ", 0) == 0) pauses.push_back(text);
+    }
+    EXPECT_EQ(showcase, c.showcase);
+    EXPECT_EQ(ignored, c.ignored);
+    ASSERT_FALSE(pauses.empty());
+    EXPECT_NE(pauses.back().find("Pause False"), std::string::npos) << pauses.back();
+    EXPECT_NE(pauses.back().find("there are 0 sources."), std::string::npos) << pauses.back();
+  }
 }
 
 TEST_F(ShowcaseProgram, PageMessagesPauseAndResumeTheGame) {

@@ -13,7 +13,11 @@
 // any GL call: a GLFW window's or an OffscreenContext's.
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2, as OpenGL ES 3.0
+#else
 #include <GL/glcorearb.h>
+#endif
 
 #include <cstdint>
 #include <string>
@@ -45,6 +49,9 @@ enum class GlslDialect { Core330, Es300 };
 // Core330 for a desktop context, Es300 for an OpenGL ES one (read from the
 // current context's GL_VERSION).
 GlslDialect CurrentGlslDialect();
+
+// Whether the current context can swizzle texture channels (WebGL cannot).
+bool GlHasTextureSwizzle();
 
 // The header a shader body needs in `dialect`: the version line, and on ES
 // high float and medium int precision.

@@ -1,5 +1,5 @@
 // InterfacePainter: paints the interface over the rendered frame with Dear
-// ImGui as the text and shape engine.
+// ImGui as the shape engine and HarfBuzz shaping its texts.
 //
 //   engine::InterfacePainter painter;       // once, with a context current
 //   painter.Paint(engine, width, height);   // every frame, after the scene
@@ -22,15 +22,20 @@
 // Fonts: a GUI style's Font (its family's face, picked by name out of a font
 // collection, then its fallbacks), else the base face, DejaVu Sans. Every face
 // falls back on DejaVu Sans, Lohit Devanagari and Noto Sans CJK for what it
-// lacks. Glyphs are baked only for the characters the texts use: a frame with
-// new characters rebuilds the atlas once, before painting. A text's size in
-// pixels is its line height, as ImGui measures it (a glyph's em is somewhat
+// lacks, run by run. Every text is shaped by HarfBuzz (Devanagari's conjuncts,
+// reordered vowel signs and marks; Latin, Cyrillic and CJK keep their plain
+// letters and advances, unkerned) and drawn by glyph index from the face each
+// run was shaped with; lines wrap on the shaped widths, between words or, for
+// text without spaces, between clusters. Text is read as UTF-8, characters
+// beyond the Basic Multilingual Plane included; one no face has draws as one
+// box, said once in the log. Glyphs are baked only as the texts use them: a
+// frame with new ones rebuilds the atlas once, before painting. A text's size
+// in pixels is its line height, as ImGui measures it (a glyph's em is somewhat
 // less: about 0.86 of it for DejaVu Sans, 0.7 for Noto Sans CJK). A GUI font
 // size of 0 is 16 px on a 720-line screen, in proportion on others.
 //
 // It does not: take input (the engine decides clicks), use ImGui windows or
-// widgets, shape complex scripts (Devanagari's conjuncts come out as their
-// separate letters), or draw characters beyond the Basic Multilingual Plane.
+// widgets, or lay out right-to-left text (each run goes left to right).
 #pragma once
 
 #include <memory>

@@ -1,7 +1,6 @@
 #include "engine/DesktopBackend.hpp"
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
+#include "GlfwPlatform.hpp"
 
 #include <array>
 #include <bitset>
@@ -148,13 +147,9 @@ struct DesktopBackend::State {
 
   void ApplyGamepad(InputState& input) {
     GamepadFrame frame;
-    for (int joystick = GLFW_JOYSTICK_1; joystick <= GLFW_JOYSTICK_LAST; ++joystick) {
-      GLFWgamepadstate state;
-      if (glfwJoystickIsGamepad(joystick) && glfwGetGamepadState(joystick, &state)) {
-        frame = gamepad.Read(state.axes, state.buttons, lastDelta);
-        break;
-      }
-    }
+    float axes[6];
+    unsigned char buttons[15];
+    if (glfw_platform::ReadGamepad(axes, buttons)) frame = gamepad.Read(axes, buttons, lastDelta);
     input.SetGamepadMove(frame.move);
     input.MoveMouse(frame.look);
     for (const auto& [key, down] : gamepad.TakeKeyChanges(frame)) keys.push_back({key, down, kGamepad});
@@ -171,8 +166,7 @@ struct DesktopBackend::State {
     if (mode == cursorMode) return;
     cursorMode = mode;
     glfwSetInputMode(window, GLFW_CURSOR, mode);
-    if (glfwRawMouseMotionSupported())
-      glfwSetInputMode(window, GLFW_RAW_MOUSE_MOTION, mode == GLFW_CURSOR_DISABLED ? GLFW_TRUE : GLFW_FALSE);
+    glfw_platform::SetRawMotion(window, mode == GLFW_CURSOR_DISABLED);
     // Locking moves the cursor; that jump is not the player's motion.
     glfwGetCursorPos(window, &cursorX, &cursorY);
     motionX = motionY = 0;
@@ -254,12 +248,8 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Create(DesktopOptions options, s
     error = "GLFW cannot start (is there a display?)";
     return nullptr;
   }
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  glfw_platform::ContextHints();
   glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
-  glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
 
   auto state = std::make_unique<State>();
@@ -332,6 +322,7 @@ double DesktopBackend::BeginFrame(Engine& engine) {
     s.lastFrame = now;
   }
   glfwPollEvents();
+  glfw_platform::FollowPageSize(s.window);
 
   ApplicationState& application = engine.application();
   // A minimised window has no framebuffer; the game keeps its last size.

@@ -122,6 +122,11 @@ GlslDialect CurrentGlslDialect() {
                                                                             : GlslDialect::Core330;
 }
 
+bool GlHasTextureSwizzle() {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return version == nullptr || std::strstr(version, "WebGL") == nullptr;
+}
+
 std::string GlslHeader(GlslDialect dialect) {
   if (dialect == GlslDialect::Es300)
     return "#version 300 es\nprecision highp float;\nprecision mediump int;\n"

@@ -37,7 +37,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
     error = "EGL lacks eglGetPlatformDisplayEXT";
     return nullptr;
   }
-  EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr /* the default display */, nullptr);
   if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE) {
     error = "cannot open the surfaceless EGL display (" + EglErrorText() + ")";
     return nullptr;

@@ -3,13 +3,13 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/Gui.hpp"
 #include "engine/Log.hpp"
-#include "ui/Utf8.hpp"
 
 namespace engine {
 namespace {
@@ -20,18 +20,19 @@ constexpr const char* kDevanagariFile = "/usr/share/fonts/truetype/lohit-devanag
 constexpr const char* kCjkFile = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr const char* kCjkDefaultFamily = "Noto Sans CJK JP";
 
-// The pixel sizes a face may be baked at. A text is drawn from the smallest
-// one it is at most 1.2 times as large as: magnified a little at worst, or
-// shrunk to no less than 0.6, which bilinear filtering keeps smooth.
-constexpr float kBakedSizes[] = {16.0f, 32.0f, 64.0f, 128.0f};
-constexpr std::size_t kSizeCount = std::size(kBakedSizes);
+// A text is drawn from the smallest baked size it is at most 1.2 times as
+// large as: magnified a little at worst, or shrunk to no less than 0.6, which
+// bilinear filtering keeps smooth.
 constexpr float kMostMagnified = 1.2f;
 
 std::size_t SizeIndex(float size) {
-  for (std::size_t i = 0; i + 1 < kSizeCount; ++i)
+  for (std::size_t i = 0; i + 1 < kBakedSizeCount; ++i)
     if (size <= kBakedSizes[i] * kMostMagnified) return i;
-  return kSizeCount - 1;
+  return kBakedSizeCount - 1;
 }
+
+// A text not drawn in this many paints is shaped again when it comes back.
+constexpr std::uint64_t kKeptPaints = 120;
 
 // The family name (name id 1, or the typographic family, id 16) of one face,
 // from its Windows Unicode name record.
@@ -64,38 +65,10 @@ int FaceIndex(const std::vector<unsigned char>& bytes, const std::string& family
 }  // namespace
 
 InterfaceFonts::InterfaceFonts() {
-  atlas_.Flags |= ImFontAtlasFlags_NoMouseCursors | ImFontAtlasFlags_NoPowerOfTwoHeight;
-  glGenTextures(1, &texture_);
-  GLint previous = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-  glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  // One coverage channel read as white with that alpha.
-  const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-  for (int i = 0; i < 4; ++i) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-  atlas_.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture_)));
   FaceOf(nullptr);  // the base face is face 0
 }
 
-InterfaceFonts::~InterfaceFonts() {
-  ClearAtlas();
-  glDeleteTextures(1, &texture_);
-}
-
-// ImGui copies font data it is not told it owns, which for a 19 MB font
-// collection merged into every face at every size is most of a build. So each
-// font is added as owned by the atlas, and that is taken back here before the
-// atlas would free what is really files_'s.
-void InterfaceFonts::ClearAtlas() {
-  for (ImFontConfig& config : atlas_.ConfigData)
-    for (const auto& [path, bytes] : files_)
-      if (bytes && config.FontData == bytes->data()) config.FontDataOwnedByAtlas = false;
-  atlas_.Clear();
-}
+InterfaceFonts::~InterfaceFonts() = default;
 
 const std::vector<unsigned char>* InterfaceFonts::Bytes(const std::string& path) {
   auto [it, added] = files_.try_emplace(path);
@@ -150,126 +123,101 @@ int InterfaceFonts::FaceFor(std::vector<Source> sources) {
   for (std::size_t i = 0; i < faces_.size(); ++i)
     if (faces_[i]->sources == sources) return static_cast<int>(i);
   auto face = std::make_unique<Face>();
+  for (const Source& source : sources) {
+    const int id = SourceId(source);
+    if (id < 0) continue;
+    face->ids.push_back(id);
+    face->chain.push_back(sources_[static_cast<std::size_t>(id)].get());
+  }
   face->sources = std::move(sources);
-  for (ImWchar c = 0x20; c < 0x7F; ++c) face->used.AddChar(c);
-  face->used.AddChar(0xFFFD);  // drawn for characters no source has
+  for (std::size_t i = 0; i < kBakedSizeCount && !face->chain.empty(); ++i) {
+    for (const FontSource* source : face->chain)
+      face->unitScale[i].push_back(source->ScaleForPixelHeight(kBakedSizes[i]));
+    // The first source's ascent, rounded as ImGui rounds it, places the
+    // baseline for all of them.
+    const float ascent = static_cast<float>(face->chain.front()->ascent());
+    const float pixels = std::floor(ascent * face->unitScale[i].front() + (ascent > 0.0f ? 1.0f : -1.0f));
+    face->baseline[i] = static_cast<float>(static_cast<int>(pixels + 0.5f));
+  }
   faces_.push_back(std::move(face));
-  dirty_ = true;
   return static_cast<int>(faces_.size() - 1);
 }
 
-void InterfaceFonts::Use(int face, std::string_view text, float size) {
-  Face& f = *faces_[static_cast<std::size_t>(face)];
-  if (text.empty()) return;
-  if (const unsigned bit = 1u << SizeIndex(size); (f.sizes & bit) == 0) {
-    f.sizes |= bit;
-    dirty_ = true;
+int InterfaceFonts::SourceId(const Source& source) {
+  for (std::size_t i = 0; i < sources_.size(); ++i)
+    if (&sources_[i]->bytes() == source.bytes && sources_[i]->index() == source.index)
+      return static_cast<int>(i);
+  auto made = std::make_unique<FontSource>(*source.bytes, source.index);
+  if (!made->valid()) return -1;
+  sources_.push_back(std::move(made));
+  return static_cast<int>(sources_.size() - 1);
+}
+
+const ShapedText& InterfaceFonts::Prepare(int faceIndex, std::string_view text, float size) {
+  Face& face = *faces_[static_cast<std::size_t>(faceIndex)];
+  if (text.empty()) return empty_;
+  if (face.chain.empty()) {
+    if (!warnedNoFont_) Log::Warning("Interface: no font file can be read; texts are not drawn.");
+    warnedNoFont_ = true;
+    return empty_;
   }
-  ImFontGlyphRangesBuilder& used = f.used;
-  ForEachCodepoint(text, [&](char32_t c) {
-    if (c < 0x20 || c > IM_UNICODE_CODEPOINT_MAX || used.GetBit(c)) return;
-    used.SetBit(c);
-    dirty_ = true;
-  });
-}
-
-bool InterfaceFonts::Update() {
-  if (!dirty_) return false;
-  dirty_ = false;
-  Build();
-  WarnOfMissingGlyphs();
-  return true;
-}
-
-// A character none of a face's sources has draws as the replacement box; each
-// one is said once, so a missing font package shows in the log.
-void InterfaceFonts::WarnOfMissingGlyphs() {
-  for (const auto& face : faces_) {
-    const ImFont* font = nullptr;
-    for (const ImFont* baked : face->baked)
-      if (baked != nullptr) font = baked;
-    if (font == nullptr || face->sources.empty()) continue;
-    for (ImWchar c = 0x21;; ++c) {
-      if (face->used.GetBit(c) && c != 0xFFFD && font->FindGlyphNoFallback(c) == nullptr &&
-          warnedMissing_.insert(c).second) {
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-        Log::Warning(std::string("Interface: no font has a glyph for ") + code + "; it draws as a box.");
-      }
-      if (c == IM_UNICODE_CODEPOINT_MAX) break;
+  auto it = face.texts.find(text);
+  if (it == face.texts.end()) {
+    it = face.texts.emplace(std::string(text), ShapedText{}).first;
+    shaper_.Shape(face.chain, text, it->second.glyphs, missing_);
+    WarnOfMissing();
+  }
+  ShapedText& shaped = it->second;
+  shaped.lastUsed = paints_;
+  const std::size_t sizeIndex = SizeIndex(size);
+  std::vector<std::int32_t>& slots = shaped.slots[sizeIndex];
+  if (slots.size() != shaped.glyphs.size()) {
+    slots.resize(shaped.glyphs.size());
+    for (std::size_t g = 0; g < shaped.glyphs.size(); ++g) {
+      const ShapedGlyph& glyph = shaped.glyphs[g];
+      slots[g] = (glyph.flags & ShapedGlyph::NewLine) != 0
+                     ? -1
+                     : atlas_.Slot(face.ids[glyph.face], *face.chain[glyph.face], glyph.glyph,
+                                   kBakedSizes[sizeIndex]);
     }
   }
+  return shaped;
 }
 
-void InterfaceFonts::Build() {
-  ClearAtlas();
-  // Made in place: copying an empty ImVector hands memcpy a null pointer.
-  ranges_ = std::vector<ImVector<ImWchar>>(faces_.size());
-  for (std::size_t f = 0; f < faces_.size(); ++f) faces_[f]->used.BuildRanges(&ranges_[f]);
-  ImFont* fallback = nullptr;  // ImGui's own font, for faces with no file at all
-  for (std::size_t f = 0; f < faces_.size(); ++f) {
-    Face& face = *faces_[f];
-    face.baked.assign(kSizeCount, nullptr);
-    for (std::size_t i = 0; i < kSizeCount; ++i) {
-      if ((face.sizes & (1u << i)) == 0) continue;
-      if (face.sources.empty()) {
-        if (fallback == nullptr) fallback = atlas_.AddFontDefault();
-        face.baked[i] = fallback;
-        continue;
-      }
-      for (std::size_t s = 0; s < face.sources.size(); ++s) {
-        ImFontConfig config;
-        config.FontData = const_cast<unsigned char*>(face.sources[s].bytes->data());
-        config.FontDataSize = static_cast<int>(face.sources[s].bytes->size());
-        config.FontDataOwnedByAtlas = true;  // not so: see ClearAtlas
-        config.FontNo = face.sources[s].index;
-        config.SizePixels = kBakedSizes[i];
-        config.OversampleH = kBakedSizes[i] < 32.0f ? 2 : 1;
-        config.OversampleV = 1;
-        config.MergeMode = s > 0;
-        config.GlyphRanges = ranges_[f].Data;
-        std::snprintf(config.Name, sizeof config.Name, "%zu:%d:%zu", f % 1000,
-                      static_cast<int>(kBakedSizes[i]), s % 1000);
-        ImFont* font = atlas_.AddFont(&config);
-        if (s == 0) face.baked[i] = font;
-      }
-    }
+// A character none of a face's sources has draws as its missing-glyph box;
+// each one is said once, so a missing font package shows in the log.
+void InterfaceFonts::WarnOfMissing() {
+  for (const char32_t c : missing_) {
+    if (!warnedMissing_.insert(c).second) continue;
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    Log::Warning(std::string("Interface: no font has a glyph for ") + code + "; it draws as a box.");
   }
-  // ImGui needs a font even when nothing has been drawn yet.
-  if (atlas_.Fonts.empty()) atlas_.AddFontDefault();
-  if (!atlas_.Build()) {
-    Log::Warning("Interface: the font atlas did not build; texts use ImGui's default font.");
-    ClearAtlas();
-    ImFont* font = atlas_.AddFontDefault();
-    for (auto& face : faces_) face->baked.assign(kSizeCount, font);
-    atlas_.Build();
-  }
-  unsigned char* pixels = nullptr;
-  int width = 0, height = 0;
-  atlas_.GetTexDataAsAlpha8(&pixels, &width, &height);
-  GLint previousTexture = 0, previousAlignment = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
-  glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
-  glBindTexture(GL_TEXTURE_2D, texture_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
-  // The pixels are on the GPU now; the atlas keeps only glyph positions.
-  atlas_.ClearTexData();
-  atlas_.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture_)));
+  missing_.clear();
 }
 
-ImFont* InterfaceFonts::FontFor(int face, float size) const {
-  const std::vector<ImFont*>& baked = faces_[static_cast<std::size_t>(face)]->baked;
-  const std::size_t wanted = SizeIndex(size);
-  if (wanted < baked.size() && baked[wanted] != nullptr) return baked[wanted];
-  // Not noted through Use before the build: the nearest size baked, else
-  // ImGui's default font.
-  for (std::size_t d = 1; d < kSizeCount; ++d)
-    for (const std::size_t i : {wanted + d, wanted - d})
-      if (i < baked.size() && baked[i] != nullptr) return baked[i];
-  return atlas_.Fonts[0];
+bool InterfaceFonts::Update() { return atlas_.Update(); }
+
+TextView InterfaceFonts::View(int faceIndex, const ShapedText& text, float size) const {
+  const Face& face = *faces_[static_cast<std::size_t>(faceIndex)];
+  const std::size_t sizeIndex = SizeIndex(size);
+  TextView view;
+  if (text.slots[sizeIndex].size() != text.glyphs.size()) return view;  // not prepared at this size
+  view.glyphs = text.glyphs;
+  view.slots = text.slots[sizeIndex];
+  view.images = atlas_.images();
+  view.unitScale = face.unitScale[sizeIndex];
+  view.bakedSize = kBakedSizes[sizeIndex];
+  view.baseline = face.baseline[sizeIndex];
+  return view;
+}
+
+void InterfaceFonts::Sweep() {
+  ++paints_;
+  if (paints_ % kKeptPaints != 0) return;
+  for (auto& face : faces_)
+    std::erase_if(face->texts,
+                  [&](const auto& entry) { return entry.second.lastUsed + kKeptPaints < paints_; });
 }
 
 }  // namespace engine

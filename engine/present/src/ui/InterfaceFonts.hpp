@@ -1,29 +1,50 @@
-// InterfaceFonts: the faces the interface is drawn in, baked into one ImGui
-// font atlas with only the characters the texts have used.
+// InterfaceFonts: the faces the interface is drawn in, the texts shaped in
+// them, and the glyphs those texts use, baked into one atlas.
 //
-// A face is a chain of font sources merged into one ImGui font: the main
-// file, the Font's fallbacks, then DejaVu Sans, Lohit Devanagari and Noto
-// Sans CJK for scripts the others lack (a source adds only glyphs the earlier
-// ones do not have). A font collection (.ttc) contributes the face whose
-// family name matches the Font's family. Each face is baked at the few of a
-// ladder of pixel sizes its texts need; a text is drawn from the nearest one,
-// scaled to its size.
+// A face is a chain of font sources: the Font's file, its fallbacks, then
+// DejaVu Sans, Lohit Devanagari and Noto Sans CJK for scripts the others
+// lack. The shaper takes each character from the first source that has it,
+// so each run of a text is shaped, whole, by one source. A font collection
+// (.ttc) contributes the face whose family name matches the Font's family.
+//
+// A text is shaped once and kept while it is drawn (a text not drawn for a
+// while is dropped). Its glyphs are baked at the few of a ladder of pixel
+// sizes its draws need; a text is drawn from the nearest one, scaled to its
+// size.
 #pragma once
 
-#include <imgui.h>
-
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Gl.hpp"
+#include "ui/FontSource.hpp"
+#include "ui/GlyphAtlas.hpp"
+#include "ui/TextBlock.hpp"
+#include "ui/TextShaper.hpp"
 
 namespace engine {
 
 class Font;
+
+// The pixel sizes a face may be baked at.
+inline constexpr float kBakedSizes[] = {16.0f, 32.0f, 64.0f, 128.0f};
+inline constexpr std::size_t kBakedSizeCount = std::size(kBakedSizes);
+
+// A text shaped in one face.
+struct ShapedText {
+  std::vector<ShapedGlyph> glyphs;
+  // Each glyph's atlas slot, for each baked size it has been drawn at.
+  std::array<std::vector<std::int32_t>, kBakedSizeCount> slots;
+  std::uint64_t lastUsed = 0;
+};
 
 class InterfaceFonts {
  public:
@@ -35,16 +56,18 @@ class InterfaceFonts {
 
   // The face for `font`; null gives the base face.
   int FaceOf(const std::shared_ptr<Font>& font);
-  // Notes the characters of `text`, drawn in `face` at `size` pixels.
-  void Use(int face, std::string_view text, float size);
-  // Rebuilds and uploads the atlas when a face or a character is new since
-  // the last build; true when it did.
+  // `text` shaped in `face`, its glyphs baked (in the atlas after the next
+  // Update) for drawing at `size` pixels. The reference holds until Sweep.
+  const ShapedText& Prepare(int face, std::string_view text, float size);
+  // Uploads the atlas when a glyph is new since the last time; true when it did.
   bool Update();
-  // The baked font of `face` to draw `size`-pixel text from.
-  ImFont* FontFor(int face, float size) const;
+  // What DrawTextBlock needs to draw `text`, prepared in `face` for `size`.
+  TextView View(int face, const ShapedText& text, float size) const;
+  // Ends a paint: texts not drawn for a while are let go.
+  void Sweep();
 
-  ImFontAtlas& atlas() { return atlas_; }
-  GLuint texture() const { return texture_; }
+  ImFontAtlas& atlas() { return atlas_.atlas(); }
+  GLuint texture() const { return atlas_.texture(); }
 
  private:
   struct Source {
@@ -52,11 +75,18 @@ class InterfaceFonts {
     int index;  // the face inside a collection
     friend bool operator==(const Source&, const Source&) = default;
   };
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   struct Face {
     std::vector<Source> sources;
-    ImFontGlyphRangesBuilder used;
-    unsigned sizes = 0;          // bit i: baked at the ladder's size i
-    std::vector<ImFont*> baked;  // one per size of the ladder, null where not baked
+    std::vector<int> ids;                  // each source's place in sources_
+    std::vector<const FontSource*> chain;  // the sources themselves
+    // By baked size: pixels per font unit for each source, and the baseline.
+    std::array<std::vector<float>, kBakedSizeCount> unitScale;
+    std::array<float, kBakedSizeCount> baseline{};
+    std::unordered_map<std::string, ShapedText, TextHash, std::equal_to<>> texts;
   };
   struct KnownFont {
     std::weak_ptr<Font> font;
@@ -67,19 +97,20 @@ class InterfaceFonts {
   const std::vector<unsigned char>* Bytes(const std::string& path);
   void AddSource(std::vector<Source>& sources, const std::string& path, const std::string& family);
   int FaceFor(std::vector<Source> sources);
-  void Build();
-  void WarnOfMissingGlyphs();
-  void ClearAtlas();
+  int SourceId(const Source& source);
+  void WarnOfMissing();
 
-  ImFontAtlas atlas_;
-  GLuint texture_ = 0;
+  GlyphAtlas atlas_;
+  TextShaper shaper_;
   std::vector<std::unique_ptr<Face>> faces_;
+  std::vector<std::unique_ptr<FontSource>> sources_;
   std::map<const Font*, KnownFont> known_;
   std::map<std::string, std::unique_ptr<std::vector<unsigned char>>> files_;
-  // Glyph ranges the atlas reads while it builds, one per face.
-  std::vector<ImVector<ImWchar>> ranges_;
-  bool dirty_ = true;
-  std::set<ImWchar> warnedMissing_;
+  std::vector<char32_t> missing_;
+  std::set<char32_t> warnedMissing_;
+  bool warnedNoFont_ = false;
+  std::uint64_t paints_ = 0;
+  const ShapedText empty_;
 };
 
 }  // namespace engine

@@ -59,6 +59,9 @@ struct InterfacePainter::State {
   ImGuiContext* context = nullptr;
   std::vector<const Canvas*> canvases;
   std::vector<int> guiFaces;  // the face of each GUI command this paint
+  // The texts of this paint, shaped, in the order they are painted.
+  std::vector<const ShapedText*> shaped;
+  std::size_t nextShaped = 0;
 
   State() {
     ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -91,8 +94,8 @@ struct InterfacePainter::State {
         const GLuint texture = c.texture ? textures.Get(c.texture, roots) : 0;
         Rectangle(list, c.rect, ToImColour(c.color), texture, std::clamp(c.fill, 0.0f, 1.0f));
       } else {
-        DrawTextBlock(list, *fonts.FontFor(0, c.fontSize), c.fontSize, c.rect,
-                      Intersect(c.rect, width, height), c.text, c.alignment, true, ToImColour(c.color));
+        DrawTextBlock(list, fonts.View(0, *shaped[nextShaped++], c.fontSize), c.fontSize, c.rect,
+                      Intersect(c.rect, width, height), c.alignment, true, ToImColour(c.color));
       }
     }
   }
@@ -101,6 +104,7 @@ struct InterfacePainter::State {
                 const std::vector<std::filesystem::path>& roots, int width, int height) {
     const GuiStyle& style = c.style;
     const Rect& r = c.rect;
+    const ShapedText& text = *shaped[nextShaped++];
     if (c.kind == GuiCommand::Kind::Texture) {
       if (!c.texture || r.width <= 0 || r.height <= 0) return;
       const GLuint texture = textures.Get(c.texture, roots);
@@ -139,7 +143,7 @@ struct InterfacePainter::State {
       list.AddRectFilled(min, max, kHoverTint);
     const float size = FontSize(style, width, height);
     const Rect inner = Inset(r, style.padding);
-    DrawTextBlock(list, *fonts.FontFor(face, size), size, inner, Intersect(r, width, height), c.text,
+    DrawTextBlock(list, fonts.View(face, text, size), size, inner, Intersect(r, width, height),
                   style.alignment, style.wordWrap, ToImColour(style.textColor));
   }
 };
@@ -166,15 +170,20 @@ void InterfacePainter::Paint(Engine& engine, int width, int height) {
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   const std::vector<GuiCommand>& pass = engine.gui().lastPass();
 
-  // Every character of this paint's texts is baked before anything is drawn.
+  // Every text of this paint is shaped and its glyphs baked before anything
+  // is drawn.
+  s.shaped.clear();
+  s.nextShaped = 0;
   for (const Canvas* canvas : s.canvases)
     for (const UiDrawCommand& c : canvas->lastDraw())
-      if (c.kind == UiDrawCommand::Kind::Text) s.fonts.Use(0, c.text, c.fontSize);
+      if (c.kind == UiDrawCommand::Kind::Text) s.shaped.push_back(&s.fonts.Prepare(0, c.text, c.fontSize));
   s.guiFaces.clear();
   for (const GuiCommand& c : pass) {
-    const int face = c.kind == GuiCommand::Kind::Texture ? 0 : s.fonts.FaceOf(c.style.font);
+    const bool texture = c.kind == GuiCommand::Kind::Texture;
+    const int face = texture ? 0 : s.fonts.FaceOf(c.style.font);
     s.guiFaces.push_back(face);
-    s.fonts.Use(face, c.text, FontSize(c.style, width, height));
+    s.shaped.push_back(&s.fonts.Prepare(face, texture ? std::string_view() : std::string_view(c.text),
+                                        FontSize(c.style, width, height)));
   }
   s.fonts.Update();
 
@@ -194,6 +203,7 @@ void InterfacePainter::Paint(Engine& engine, int width, int height) {
   s.renderer.Draw(*ImGui::GetDrawData(), width, height, stats_);
   ImGui::SetCurrentContext(previous);
   s.textures.Sweep();
+  s.fonts.Sweep();
 }
 
 }  // namespace engine

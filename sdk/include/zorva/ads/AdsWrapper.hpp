@@ -18,8 +18,18 @@
 // banners only log, and the overlay's editor popups play the ad.
 //
 // Every log line is a LoggerSharedEvent whose source is the provider object,
-// so it names the concrete class ("AppodealAds"). Stored callbacks are never
-// cleared; a new accepted request of their kind replaces them.
+// so it names the concrete class ("AppodealAds"). A new accepted request of
+// a kind replaces the callbacks of the earlier one.
+//
+// One ending per request: the wrapper keeps where the live interstitial (or
+// countdown, or pre-roll) and the live rewarded request stand, and takes from
+// the provider only the events that fit: a begin once, a reward once, and one
+// close or error that ends the request. So a request pays at most once, runs
+// its close callback once and is announced begun and ended once (the pause
+// template holds its source once and lets it go once), whatever the provider
+// sends. Anything else (a second close, a reward after the close, a begin
+// twice, a close while a countdown still counts, a second loading answer) is
+// logged as one warning "... ignored: <why>." and changes nothing.
 //
 // Main thread only.
 #pragma once
@@ -165,6 +175,32 @@ class AdsWrapper : public IAds, public ISubscriber<AdsPlatformEvent>, public ISu
   std::optional<DateTime> lastInterstitialClose;
   bool isCountdownVisible = false;
   engine::RoutineHandle prerollRoutine;
+
+  // Where the live request of one kind stands.
+  struct Request {
+    bool live = false;      // accepted and not ended yet
+    bool counting = false;  // a countdown whose ad is not asked for yet
+    bool asked = false;     // the overlay's loading answer came: the provider was asked
+    bool begun = false;     // the provider reported it shown
+    bool paid = false;      // rewarded: the reward went out
+  };
+  // Whether the provider was asked to show `replaced` and has not reported it
+  // shown yet: a request that replaces it takes that show over rather than
+  // asking for a second ad (which would fail, or play unasked for).
+  static bool ShowPending(const Request& replaced);
+  // Whether an event of the live request may come now; else logs why not.
+  bool Accepts(bool fits, const std::string& event, const char* why);
+  void EndInterstitial(bool closed);
+  void EndRewarded(bool closed);
+  void PayReward();
+
+  Request interstitialRequest;  // a plain interstitial, a countdown or the pre-roll
+  Request rewardedRequest;
+  bool countdownBeforePauseOwed = false;
+  bool countdownAfterPauseOwed = false;
+  // From construction until the pre-roll watch is over: an interstitial shown
+  // without a request is the pre-roll.
+  bool prerollWatching = true;
 };
 
 }  // namespace zorva

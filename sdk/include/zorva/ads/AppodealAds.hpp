@@ -10,7 +10,10 @@
 // inside an ad's close callback finds that ad still visible.
 //
 // It shows only what the plugin reports loaded and never asks it to load;
-// it finds no ad blocker.
+// asked for an interstitial or a video it cannot show (none loaded, or the
+// plugin refuses the show) it logs why and reports the failure at once
+// (AdsPlatformEvent error), so the request ends. Hiding the banner leaves it
+// not visible. It finds no ad blocker.
 #pragma once
 
 #include <memory>

@@ -24,6 +24,8 @@
 //     interstitial that a countdown asked for: OverlayMasterEvent
 //     .countdownAfterPause, once, so the ads wrapper can end the countdown's
 //     cycle (run the caller's after-pause action, allow the next countdown).
+//     It comes on the next frame, once the wrapper and the provider have
+//     finished the close (close time, close callback, visibility).
 // Everything else is ignored, the countdown's interruption too: a running
 // countdown always plays to its end.
 #pragma once
@@ -73,6 +75,8 @@ class OverlayMinimal final : public OverlayWrapper,
   // cleared when that interstitial closes or fails, or a direct request
   // takes its place.
   bool interstitialFromCountdown = false;
+  // The after-pause answer waiting for the next frame.
+  engine::RoutineHandle afterPauseAnswer;
 };
 
 }  // namespace zorva

@@ -1,0 +1,153 @@
+#include "ui/GlyphAtlas.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/Log.hpp"
+#include "ui/FontSource.hpp"
+
+namespace engine {
+namespace {
+
+// Clear texels around each glyph, so filtering never reads a neighbour.
+constexpr int kPadding = 1;
+
+// Horizontal oversampling, as ImGui bakes a font of this size.
+int OversampleFor(float pixels) { return pixels < 32.0f ? 2 : 1; }
+
+// The width ImGui would give an atlas of `surface` texels.
+int AtlasWidth(int surface) {
+  const float side = std::sqrt(static_cast<float>(surface)) + 1.0f;
+  return side >= 4096 * 0.7f ? 4096 : side >= 2048 * 0.7f ? 2048 : side >= 1024 * 0.7f ? 1024 : 512;
+}
+
+}  // namespace
+
+GlyphAtlas::GlyphAtlas() {
+  atlas_.Flags |= ImFontAtlasFlags_NoMouseCursors | ImFontAtlasFlags_NoPowerOfTwoHeight;
+  glGenTextures(1, &texture_);
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // One coverage channel read as white with that alpha (WebGL has no
+  // swizzle: there the atlas goes up as white RGBA, four times the size).
+  if (GlHasTextureSwizzle()) {
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    for (int i = 0; i < 4; ++i) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+  }
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  atlas_.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture_)));
+}
+
+GlyphAtlas::~GlyphAtlas() { glDeleteTextures(1, &texture_); }
+
+std::int32_t GlyphAtlas::Slot(int sourceId, const FontSource& source, std::uint32_t glyph, float pixels) {
+  const std::uint64_t key = (static_cast<std::uint64_t>(sourceId) << 40) |
+                            (static_cast<std::uint64_t>(std::lround(pixels)) << 32) | glyph;
+  auto [it, added] = slots_.try_emplace(key, static_cast<std::int32_t>(images_.size()));
+  if (!added) return it->second;
+  dirty_ = true;
+  // The box and bitmap stb_truetype's packer would make for this glyph.
+  const stbtt_fontinfo& info = source.outlines();
+  const int oversample = OversampleFor(pixels);
+  const float scale = source.ScaleForPixelHeight(pixels);
+  const int index = static_cast<int>(glyph);
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBoxSubpixel(&info, index, scale * oversample, scale, 0, 0, &x0, &y0, &x1, &y1);
+  Bitmap bitmap;
+  bitmap.width = x1 - x0 + oversample - 1;
+  bitmap.height = y1 - y0;
+  GlyphImage image;
+  float shiftX = 0, shiftY = 0;
+  if (bitmap.width > 0 && bitmap.height > 0) {
+    bitmap.coverage.assign(static_cast<std::size_t>(bitmap.width) * bitmap.height, 0);
+    stbtt_MakeGlyphBitmapSubpixelPrefilter(&info, bitmap.coverage.data(), bitmap.width, bitmap.height,
+                                           bitmap.width, scale * oversample, scale, 0, 0, oversample, 1,
+                                           &shiftX, &shiftY, index);
+    image.visible = true;
+  }
+  const float across = 1.0f / static_cast<float>(oversample);
+  image.x0 = static_cast<float>(x0) * across + shiftX;
+  image.x1 = static_cast<float>(x0 + bitmap.width) * across + shiftX;
+  image.y0 = static_cast<float>(y0) + shiftY;
+  image.y1 = static_cast<float>(y0 + bitmap.height) + shiftY;
+  images_.push_back(image);
+  bitmaps_.push_back(std::move(bitmap));
+  return it->second;
+}
+
+bool GlyphAtlas::Update() {
+  if (!dirty_) return false;
+  dirty_ = false;
+  Upload();
+  return true;
+}
+
+void GlyphAtlas::Upload() {
+  atlas_.Clear();
+  // ImGui wants a font of its own; its small built-in one costs little.
+  atlas_.AddFontDefault();
+  std::vector<int> rects(bitmaps_.size(), -1);
+  int surface = 256 * 64;  // about what the built-in font takes
+  for (std::size_t i = 0; i < bitmaps_.size(); ++i) {
+    const Bitmap& b = bitmaps_[i];
+    if (b.coverage.empty()) continue;
+    rects[i] = atlas_.AddCustomRectRegular(b.width + 2 * kPadding, b.height + 2 * kPadding);
+    surface += (b.width + 2 * kPadding) * (b.height + 2 * kPadding);
+  }
+  atlas_.TexDesiredWidth = AtlasWidth(surface);
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  if (!atlas_.Build() || (atlas_.GetTexDataAsAlpha8(&pixels, &width, &height), pixels == nullptr)) {
+    Log::Warning("Interface: the glyph atlas did not build; texts are not drawn.");
+    for (GlyphImage& image : images_) image.visible = false;
+    atlas_.Clear();
+    atlas_.AddFontDefault();
+    atlas_.Build();
+    atlas_.GetTexDataAsAlpha8(&pixels, &width, &height);
+    std::fill(rects.begin(), rects.end(), -1);
+  }
+  for (std::size_t i = 0; i < bitmaps_.size(); ++i) {
+    if (rects[i] < 0) continue;
+    const ImFontAtlasCustomRect& r = *atlas_.GetCustomRectByIndex(rects[i]);
+    if (!r.IsPacked()) {
+      images_[i].visible = false;
+      continue;
+    }
+    const Bitmap& b = bitmaps_[i];
+    const int left = r.X + kPadding, top = r.Y + kPadding;
+    for (int y = 0; y < b.height; ++y)
+      std::copy_n(&b.coverage[static_cast<std::size_t>(y) * b.width], b.width,
+                  pixels + static_cast<std::size_t>(top + y) * width + left);
+    GlyphImage& image = images_[i];
+    image.u0 = static_cast<float>(left) * atlas_.TexUvScale.x;
+    image.v0 = static_cast<float>(top) * atlas_.TexUvScale.y;
+    image.u1 = static_cast<float>(left + b.width) * atlas_.TexUvScale.x;
+    image.v1 = static_cast<float>(top + b.height) * atlas_.TexUvScale.y;
+  }
+  GLint previousTexture = 0, previousAlignment = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (GlHasTextureSwizzle()) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  } else {
+    std::vector<unsigned char> white(static_cast<std::size_t>(width) * height * 4, 255);
+    for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i) white[i * 4 + 3] = pixels[i];
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+  // The pixels are on the GPU now; the atlas keeps only where things are.
+  atlas_.ClearTexData();
+  atlas_.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture_)));
+}
+
+}  // namespace engine

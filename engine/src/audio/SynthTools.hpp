@@ -1,0 +1,134 @@
+// The pieces the clip synthesisers are built from: seeded noise, a filter,
+// exactly periodic oscillators, and the two ways a clip is made to loop.
+//
+// Nothing here reads a clock or the game's random source, so every clip is
+// the same sample for sample on every run and every machine.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/SynthClips.hpp"
+
+namespace engine::synth {
+
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double kRate = SynthClips::kSampleRate;
+
+inline std::size_t Frames(double seconds) { return static_cast<std::size_t>(seconds * kRate); }
+inline double At(std::size_t i) { return static_cast<double>(i) / kRate; }
+inline float Clip(double v) { return static_cast<float>(std::clamp(v, -1.0, 1.0)); }
+
+// xorshift32: small, fast and the same everywhere.
+class Noise {
+ public:
+  explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1u) {}
+  // Uniform in [-1, 1].
+  float Next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return static_cast<float>(state_ / 2147483647.5 - 1.0);
+  }
+  // Uniform in [0, 1].
+  double Unit() { return 0.5 * (Next() + 1.0); }
+
+ private:
+  std::uint32_t state_;
+};
+
+// Chamberlin's state-variable filter: low-, band- and high-pass of one input
+// at once. Stable for the cut-offs used here (well below a sixth of the rate).
+class Filter {
+ public:
+  Filter(double cutoff, double damping) : damping_(damping) { SetCutoff(cutoff); }
+  void SetCutoff(double hertz) { f_ = 2.0 * std::sin(kPi * hertz / kRate); }
+  void Step(double in) {
+    low_ += f_ * band_;
+    high_ = in - low_ - damping_ * band_;
+    band_ += f_ * high_;
+  }
+  double low() const { return low_; }
+  double band() const { return band_; }
+  double high() const { return high_; }
+
+ private:
+  double damping_;
+  double f_ = 0;
+  double low_ = 0, band_ = 0, high_ = 0;
+};
+
+// A sine that makes a whole number of cycles in a loop of `loopFrames`, so
+// the loop closes on itself. It turns a phasor sample by sample and resets
+// it from the exact phase every block, so rounding never drifts it.
+class LoopSine {
+ public:
+  LoopSine(std::int64_t cycles, std::size_t loopFrames, double phase = 0)
+      : cycles_(cycles), frames_(static_cast<std::int64_t>(loopFrames)), offset_(phase) {
+    const double step = 2 * kPi * static_cast<double>(cycles) / static_cast<double>(frames_);
+    stepRe_ = std::cos(step);
+    stepIm_ = std::sin(step);
+  }
+  // The value at frame i; frames must be asked for in order from 0.
+  double At(std::size_t i) {
+    if (i % kBlock == 0) {
+      const std::int64_t turn = (cycles_ * static_cast<std::int64_t>(i)) % frames_;
+      const double angle = 2 * kPi * static_cast<double>(turn) / static_cast<double>(frames_) + offset_;
+      re_ = std::cos(angle);
+      im_ = std::sin(angle);
+    } else {
+      const double re = re_ * stepRe_ - im_ * stepIm_;
+      im_ = im_ * stepRe_ + re_ * stepIm_;
+      re_ = re;
+    }
+    return im_;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 256;
+  std::int64_t cycles_, frames_;
+  double offset_;
+  double stepRe_, stepIm_;
+  double re_ = 1, im_ = 0;
+};
+
+// A slow wave for envelopes and sweeps: `cycles` whole cycles over a loop of
+// `seconds`, from 0 to 1 and back.
+inline double Swell(double t, double seconds, int cycles, double phase = 0) {
+  return 0.5 - 0.5 * std::cos(2 * kPi * cycles * t / seconds + phase);
+}
+
+// Makes a loop seamless: the clip is made `fade` seconds longer than it will
+// be, and that tail is faded into its start with equal power.
+inline void FoldTail(std::vector<float>& s, double fade) {
+  const std::size_t n = Frames(fade);
+  const std::size_t length = s.size() - n;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = (static_cast<double>(i) + 0.5) / static_cast<double>(n);
+    s[i] = Clip(s[i] * std::sin(kPi / 2 * x) + s[length + i] * std::cos(kPi / 2 * x));
+  }
+  s.resize(length);
+}
+
+// Adds a sound event into a loop at frame `start`: whatever runs past the
+// end continues from the start, so events ring across the seam.
+class LoopMix {
+ public:
+  explicit LoopMix(std::size_t frames) : s_(frames, 0.0) {}
+  void Add(std::size_t frame, double value) { s_[frame % s_.size()] += value; }
+  std::size_t size() const { return s_.size(); }
+  double operator[](std::size_t i) const { return s_[i]; }
+  std::vector<float> Take(double gain = 1.0) const {
+    std::vector<float> out(s_.size());
+    for (std::size_t i = 0; i < s_.size(); ++i) out[i] = Clip(gain * s_[i]);
+    return out;
+  }
+
+ private:
+  std::vector<double> s_;
+};
+
+}  // namespace engine::synth

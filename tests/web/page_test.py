@@ -1,0 +1,325 @@
+#!/usr/bin/env python3
+"""The game in its page, in headless Chromium with software WebGL 2.
+
+Serves build-web/site/ on 127.0.0.1, drives Debian's Chromium through
+ChromeDriver and checks what a player and a portal see: the menu draws, a
+click reaches the Game scene, hiding the document pauses and showing it
+resumes, a refused page message is logged at error level, a setting survives
+a reload, and the frame time at 1280 x 720.
+
+Usage: page_test.py SITE_DIR [--figures FILE]
+Exit status 0 when every test passed, 1 when one failed, 77 (skipped) when
+this machine has no browser or no build of the page, saying why.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import statistics
+import struct
+import sys
+import tempfile
+import time
+import traceback
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import webdriver  # noqa: E402
+
+SKIP = 77
+WIDTH, HEIGHT = 1280, 720
+
+
+def read_png(data):
+    """(width, height, rows of (r, g, b) tuples) of an 8-bit RGB or RGBA PNG."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, chunks, header = 8, [], None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            chunks.append(body)
+        pos += 12 + length
+    width, height, depth, colour = header[:4]
+    assert depth == 8 and colour in (2, 6), "unexpected PNG format"
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(b"".join(chunks))
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def luma(pixel):
+    r, g, b = pixel
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def region_luma(rows, x0, y0, x1, y1):
+    """(mean, max) luma of a rectangle of the picture."""
+    values = [luma(p) for row in rows[int(y0):int(y1)] for p in row[int(x0):int(x1)]]
+    return statistics.fmean(values), max(values)
+
+
+class Page:
+    """The game's page in one browser, with the helpers the tests share."""
+
+    def __init__(self, browser, base, query=""):
+        self.browser, self.base, self.query = browser, base, query
+
+    def load(self):
+        self.browser.open(self.base + "index.html" + self.query)
+        return self.browser.wait_for("return window.VrakelHost && VrakelHost.firstFrameMs", 90, "the first frame")
+
+    def start(self):
+        """The player's click on the cover that starts sound and pointer lock."""
+        self.browser.click("#cover")
+        self.browser.wait_for("return document.getElementById('cover').classList.contains('hidden')", 10,
+                              "the cover to go")
+
+    def state(self):
+        return self.browser.run("return VrakelHost.state()")
+
+    def log(self):
+        return self.browser.run("return VrakelHost.log")
+
+    def wait_state(self, test, what, timeout=30.0):
+        deadline = time.monotonic() + timeout
+        while True:
+            state = self.state()
+            if state and test(state):
+                return state
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for %s; last state: %s" % (what, brief(state)))
+            time.sleep(0.1)
+
+    def click_at(self, x, y):
+        self.browser.command("POST", "/actions", {"actions": [{
+            "type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+            "actions": [{"type": "pointerMove", "x": int(x), "y": int(y), "origin": "viewport"},
+                        {"type": "pointerDown", "button": 0}, {"type": "pause", "duration": 60},
+                        {"type": "pointerUp", "button": 0}]}]})
+        self.browser.command("DELETE", "/actions")
+
+    def click_text(self, text):
+        """Clicks the middle of the interface text `text` where the game drew it."""
+        state = self.wait_state(lambda s: any(t["text"] == text for t in s["texts"]), "the text " + text)
+        found = next(t for t in state["texts"] if t["text"] == text)
+        self.click_at(found["x"] + found["w"] / 2, found["y"] + found["h"] / 2)
+
+    def send(self, method, value):
+        self.browser.run("SendMessage('JSCallbacks', arguments[0], arguments[1])", method, value)
+
+
+def brief(state):
+    return {k: v for k, v in (state or {}).items() if k not in ("texts", "widgets")}
+
+
+# --- the tests -------------------------------------------------------------
+
+def test_menu_draws(page, figures):
+    figures["first_frame_ms"] = round(page.load(), 1)
+    page.start()
+    state = page.wait_state(lambda s: s["scene"] == "Menu" and s["frame"] > 10, "the menu")
+    assert (state["width"], state["height"]) == (WIDTH, HEIGHT), "canvas is %dx%d" % (state["width"], state["height"])
+    width, height, rows = read_png(page.browser.screenshot())
+    assert (width, height) == (WIDTH, HEIGHT), "screenshot is %dx%d" % (width, height)
+    # The title's letters are bright on the dark menu; a canvas that drew
+    # nothing is black, one the cover still hid is evenly dim.
+    title = next(t for t in state["texts"] if t["text"] == "Vrakel")
+    _, title_max = region_luma(rows, title["x"], title["y"], title["x"] + title["w"], title["y"] + title["h"])
+    play = next(t for t in state["texts"] if t["text"] == "Play")
+    play_mean, play_max = region_luma(rows, play["x"], play["y"], play["x"] + play["w"], play["y"] + play["h"])
+    corner_mean, _ = region_luma(rows, 0, 0, 80, 80)
+    assert title_max > 150, "title brightest luma %.0f" % title_max
+    assert play_max > 120 and play_mean > corner_mean + 5, "Play label luma %.0f / %.0f" % (play_max, play_mean)
+
+
+def test_click_reaches_game(page, figures):
+    page.load()
+    page.start()
+    page.click_text("Play")
+    # The loading screen offers Continue once it has counted to 100 %.
+    page.click_text("Continue")
+    state = page.wait_state(lambda s: s["scene"] == "Game" and s["cursorLocked"], "the Game scene", 30)
+    assert state["timeScale"] > 0, "the game is stopped: %s" % brief(state)
+    # Mouse look: a click on the canvas takes the pointer lock the game asked for.
+    page.click_at(WIDTH / 2, HEIGHT / 2)
+    page.browser.wait_for("return document.pointerLockElement === document.getElementById('canvas')", 10,
+                          "the pointer lock")
+
+
+def test_hidden_document_pauses(page, figures):
+    page.load()
+    page.start()
+    page.click_text("Play")
+    page.click_text("Continue")
+    page.wait_state(lambda s: s["scene"] == "Game" and s["timeScale"] > 0, "the running Game scene", 30)
+    # The document goes hidden as when the player switches tabs; the host
+    # script forwards visibilitychange as the portal's SDK does.
+    hidden = page.browser.run("""
+        Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+        Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
+        document.dispatchEvent(new Event('visibilitychange'));
+        return VrakelHost.state();""")
+    assert hidden["timeScale"] == 0 and hidden["audioPaused"], "still running when hidden: %s" % brief(hidden)
+    shown = page.browser.run("""
+        Object.defineProperty(document, 'hidden', {configurable: true, get: () => false});
+        Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'visible'});
+        document.dispatchEvent(new Event('visibilitychange'));
+        return VrakelHost.state();""")
+    assert shown["timeScale"] == 1 and not shown["audioPaused"], "not resumed when shown: %s" % brief(shown)
+    frame = shown["frame"]
+    page.wait_state(lambda s: s["frame"] > frame + 5, "frames after resuming")
+
+
+def test_refused_message_logged_as_error(page, figures):
+    page.load()
+    page.start()
+    page.browser.console()  # forget the start-up lines
+    # Each unknown value is refused with the bridge's own text, nothing pauses,
+    # and the game goes on drawing frames.
+    refusals = [("OnWebDocumentPause", "true"), ("OnExternalPause", ""), ("OnInterstitialEvent", "Success"),
+                ("OnRewardedEvent", "close"), ("OnResolveSaves", "Success "), ("OnWriteSaves", "\u00e9\"\n<x>")]
+    for method, value in refusals:
+        page.send(method, value)
+    state = page.state()
+    assert state["timeScale"] == 1 and not state["audioPaused"], "a refused message paused: %s" % brief(state)
+    errors = [line["text"] for line in page.log() if line["level"] == "error"]
+    console = [text for level, text in page.browser.console() if level == "SEVERE"]
+    for method, value in refusals:
+        expected = "%s received unknown eventValue: %s." % (method, value)
+        assert any(expected in line for line in errors), "no error line with %r in %r" % (expected, errors)
+    assert any("OnWebDocumentPause received unknown eventValue: true." in text for text in console), \
+        "the browser console shows no error for the refusal: %r" % console
+    frame = state["frame"]
+    page.wait_state(lambda s: s["frame"] > frame + 5, "frames after the refusals")
+
+
+def test_setting_survives_reload(page, figures):
+    page.load()
+    page.start()
+    assert page.state()["volume"] == 1, "sound starts off"
+    page.click_text("Settings")
+    state = page.wait_state(lambda s: any(t["text"] == "Sound" for t in s["texts"]), "the settings")
+    sound = next(t for t in state["texts"] if t["text"] == "Sound")
+    row = sound["y"] + sound["h"] / 2
+    toggle = min((w for w in state["widgets"] if w["type"] == "Toggle"), key=lambda w: abs(w["y"] + w["h"] / 2 - row))
+    writes = page.browser.run("return VrakelHost.savedDataWrites")
+    page.click_at(toggle["x"] + toggle["w"] / 2, toggle["y"] + toggle["h"] / 2)
+    page.wait_state(lambda s: s["volume"] == 0, "the sound to go off")
+    page.click_text("Back")
+    # Saved data reaches the browser's storage after the store's save.
+    page.browser.wait_for("return VrakelHost.savedDataWrites > %d" % writes, 20, "the saved data to be written")
+    page.load()
+    page.start()
+    state = page.wait_state(lambda s: s["scene"] == "Menu" and s["frame"] > 5, "the menu after the reload")
+    assert state["volume"] == 0, "the sound setting was lost in the reload: %s" % brief(state)
+
+
+def test_frame_time_at_720p(page, figures):
+    frames = 300
+    # The level itself, as the desktop benchmark draws it.
+    page.query = "?scene=Game&benchmark-frames=%d&seed=7" % frames
+    page.load()
+    page.start()
+    page.browser.wait_for("return VrakelHost.exitStatus !== null", 240, "the benchmark to finish")
+    reports = [line["text"] for line in page.log() if line["text"].startswith("Benchmark:")]
+    console = [text for _, text in page.browser.console() if "Benchmark:" in text]
+    line = (reports or console or [""])[0]
+    assert "1280 x 720" in line and "median" in line, "no benchmark report: %r" % (reports or console)
+    median = float(line.split("median ")[1].split(" ms")[0])
+    figures["median_frame_ms_1280x720"] = median
+    figures["benchmark"] = line[line.index("Benchmark:"):].strip('"')
+    assert 0 < median < 1000, "implausible median frame time %.2f ms" % median
+
+
+TESTS = [test_menu_draws, test_click_reaches_game, test_hidden_document_pauses,
+         test_refused_message_logged_as_error, test_setting_survives_reload, test_frame_time_at_720p]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("site")
+    parser.add_argument("--figures", help="write the measured figures here as JSON")
+    parser.add_argument("-k", help="run only the tests whose name contains this")
+    options = parser.parse_args()
+
+    for tool in ("/usr/bin/chromium", "/usr/bin/chromedriver"):
+        if not os.access(tool, os.X_OK):
+            print("SKIPPED: %s is missing (scripts/setup web installs it)" % tool)
+            return SKIP
+    unavailable = os.path.join(os.path.dirname(os.path.abspath(options.site)), "unavailable")
+    if os.path.isfile(unavailable):
+        with open(unavailable) as reason:
+            print("SKIPPED: " + reason.read().strip())
+        return SKIP
+    if not os.path.isfile(os.path.join(options.site, "vrakel.wasm")):
+        print("SKIPPED: no web build in %s (make web builds it)" % options.site)
+        return SKIP
+
+    figures = {"wasm_bytes": os.path.getsize(os.path.join(options.site, "vrakel.wasm")),
+               "data_bytes": os.path.getsize(os.path.join(options.site, "vrakel.data")),
+               "js_bytes": os.path.getsize(os.path.join(options.site, "vrakel.js"))}
+    passed = failed = 0
+    with webdriver.serve(options.site) as base:
+        for test in TESTS:
+            if options.k and options.k not in test.__name__:
+                continue
+            # A fresh profile each: its own IndexedDB, so saved data is the test's own.
+            profile = tempfile.mkdtemp(prefix="vrakel-web-")
+            browser = None
+            began = time.monotonic()
+            try:
+                browser = webdriver.Browser(profile=profile)
+                browser.cdp("Emulation.setDeviceMetricsOverride",
+                            {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": False})
+                test(Page(browser, base), figures)
+                passed += 1
+                print("PASS %s (%.1f s)" % (test.__name__, time.monotonic() - began))
+            except Exception:  # noqa: BLE001 - every failure is reported, then the next test runs
+                failed += 1
+                print("FAIL %s (%.1f s)" % (test.__name__, time.monotonic() - began))
+                traceback.print_exc(file=sys.stdout)
+                if browser is not None:
+                    try:
+                        lines = browser.run("return VrakelHost.log.slice(-15)")
+                        print("  last log lines:\n    " + "\n    ".join("%s %s" % (l["level"], l["text"]) for l in lines))
+                    except Exception:  # noqa: BLE001
+                        pass
+            finally:
+                if browser is not None:
+                    browser.close()
+                shutil.rmtree(profile, ignore_errors=True)
+            sys.stdout.flush()
+    print("Figures: " + json.dumps(figures))
+    if options.figures:
+        with open(options.figures, "w") as out:
+            json.dump(figures, out, indent=2)
+    print("%d passed, %d failed" % (passed, failed))
+    return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
