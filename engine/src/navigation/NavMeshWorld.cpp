@@ -14,6 +14,7 @@
 #include <future>
 #include <span>
 #include <string>
+#include <system_error>
 
 #include "engine/Collider.hpp"
 #include "engine/ContentCache.hpp"
@@ -371,9 +372,14 @@ void NavMeshWorld::BakeInBackground() {
   if (soup.triangleCount() == 0) return;  // nothing to bake: the first query says so
   // A bake of older colliders still running is waited for as it is replaced.
   impl_->pendingVersion = version;
-  impl_->pending = std::async(std::launch::async, [soup = std::move(soup), s = settings, cache = cache_] {
-    return BakeSoup(soup, s, cache);
-  });
+  try {
+    impl_->pending = std::async(std::launch::async, [soup = std::move(soup), s = settings, cache = cache_] {
+      return BakeSoup(soup, s, cache);
+    });
+  } catch (const std::system_error&) {
+    // No threads here (a browser build without them): the first query bakes.
+    impl_->pending = {};
+  }
 }
 
 void NavMeshWorld::EnsureBaked() {

@@ -49,24 +49,28 @@ GLuint Compile(std::string_view name, GLenum stage, std::string_view body, GlslD
   return shader;
 }
 
-// WebGL has no program binaries.
-#ifdef __EMSCRIPTEN__
-constexpr bool kProgramBinaries = false;
-#else
-constexpr bool kProgramBinaries = true;
-#endif
+std::string GlText(GLenum name) {
+  const auto* text = reinterpret_cast<const char*>(glGetString(name));
+  return text != nullptr ? text : "";
+}
 
+// WebGL has no program binaries: there the cache is never asked.
+#ifdef __EMSCRIPTEN__
+bool DriverGivesBinaries() { return false; }
+void AskForBinary(GLuint) {}
+GLuint LoadBinary(const std::vector<std::uint8_t>&) { return 0; }
+std::optional<std::vector<std::uint8_t>> SaveBinary(GLuint) { return std::nullopt; }
+#else
 bool DriverGivesBinaries() {
-  if (!kProgramBinaries) return false;
   GLint formats = 0;
   glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
   TakeGlError();  // a context without the query says so with an error: no binaries
   return formats > 0;
 }
 
-std::string GlText(GLenum name) {
-  const auto* text = reinterpret_cast<const char*>(glGetString(name));
-  return text != nullptr ? text : "";
+// Some drivers keep a program's binary only when asked before it is linked.
+void AskForBinary(GLuint program) {
+  glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
 }
 
 // A cached binary is its format (4 bytes) and then the driver's bytes. The
@@ -101,6 +105,7 @@ std::optional<std::vector<std::uint8_t>> SaveBinary(GLuint program) {
   entry.resize(sizeof format + static_cast<std::size_t>(written));
   return entry;
 }
+#endif
 
 }  // namespace
 
@@ -164,7 +169,7 @@ GlProgram GlProgram::Build(std::string_view name, std::string_view vertexBody, s
     throw;
   }
   const GLuint program = glCreateProgram();
-  if (binaries) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+  if (binaries) AskForBinary(program);
   glAttachShader(program, vertex);
   glAttachShader(program, fragment);
   glLinkProgram(program);
