@@ -100,6 +100,15 @@ const std::vector<Option>& Options() {
        [](ProgramOptions& o, std::string_view v) {
          o.screenshotFrame = ParseNumber<std::uint64_t>("--screenshot-frame", v, 0, kAnyNumber);
        }},
+      {"--render-scale", "auto|S",
+       "draw the 3-D scene at S (0.5 to 1) of the window, or auto to hold 60 frames a second; "
+       "overrides the saved setting for this run",
+       [](ProgramOptions& o, std::string_view v) {
+         o.renderScale = engine::RenderScaleChoice::Parse(v);
+         if (!o.renderScale)
+           throw UsageError("--render-scale: '" + std::string(v) +
+                            "' is neither auto nor a scale from 0.5 to 1");
+       }},
       {"--benchmark-frames", "N", "draw N frames as fast as possible, report frame times, then stop",
        [](ProgramOptions& o, std::string_view v) {
          o.benchmarkFrames = ParseNumber<std::uint64_t>("--benchmark-frames", v, 1, kAnyNumber);

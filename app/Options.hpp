@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/AdMediation.hpp"
+#include "engine/QualitySettings.hpp"
 
 namespace app {
 
@@ -34,6 +35,7 @@ struct ProgramOptions {
   std::optional<std::uint64_t> screenshotFrame;  // none: kDefaultScreenshotFrame
   std::optional<std::uint64_t> benchmarkFrames;  // none: no benchmark
   engine::StandInAdMediation::Faults adFaults;   // how the stand-in ad plugin misbehaves
+  std::optional<engine::RenderScaleChoice> renderScale;  // none: the saved setting
 
   static constexpr std::uint64_t kDefaultScreenshotFrame = 60;
 };

@@ -37,7 +37,8 @@ std::filesystem::path EngineOptions::DefaultDataDir() {
 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
-      store_(options_.dataDir.empty() ? KeyValueStore() : KeyValueStore(options_.dataDir / "prefs.json")) {
+      store_(options_.dataDir.empty() ? KeyValueStore() : KeyValueStore(options_.dataDir / "prefs.json")),
+      cache_(options_.cacheDir) {
   previous_ = current;
   current = this;
 
@@ -47,7 +48,7 @@ Engine::Engine(EngineOptions options)
 }
 
 void Engine::Start() {
-  navMesh_ = std::make_unique<NavMeshWorld>(*physics_);
+  navMesh_ = std::make_unique<NavMeshWorld>(*physics_, &cache_);
   scheduler_ = std::make_unique<Scheduler>(clock_);
   world_ = std::make_unique<World>(*scheduler_);
   scenes_ = std::make_unique<Scenes>(*world_, assets_, options_.assetsDir / "scenes");
@@ -91,6 +92,7 @@ void Engine::Boot(const std::string& scene) {
   if (std::filesystem::is_regular_file(phrases, ec)) localization_.Load(phrases);
   StartupHooks::RunAll();
   scenes_->LoadSceneNow(scene);
+  if (options_.bakeNavMeshOnLoad) navMesh_->BakeInBackground();
 }
 
 void Engine::Frame(double unscaledDelta) {
@@ -107,7 +109,9 @@ void Engine::Frame(double unscaledDelta) {
   }
   adMediation_->FrameStep();
   world_->EndFrame();
+  const bool loading = scenes_->loadPending();
   scenes_->ProcessPending();
+  if (loading && options_.bakeNavMeshOnLoad) navMesh_->BakeInBackground();
   // A scripted click is meant for a button of this frame; kept, it would
   // press some later button by surprise.
   for (const std::string& text : input_.pendingGuiClicks())

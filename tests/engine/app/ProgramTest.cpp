@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 const char* const kOptions[] = {"--help",     "--headless", "--frames",   "--scene",   "--seed",
                                 "--editor",   "--mobile",   "--autoplay", "--matches", "--script",
-                                "--data-dir", "--log",      "--width",    "--height"};
+                                "--data-dir", "--log",      "--width",    "--height",  "--render-scale"};
 
 TEST_F(Program, HelpListsEveryOptionAndSucceeds) {
   Child child(dir_, {"--help"});
@@ -47,6 +47,11 @@ TEST_F(Program, BadCommandLinePrintsUsageAndFails) {
       {"headless"},
       {"--matches", "0"},
       {"--autoplay", "--mobile"},
+      {"--render-scale", "0.4"},
+      {"--render-scale", "1.5"},
+      {"--render-scale", "half"},
+      {"--render-scale", "nan"},
+      {"--render-scale="},
       {"--autoplay", "everything"},
       {"--ad-faults", "double-close,tripple-close"},
   };
