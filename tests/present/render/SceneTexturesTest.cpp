@@ -1,15 +1,20 @@
 // The code-made textures: the same name gives the same pixels, every page is
-// a picture of its own, and unknown names or sizes give nothing.
+// a picture of its own, unknown names or sizes give nothing, and a texture
+// kept in the content cache is the made one until its inputs change.
 #include "engine/SceneTextures.hpp"
 
+#include "engine/ContentCache.hpp"
 #include "engine/OffscreenContext.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "common/EngineFixture.hpp"
 
 namespace {
 
@@ -110,6 +115,79 @@ TEST(SceneTextures, UnknownNamesAndSizesGiveNothing) {
     EXPECT_TRUE(MakeSceneTexture(name, 64).empty()) << '"' << name << '"';
   EXPECT_TRUE(MakeSceneTexture("ground", 8).empty());
   EXPECT_TRUE(MakeSceneTexture("ground", 4096).empty());
+}
+
+// An image of `size` the cache could not have made: every byte turned over.
+engine::ContentCache::Image Marked(int size) {
+  engine::ContentCache::Image image{size, size, MakeSceneTexture("bark", size).rgba};
+  for (auto& b : image.rgba) b = static_cast<std::uint8_t>(255 - b);
+  return image;
+}
+
+TEST(SceneTextures, ACachedTextureIsTheMadeOneByteForByte) {
+  constexpr int kSize = 64;
+  testing_support::TempDir dir;
+  engine::ContentCache cache(dir.path);
+  struct Case {
+    const char* name;
+    const char* phrase;
+  };
+  for (const Case c : {Case{"ground", ""}, Case{"page3", ""}, Case{"page3", "Die Seite, ße"}}) {
+    SCOPED_TRACE(std::string(c.name) + " \"" + c.phrase + '"');
+    const TextureImage made =
+        *c.phrase != 0 ? engine::MakePageTexture(3, kSize, c.phrase) : MakeSceneTexture(c.name, kSize);
+    const auto entry = engine::SceneTextureCacheEntry(c.name, kSize, c.phrase);
+    EXPECT_EQ(engine::LoadOrMakeSceneTexture(cache, c.name, kSize, c.phrase).rgba, made.rgba);
+    ASSERT_TRUE(std::filesystem::exists(cache.EntryPath(entry.name)));
+    EXPECT_EQ(engine::LoadOrMakeSceneTexture(cache, c.name, kSize, c.phrase).rgba, made.rgba);
+    // What a later run gets is what the entry holds, not a new painting.
+    ASSERT_TRUE(cache.StoreImage(entry.name, entry.key, Marked(kSize)));
+    EXPECT_EQ(engine::LoadOrMakeSceneTexture(cache, c.name, kSize, c.phrase).rgba, Marked(kSize).rgba);
+  }
+  // Each language keeps its own pages.
+  EXPECT_NE(engine::SceneTextureCacheEntry("page3", kSize, "a").name,
+            engine::SceneTextureCacheEntry("page3", kSize, "b").name);
+}
+
+TEST(SceneTextures, AStaleOrDamagedEntryIsMadeAgain) {
+  constexpr int kSize = 64;
+  const TextureImage made = MakeSceneTexture("page5", kSize);
+  const auto current = engine::SceneTextureCacheEntry("page5", kSize);
+  struct Case {
+    const char* what;
+    std::string key;  // what the entry found under the current name was made for
+    int size;         // the size of its image
+    bool damage;      // cut short after it was written
+  };
+  const Case cases[] = {
+      {"an older painting code",
+       engine::SceneTextureCacheEntry("page5", kSize, "", engine::kSceneTextureVersion - 1).key, kSize,
+       false},
+      {"another size", engine::SceneTextureCacheEntry("page5", kSize / 2).key, kSize / 2, false},
+      {"another phrase", engine::SceneTextureCacheEntry("page5", kSize, "other").key, kSize, false},
+      {"an image of the wrong size under the right key", current.key, kSize / 2, false},
+      {"a damaged entry", current.key, kSize, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir;
+    engine::ContentCache cache(dir.path);
+    ASSERT_TRUE(cache.StoreImage(current.name, c.key, Marked(c.size)));
+    if (c.damage)
+      std::filesystem::resize_file(cache.EntryPath(current.name),
+                                   std::filesystem::file_size(cache.EntryPath(current.name)) - 7);
+    EXPECT_EQ(engine::LoadOrMakeSceneTexture(cache, "page5", kSize).rgba, made.rgba);
+    // The entry now holds the made texture for the current inputs.
+    const auto kept = cache.LoadImage(current.name, current.key);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->rgba, made.rgba);
+  }
+}
+
+TEST(SceneTextures, WithoutACacheTexturesAreStillMade) {
+  engine::ContentCache none;
+  EXPECT_EQ(engine::LoadOrMakeSceneTexture(none, "needles", 32).rgba, MakeSceneTexture("needles", 32).rgba);
+  EXPECT_TRUE(engine::LoadOrMakeSceneTexture(none, "nothing", 32).empty());
 }
 
 }  // namespace

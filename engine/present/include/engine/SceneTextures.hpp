@@ -14,6 +14,10 @@
 //                 across the top of one
 // Colours are albedo around a light mid-grey, so the mesh colour that tints a
 // texture keeps its meaning.
+//
+// Painting them is most of the start-up's work, so LoadOrMakeSceneTexture
+// keeps each one in a ContentCache, keyed by its name, size, phrase and the
+// painting code's version; any thread may call it.
 #pragma once
 
 #include <string>
@@ -21,6 +25,12 @@
 #include <vector>
 
 namespace engine {
+
+class ContentCache;
+
+// The version of the painting code: raise it whenever a change to it alters
+// any texture's pixels, so the textures kept from older runs are made again.
+inline constexpr int kSceneTextureVersion = 1;
 
 // RGBA8 pixels, top row first.
 struct TextureImage {
@@ -42,5 +52,21 @@ TextureImage MakeSceneTexture(std::string_view name, int size);
 // `size` x `size` pixels; an empty phrase gives MakeSceneTexture's page.
 // Empty for a page or size out of range.
 TextureImage MakePageTexture(int page, int size, std::string_view phrase);
+
+// Where a texture is kept in a ContentCache: the entry's name and the key
+// naming everything its pixels depend on.
+struct SceneTextureEntry {
+  std::string name;
+  std::string key;
+};
+SceneTextureEntry SceneTextureCacheEntry(std::string_view name, int size, std::string_view phrase = {},
+                                         int version = kSceneTextureVersion);
+
+// MakeSceneTexture(name, size), or MakePageTexture for a page and a phrase,
+// taken from `cache` when it holds it for exactly these inputs, else made
+// and stored there. An entry that is damaged or was made by another version
+// or size is made afresh and replaced. Empty images are never stored.
+TextureImage LoadOrMakeSceneTexture(ContentCache& cache, std::string_view name, int size,
+                                    std::string_view phrase = {}, int version = kSceneTextureVersion);
 
 }  // namespace engine

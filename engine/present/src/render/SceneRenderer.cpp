@@ -3,8 +3,11 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <functional>
+#include <future>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -106,6 +109,30 @@ TextureImage Doubled(const TextureImage& image) {
   return out;
 }
 
+// Where the textures are kept between runs: the current engine's cache, else
+// one that keeps nothing.
+ContentCache& TextureCache() {
+  static ContentCache none;
+  Engine* engine = Engine::TryGet();
+  return engine != nullptr ? engine->cache() : none;
+}
+
+// Runs every job, each on a thread of its own where threads can start (the
+// painting is independent per texture), and gives the results in order.
+std::vector<TextureImage> MakeAll(const std::vector<std::function<TextureImage()>>& jobs) {
+  std::vector<std::future<TextureImage>> running;
+  for (const auto& job : jobs) {
+    try {
+      running.push_back(std::async(std::launch::async, job));
+    } catch (const std::system_error&) {
+      running.push_back(std::async(std::launch::deferred, job));  // no threads: made when asked
+    }
+  }
+  std::vector<TextureImage> images;
+  for (auto& r : running) images.push_back(r.get());
+  return images;
+}
+
 std::unordered_map<std::string, int> TextureLayers() {
   std::unordered_map<std::string, int> layers;
   const auto& names = SceneTextureNames();
@@ -199,12 +226,20 @@ struct SceneRenderer::Gpu {
     // The tiling textures carry no fine print: painted at half the size and
     // doubled, which spares three quarters of the painting at start. The
     // pages are lettered by LetterPages.
+    ContentCache& cache = TextureCache();
+    std::vector<std::function<TextureImage()>> jobs;
+    std::vector<GLint> layers;
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (PageOf(names[i]) != 0) continue;
-      const TextureImage image = Doubled(MakeSceneTexture(names[i], kTextureSize / 2));
-      glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, static_cast<GLint>(i), kTextureSize, kTextureSize, 1,
-                      GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+      jobs.emplace_back([&cache, &name = names[i]] {
+        return Doubled(LoadOrMakeSceneTexture(cache, name, kTextureSize / 2));
+      });
+      layers.push_back(static_cast<GLint>(i));
     }
+    const std::vector<TextureImage> images = MakeAll(jobs);
+    for (std::size_t j = 0; j < images.size(); ++j)
+      glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layers[j], kTextureSize, kTextureSize, 1, GL_RGBA,
+                      GL_UNSIGNED_BYTE, images[j].rgba.data());
     // Nearest between mip levels: half the texture reads of trilinear on a
     // software rasteriser, and the fog hides the steps.
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -241,16 +276,24 @@ struct SceneRenderer::Gpu {
     if (phrases.language() == pagesLanguage) return;
     pagesLanguage = phrases.language();
     const auto& names = SceneTextureNames();
-    glBindTexture(GL_TEXTURE_2D_ARRAY, textures);
+    ContentCache& cache = TextureCache();
+    std::vector<std::function<TextureImage()>> jobs;
+    std::vector<GLint> layers;
     for (std::size_t i = 0; i < names.size(); ++i) {
       const int page = PageOf(names[i]);
       if (page == 0) continue;
-      const std::string phrase = "Page" + std::to_string(page);
-      const TextureImage image = MakePageTexture(
-          page, kTextureSize, phrases.HasPhrase(phrase) ? phrases.Get(phrase) : std::string());
-      glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, static_cast<GLint>(i), kTextureSize, kTextureSize, 1,
-                      GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+      const std::string key = "Page" + std::to_string(page);
+      jobs.emplace_back(
+          [&cache, &name = names[i], phrase = phrases.HasPhrase(key) ? phrases.Get(key) : std::string()] {
+            return LoadOrMakeSceneTexture(cache, name, kTextureSize, phrase);
+          });
+      layers.push_back(static_cast<GLint>(i));
     }
+    const std::vector<TextureImage> images = MakeAll(jobs);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, textures);
+    for (std::size_t j = 0; j < images.size(); ++j)
+      glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layers[j], kTextureSize, kTextureSize, 1, GL_RGBA,
+                      GL_UNSIGNED_BYTE, images[j].rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
   }
 

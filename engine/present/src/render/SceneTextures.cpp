@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
+#include "engine/ContentCache.hpp"
 #include "render/TextureCanvas.hpp"
 
 namespace engine {
@@ -141,6 +143,41 @@ TextureImage MakePageTexture(int page, int size, std::string_view phrase) {
   TextureCanvas canvas(size);
   texturing::PaintPage(canvas, page, phrase);
   return canvas.ToImage();
+}
+
+SceneTextureEntry SceneTextureCacheEntry(std::string_view name, int size, std::string_view phrase,
+                                         int version) {
+  const bool lettered = PageNumber(name) != 0 && !phrase.empty();
+  SceneTextureEntry entry;
+  // One entry a name, size and phrase, so each language keeps its own pages.
+  entry.name = "texture-" + std::string(name) + "-" + std::to_string(size);
+  if (lettered) {
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(ContentHash(phrase)));
+    entry.name += std::string("-") + hash;
+  }
+  entry.key = "scene texture " + std::string(name) + " v" + std::to_string(version) + " " +
+              std::to_string(size) + "x" + std::to_string(size);
+  if (lettered) entry.key += " phrase=" + std::string(phrase);
+  return entry;
+}
+
+TextureImage LoadOrMakeSceneTexture(ContentCache& cache, std::string_view name, int size,
+                                    std::string_view phrase, int version) {
+  const int page = PageNumber(name);
+  const auto make = [&] {
+    return page != 0 && !phrase.empty() ? MakePageTexture(page, size, phrase) : MakeSceneTexture(name, size);
+  };
+  if (!cache.enabled()) return make();
+  const SceneTextureEntry entry = SceneTextureCacheEntry(name, size, phrase, version);
+  if (auto kept = cache.LoadImage(entry.name, entry.key); kept && kept->width == size && kept->height == size)
+    return TextureImage{kept->width, kept->height, std::move(kept->rgba)};
+  TextureImage made = make();
+  if (!made.empty()) {
+    ContentCache::Image image{made.width, made.height, made.rgba};
+    cache.StoreImage(entry.name, entry.key, image);
+  }
+  return made;
 }
 
 }  // namespace engine
