@@ -117,21 +117,34 @@ ContentCache& TextureCache() {
   return engine != nullptr ? engine->cache() : none;
 }
 
-// Runs every job, each on a thread of its own where threads can start (the
-// painting is independent per texture), and gives the results in order.
-std::vector<TextureImage> MakeAll(const std::vector<std::function<TextureImage()>>& jobs) {
-  std::vector<std::future<TextureImage>> running;
-  for (const auto& job : jobs) {
+// Textures being painted (or loaded from the cache) away from the GL thread,
+// and the layers of the texture array they go to.
+struct Painting {
+  std::vector<std::future<TextureImage>> images;
+  std::vector<GLint> layers;
+
+  // Starts `job` on a thread of its own where threads can start (each
+  // texture's painting is independent), else leaves it for Upload.
+  void Start(GLint layer, std::function<TextureImage()> job) {
     try {
-      running.push_back(std::async(std::launch::async, job));
+      images.push_back(std::async(std::launch::async, job));
     } catch (const std::system_error&) {
-      running.push_back(std::async(std::launch::deferred, job));  // no threads: made when asked
+      images.push_back(std::async(std::launch::deferred, std::move(job)));  // no threads
     }
+    layers.push_back(layer);
   }
-  std::vector<TextureImage> images;
-  for (auto& r : running) images.push_back(r.get());
-  return images;
-}
+
+  // Waits for each texture and sends it to the bound texture array.
+  void Upload() {
+    for (std::size_t j = 0; j < images.size(); ++j) {
+      const TextureImage image = images[j].get();
+      glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layers[j], kTextureSize, kTextureSize, 1, GL_RGBA,
+                      GL_UNSIGNED_BYTE, image.rgba.data());
+    }
+    images.clear();
+    layers.clear();
+  }
+};
 
 std::unordered_map<std::string, int> TextureLayers() {
   std::unordered_map<std::string, int> layers;
@@ -217,29 +230,29 @@ struct SceneRenderer::Gpu {
     Check("making the meshes");
   }
 
-  void MakeTextures() {
+  // The tiling textures carry no fine print: painted at half the size and
+  // doubled, which spares three quarters of the painting at start. The pages
+  // are lettered by StartPages.
+  static Painting StartTiling() {
+    const auto& names = SceneTextureNames();
+    ContentCache& cache = TextureCache();
+    Painting painting;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (PageOf(names[i]) != 0) continue;
+      painting.Start(static_cast<GLint>(i), [&cache, &name = names[i]] {
+        return Doubled(LoadOrMakeSceneTexture(cache, name, kTextureSize / 2));
+      });
+    }
+    return painting;
+  }
+
+  void MakeTextures(Painting& tiling) {
     const auto& names = SceneTextureNames();
     glGenTextures(1, &textures);
     glBindTexture(GL_TEXTURE_2D_ARRAY, textures);
     glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kTextureSize, kTextureSize,
                  static_cast<GLsizei>(names.size()), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    // The tiling textures carry no fine print: painted at half the size and
-    // doubled, which spares three quarters of the painting at start. The
-    // pages are lettered by LetterPages.
-    ContentCache& cache = TextureCache();
-    std::vector<std::function<TextureImage()>> jobs;
-    std::vector<GLint> layers;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (PageOf(names[i]) != 0) continue;
-      jobs.emplace_back([&cache, &name = names[i]] {
-        return Doubled(LoadOrMakeSceneTexture(cache, name, kTextureSize / 2));
-      });
-      layers.push_back(static_cast<GLint>(i));
-    }
-    const std::vector<TextureImage> images = MakeAll(jobs);
-    for (std::size_t j = 0; j < images.size(); ++j)
-      glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layers[j], kTextureSize, kTextureSize, 1, GL_RGBA,
-                      GL_UNSIGNED_BYTE, images[j].rgba.data());
+    tiling.Upload();
     // Nearest between mip levels: half the texture reads of trilinear on a
     // software rasteriser, and the fog hides the steps.
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -270,31 +283,37 @@ struct SceneRenderer::Gpu {
   }
 
   // The pages lettered with their phrases in the current language, made
-  // again whenever the language changes.
-  void LetterPages() {
+  // again whenever the language changes; nothing to paint while it stays.
+  Painting StartPages() {
     const Localization& phrases = Localization::Current();
-    if (phrases.language() == pagesLanguage) return;
+    Painting painting;
+    if (phrases.language() == pagesLanguage) return painting;
     pagesLanguage = phrases.language();
     const auto& names = SceneTextureNames();
     ContentCache& cache = TextureCache();
-    std::vector<std::function<TextureImage()>> jobs;
-    std::vector<GLint> layers;
     for (std::size_t i = 0; i < names.size(); ++i) {
       const int page = PageOf(names[i]);
       if (page == 0) continue;
       const std::string key = "Page" + std::to_string(page);
-      jobs.emplace_back(
+      painting.Start(
+          static_cast<GLint>(i),
           [&cache, &name = names[i], phrase = phrases.HasPhrase(key) ? phrases.Get(key) : std::string()] {
             return LoadOrMakeSceneTexture(cache, name, kTextureSize, phrase);
           });
-      layers.push_back(static_cast<GLint>(i));
     }
-    const std::vector<TextureImage> images = MakeAll(jobs);
+    return painting;
+  }
+
+  void UploadPages(Painting& pages) {
+    if (pages.images.empty()) return;
     glBindTexture(GL_TEXTURE_2D_ARRAY, textures);
-    for (std::size_t j = 0; j < images.size(); ++j)
-      glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layers[j], kTextureSize, kTextureSize, 1, GL_RGBA,
-                      GL_UNSIGNED_BYTE, images[j].rgba.data());
+    pages.Upload();
     glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+  }
+
+  void LetterPages() {
+    Painting pages = StartPages();
+    UploadPages(pages);
   }
 
   // The off-screen image the glitch pass reads, made or resized on demand.
@@ -372,6 +391,9 @@ struct SceneRenderer::Gpu {
 
 SceneRenderer::SceneRenderer() : gpu_(std::make_unique<Gpu>()) {
   TakeGlError();
+  // The textures are painted on workers while the shaders and meshes are made.
+  Painting tiling = Gpu::StartTiling();
+  Painting pages = gpu_->StartPages();
   gpu_->scene = GlProgram::Build("scene", rendering::kSceneVertex, rendering::kSceneFragment);
   gpu_->sky = GlProgram::Build("sky", rendering::kSkyVertex, rendering::kSkyFragment);
   gpu_->shadow = GlProgram::Build("shadow", rendering::kShadowVertex, rendering::kShadowFragment);
@@ -379,8 +401,8 @@ SceneRenderer::SceneRenderer() : gpu_(std::make_unique<Gpu>()) {
   GLint framebuffer = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
   gpu_->MakeMeshes();
-  gpu_->MakeTextures();
-  gpu_->LetterPages();
+  gpu_->MakeTextures(tiling);
+  gpu_->UploadPages(pages);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
   glUseProgram(gpu_->scene.id());
   glUniform1i(gpu_->scene.Uniform("uTextures"), 0);
