@@ -82,30 +82,29 @@ int PageOf(const std::string& name) {
 }
 
 // An image twice the size, each new pixel blended from its four nearest
-// (wrapping round, as the tiling textures do).
+// (wrapping round, as the tiling textures do). A new pixel's centre lies a
+// quarter of an old pixel from its nearest, so its weights are 9, 3, 3 and 1
+// sixteenths, summed in integers and rounded half up.
 TextureImage Doubled(const TextureImage& image) {
   TextureImage out;
-  out.width = image.width * 2;
-  out.height = image.height * 2;
+  const int w = image.width, h = image.height;
+  out.width = w * 2;
+  out.height = h * 2;
   out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-  const auto at = [&](int x, int y, int c) {
-    x = (x + image.width) % image.width;
-    y = (y + image.height) % image.height;
-    return static_cast<float>(image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + c]);
-  };
-  for (int y = 0; y < out.height; ++y)
+  const auto row = [&](int y) { return image.rgba.data() + static_cast<std::size_t>((y + h) % h) * w * 4; };
+  for (int y = 0; y < out.height; ++y) {
+    // The nearest old row and the other one it blends with.
+    const unsigned char* near = row(y / 2);
+    const unsigned char* far = row(y % 2 == 0 ? y / 2 - 1 : y / 2 + 1);
+    unsigned char* to = out.rgba.data() + static_cast<std::size_t>(y) * out.width * 4;
     for (int x = 0; x < out.width; ++x) {
-      // The new pixel's centre in the old image's pixels.
-      const float u = (x + 0.5f) / 2.0f - 0.5f, v = (y + 0.5f) / 2.0f - 0.5f;
-      const int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
-      const float fu = u - x0, fv = v - y0;
-      for (int c = 0; c < 4; ++c) {
-        const float top = at(x0, y0, c) * (1 - fu) + at(x0 + 1, y0, c) * fu;
-        const float bottom = at(x0, y0 + 1, c) * (1 - fu) + at(x0 + 1, y0 + 1, c) * fu;
-        out.rgba[(static_cast<std::size_t>(y) * out.width + x) * 4 + c] =
-            static_cast<unsigned char>(std::lround(top * (1 - fv) + bottom * fv));
-      }
+      const std::size_t n = static_cast<std::size_t>(x / 2) * 4;
+      const std::size_t f = static_cast<std::size_t>(((x % 2 == 0 ? x / 2 - 1 : x / 2 + 1) + w) % w) * 4;
+      for (int c = 0; c < 4; ++c)
+        to[x * 4 + c] = static_cast<unsigned char>(
+            (9 * near[n + c] + 3 * near[f + c] + 3 * far[n + c] + far[f + c] + 8) / 16);
     }
+  }
   return out;
 }
 
