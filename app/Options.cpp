@@ -17,6 +17,9 @@ struct Option {
   std::string_view value;  // what the value is called in the usage; empty for a switch
   std::string_view help;
   std::function<void(ProgramOptions&, std::string_view)> apply;
+  // The value may be left out; then the next argument is the value only when
+  // it is not an option itself.
+  bool valueOptional = false;
 };
 
 template <typename Number>
@@ -62,8 +65,17 @@ const std::vector<Option>& Options() {
        }},
       {"--editor", "", "behave as inside the editor", [](ProgramOptions& o, auto) { o.editor = true; }},
       {"--mobile", "", "behave as an Android phone", [](ProgramOptions& o, auto) { o.mobile = true; }},
-      {"--autoplay", "", "let the built-in player play one match and report how it ended",
-       [](ProgramOptions& o, auto) { o.autoplay = true; }},
+      {"--autoplay", "[explore]",
+       "let the built-in player play one match and report how it ended; 'explore': one who knows only "
+       "what it sees",
+       [](ProgramOptions& o, std::string_view v) {
+         if (!v.empty() && v != "explore")
+           throw UsageError("--autoplay: '" + std::string(v) +
+                            "' is not a player (the one choice is explore)");
+         o.autoplay = true;
+         o.explore = v == "explore";
+       },
+       true},
       {"--matches", "N", "with --autoplay: play N matches in a row (default 1)",
        [](ProgramOptions& o, std::string_view v) {
          o.matches = ParseNumber<std::uint64_t>("--matches", v, 1, kAnyNumber);
@@ -87,6 +99,15 @@ const std::vector<Option>& Options() {
       {"--screenshot-frame", "N", "the frame --screenshot writes, 0 for the first (default 60)",
        [](ProgramOptions& o, std::string_view v) {
          o.screenshotFrame = ParseNumber<std::uint64_t>("--screenshot-frame", v, 0, kAnyNumber);
+       }},
+      {"--render-scale", "auto|S",
+       "draw the 3-D scene at S (0.5 to 1) of the window, or auto to hold 60 frames a second; "
+       "overrides the saved setting for this run",
+       [](ProgramOptions& o, std::string_view v) {
+         o.renderScale = engine::RenderScaleChoice::Parse(v);
+         if (!o.renderScale)
+           throw UsageError("--render-scale: '" + std::string(v) +
+                            "' is neither auto nor a scale from 0.5 to 1");
        }},
       {"--benchmark-frames", "N", "draw N frames as fast as possible, report frame times, then stop",
        [](ProgramOptions& o, std::string_view v) {
@@ -121,6 +142,8 @@ ProgramOptions ParseOptions(const std::vector<std::string_view>& args) {
     if (name.size() < arg.size()) {
       if (option->value.empty()) throw UsageError(std::string(name) + " takes no value");
       value = arg.substr(name.size() + 1);
+    } else if (option->valueOptional) {
+      if (i + 1 < args.size() && !args[i + 1].starts_with("-")) value = args[++i];
     } else if (!option->value.empty()) {
       if (i + 1 == args.size()) {
         throw UsageError(std::string(name) + " needs a value (" + std::string(option->value) + ")");

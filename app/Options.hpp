@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/AdMediation.hpp"
+#include "engine/QualitySettings.hpp"
 
 namespace app {
 
@@ -22,6 +23,7 @@ struct ProgramOptions {
   bool editor = false;
   bool mobile = false;
   bool autoplay = false;
+  bool explore = false;           // with autoplay: the player who knows only what it sees
   std::uint64_t matches = 1;      // with autoplay
   std::filesystem::path script;   // empty: no script
   std::filesystem::path dataDir;  // empty: the user's data folder
@@ -33,6 +35,7 @@ struct ProgramOptions {
   std::optional<std::uint64_t> screenshotFrame;  // none: kDefaultScreenshotFrame
   std::optional<std::uint64_t> benchmarkFrames;  // none: no benchmark
   engine::StandInAdMediation::Faults adFaults;   // how the stand-in ad plugin misbehaves
+  std::optional<engine::RenderScaleChoice> renderScale;  // none: the saved setting
 
   static constexpr std::uint64_t kDefaultScreenshotFrame = 60;
 };

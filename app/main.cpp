@@ -27,7 +27,9 @@
 
 #include "Options.hpp"
 #include "engine/Audio.hpp"
+#include "engine/ContentCache.hpp"
 #include "engine/DesktopBackend.hpp"
+#include "engine/DynamicResolution.hpp"
 #include "engine/Engine.hpp"
 #include "engine/FramePresenter.hpp"
 #include "engine/Gl.hpp"
@@ -42,6 +44,10 @@
 #include "game/AutoPlayer.hpp"
 
 namespace {
+
+// As near to the process's start as the program can see (static objects are
+// made before main); the first frame's log line counts from here.
+const double gProgramStart = engine::SteadySeconds();
 
 volatile std::sig_atomic_t gStopSignal = 0;
 
@@ -200,6 +206,8 @@ class Session {
       engine::EngineOptions engineOptions;
       engineOptions.dataDir =
           options_.dataDir.empty() ? engine::EngineOptions::DefaultDataDir() : options_.dataDir;
+      engineOptions.cacheDir = engine::ContentCache::DefaultFolder();
+      engineOptions.bakeNavMeshOnLoad = true;
       engineOptions.seed = options_.seed;
       engineOptions.editor = options_.editor;
       engineOptions.mobile = options_.mobile;
@@ -244,7 +252,13 @@ class Session {
           drawOffscreen_ = offscreen_.Open(options_.width, options_.height);
       }
 
-      if (options_.autoplay) autoplayer_.emplace(*engine_);
+      if (options_.autoplay)
+        autoplayer_.emplace(*engine_, options_.explore ? game::AutoPlayer::Mode::Explore
+                                                       : game::AutoPlayer::Mode::AllKnowing);
+      engine_->quality().renderScaleOverride = options_.renderScale;
+      if (options_.renderScale && !options_.renderScale->automatic)
+        engine_->quality().sceneRenderScale = options_.renderScale->fixed;
+      runStart_ = engine::SteadySeconds();
       engine_->Boot(options_.scene);
       frameLimit_ = options_.frames;
       if (benchmark_ && (!frameLimit_ || *frameLimit_ > *options_.benchmarkFrames))
@@ -272,12 +286,27 @@ class Session {
       if (benchmark_) {
         if (window_ || drawOffscreen_) {
           frameTimes_.Report(options_, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+          const engine::RenderScaleChoice choice = engine_->quality().EffectiveRenderScale();
+          if (choice.automatic)
+            std::printf("Benchmark: render scale %.3f (auto, settled %.1f s into the run).\n",
+                        static_cast<double>(dynamicResolution_.scale()), scaleSettledAt_);
+          else
+            std::printf("Benchmark: render scale %.3f (fixed).\n", static_cast<double>(choice.fixed));
+          std::fflush(stdout);
         } else {
           std::printf("Benchmark: no frames were drawn (no window and no off-screen context).\n");
         }
       }
-      if (autoplayer_ && !autoplayer_->outcome())
-        std::printf("Autoplay: the match did not end (%s).\n", reason_.c_str());
+      if (autoplayer_ && !autoplayer_->outcome()) {
+        // The explorer tells how far it got: what it found, and what it never saw.
+        const auto progress = autoplayer_->progress();
+        std::string got;
+        if (progress && progress->explored) {
+          got = game::AutoPlayer::Describe(*progress);
+          got = " after" + got.substr(got.find(" in ") + 3);
+        }
+        std::printf("Autoplay: the match did not end (%s)%s.\n", reason_.c_str(), got.c_str());
+      }
       engine_->Shutdown();
       // The window and its context go before the engine they drew.
       backend_.reset();
@@ -323,11 +352,19 @@ class Session {
         engine::SaveScreenshot(options_.screenshot.string(), options_.width, options_.height);
     }
     backend_->EndFrame(*engine_);
+    // How long a player looks at an empty window (scripts/bench-startup reads it).
+    if (frames_ == 0 && window_) {
+      char line[96];
+      std::snprintf(line, sizeof line, "First frame shown %.1f ms after start.",
+                    (engine::SteadySeconds() - gProgramStart) * 1000.0);
+      engine::Log::Info(line);
+    }
     if (benchmark_ && (window_ || drawOffscreen_)) {
       glFinish();  // the frame counts once the renderer has finished it
       frameTimes_.Add(engine::SteadySeconds() - frameStart,
                       window_ ? window_->stats() : offscreen_.presenter->stats());
     }
+    UpdateRenderScale(engine::SteadySeconds() - frameStart);
     ++frames_;
     if (gStopSignal != 0) {
       reason_ = gStopSignal == SIGINT ? "interrupted" : "terminated";
@@ -338,6 +375,25 @@ class Session {
       return false;
     }
     return true;
+  }
+
+  // The scale the next frame's scene is drawn at. An automatic scale judges
+  // frames that do not wait for the display: under vsync every frame looks
+  // as long as the refresh interval, so the scale holds where it is until
+  // the frame's own cost can be measured.
+  void UpdateRenderScale(double frameSeconds) {
+    engine::QualityState& quality = engine_->quality();
+    const engine::RenderScaleChoice choice = quality.EffectiveRenderScale();
+    if (!choice.automatic) {
+      quality.sceneRenderScale = choice.fixed;
+      return;
+    }
+    if (benchmark_) {
+      const float before = dynamicResolution_.scale();
+      dynamicResolution_.AddFrame(frameSeconds);
+      if (dynamicResolution_.scale() != before) scaleSettledAt_ = engine::SteadySeconds() - runStart_;
+    }
+    quality.sceneRenderScale = dynamicResolution_.scale();
   }
 
   const app::ProgramOptions& options_;
@@ -353,6 +409,9 @@ class Session {
   std::optional<game::AutoPlayer> autoplayer_;
   std::size_t reported_ = 0;  // matches the built-in player finished and we printed
   FrameTimes frameTimes_;
+  engine::DynamicResolution dynamicResolution_;
+  double runStart_ = 0.0;
+  double scaleSettledAt_ = 0.0;  // seconds into the run of the last change of an automatic scale
   std::uint64_t frames_ = 0;
   std::optional<std::uint64_t> frameLimit_;
   std::string reason_ = "the frame limit was reached";

@@ -2,6 +2,8 @@
 // match with the stalker about and the built-in player playing.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "engine/AudioSource.hpp"
@@ -21,7 +23,8 @@ namespace {
 // An engine with the game's assets and the SDK started, as the program runs it.
 class GameSession {
  public:
-  GameSession() : engine_(Options()) {
+  // `cacheDir` empty: no content cache, everything is made afresh.
+  explicit GameSession(const std::filesystem::path& cacheDir = {}) : engine_(Options(cacheDir)) {
     quiet_ = engine::Log::Attach([](engine::LogLevel, std::string_view) {});
     engine_.application().systemLanguage = engine::SystemLanguage::English;
     zorva::Bootstrap::Initialize();
@@ -35,9 +38,10 @@ class GameSession {
   engine::Engine& engine() { return engine_; }
 
  private:
-  static engine::EngineOptions Options() {
+  static engine::EngineOptions Options(const std::filesystem::path& cacheDir) {
     engine::EngineOptions options;
     options.seed = 7;
+    options.cacheDir = cacheDir;
     return options;
   }
 
@@ -54,6 +58,26 @@ void BM_SceneLoadGame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SceneLoadGame)->Unit(benchmark::kMillisecond);
+
+// As a later start loads the level: the navigation mesh comes from the cache
+// the first load filled.
+void BM_SceneLoadGameCached(benchmark::State& state) {
+  char folder[] = "/tmp/vrakel-bench-cache-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return state.SkipWithError("no temporary folder");
+  {
+    GameSession session(folder);
+    session.engine().scenes().LoadSceneNow("Game");
+    session.engine().navMesh().EnsureBaked();
+    for (auto _ : state) {
+      session.engine().scenes().LoadSceneNow("Game");
+      session.engine().navMesh().EnsureBaked();
+      if (!session.engine().navMesh().lastBakeFromCache()) state.SkipWithError("the mesh was baked afresh");
+      benchmark::DoNotOptimize(session.engine().navMesh().polygonCount());
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SceneLoadGameCached)->Unit(benchmark::kMillisecond);
 
 void BM_GameFrame(benchmark::State& state) {
   GameSession session;

@@ -51,17 +51,25 @@ inline void WriteFile(const std::filesystem::path& file, std::string_view bytes)
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A fresh engine as the tests make it (fixed seed, store in memory only) with
-// the SDK started; the SDK shuts down before the engine does.
+// An engine as the tests make it (fixed seed, store in memory only) with the
+// SDK started; the SDK shuts down before the engine does.
 class Session {
  public:
-  explicit Session(bool startSdk = true) : engine_(Options()) {
-    engine_.application().systemLanguage = engine::SystemLanguage::English;
-    if (startSdk) zorva::Bootstrap::Initialize();
-  }
+  Session() : engine_(Options()) { Start(); }
   ~Session() { zorva::ZorvaSDK::Shutdown(); }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
+
+  // The process's one session, as new for every input: made on the first
+  // call, reset (the SDK ended, the engine reset, the SDK started again) on
+  // each later one. A new engine per input would cost almost all of the run.
+  static Session& Fresh() {
+    static Session session;
+    static bool used = false;
+    if (used) session.Reset();
+    used = true;
+    return session;
+  }
 
   engine::Engine& engine() { return engine_; }
   void Frames(int n) {
@@ -73,6 +81,15 @@ class Session {
     engine::EngineOptions options;
     options.seed = 1234;
     return options;
+  }
+  void Start() {
+    engine_.application().systemLanguage = engine::SystemLanguage::English;
+    zorva::Bootstrap::Initialize();
+  }
+  // The engine's reset runs its shutdown actions, the SDK's end among them.
+  void Reset() {
+    engine_.Reset();
+    Start();
   }
   engine::Engine engine_;
 };

@@ -20,7 +20,7 @@ constexpr int kMaxMessages = 64;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz_support::QuietLog();
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  fuzz_support::Session session;
+  fuzz_support::Session& session = fuzz_support::Session::Fresh();
   session.Frames(1);
   for (int count = 0; !input.empty() && count < kMaxMessages; ++count) {
     const std::size_t newline = input.find('\n');

@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz_support::QuietLog();
-  fuzz_support::Session session;
+  fuzz_support::Session& session = fuzz_support::Session::Fresh();
   try {
     session.engine().scenes().LoadSceneFromText("Fuzz",
                                                 std::string_view(reinterpret_cast<const char*>(data), size));

@@ -56,8 +56,11 @@ NEEDLES = [0.25, 0.38, 0.27]
 GROUND = [0.6, 0.6, 0.54]
 FENCE = [0.3, 0.26, 0.2]
 PAGE = [0.92, 0.9, 0.82]
-FIGURE = [0.03, 0.03, 0.03]
-FIGURE_HEAD = [0.035, 0.035, 0.04]
+# The stalker: a charcoal suit, dark but not black, so the beam finds its
+# outline; a pale blank face and pale hands that catch the light first.
+FIGURE = [0.07, 0.07, 0.08]
+FIGURE_HEAD = [0.66, 0.64, 0.61]
+FIGURE_HANDS = [0.6, 0.58, 0.55]
 
 
 def r3(v):
@@ -152,13 +155,33 @@ LANDMARKS = [
 CONCRETE_LANDMARKS = {"Rocks", "Tunnel", "WaterTanks"}
 
 # Batteries: (landmark part name, face, along) on a crate beside that face.
+# One at every landmark: a full charge lasts 100 s, and a match of ten
+# minutes in the dark needs most of them.
 BATTERIES = [
     ("HouseWalls", "west", 0.0),
     ("TunnelWallWest", "west", -4.0),
     ("TruckCab", "east", 0.0),
     ("ShedWalls", "south", 0.0),
     ("BusBody", "west", 0.0),
+    ("WaterTankA", "north", 0.0),
+    ("RockB", "east", 0.0),
+    ("PoliceCarBody", "east", 0.0),
 ]
+
+# Lamps: (landmark, part name, face, along, height) a small warm lamp on that
+# face, the face turned towards the middle of the forest. Each glows through
+# the fog from far off, so a player in the dark can make for the landmarks,
+# and lights the walls round it. The police car has its own lights.
+LAMPS = [
+    ("House", "HouseWalls", "south", 0.0, 3.0),
+    ("WaterTanks", "WaterTankA", "south", 0.0, 3.2),
+    ("Rocks", "RockB", "north", 0.0, 2.6),
+    ("Tunnel", "TunnelWallWest", "east", 0.0, 3.2),
+    ("Truck", "TruckCargo", "north", 0.0, 2.8),
+    ("Shed", "ShedWalls", "west", 0.0, 2.3),
+    ("Bus", "BusBody", "east", 0.0, 2.6),
+]
+LAMP_LIGHT = [1.0, 0.72, 0.42]
 
 NORMALS = {"north": (0.0, 1.0), "south": (0.0, -1.0), "east": (1.0, 0.0), "west": (-1.0, 0.0)}
 # Yaw that turns a page's -z face to look along the face's outward normal.
@@ -216,6 +239,20 @@ def police_lights():
             ]}
 
 
+def add_lamps(landmarks, parts_by_name):
+    """Hangs each lamp on its landmark, as one more child of it."""
+    by_name = {o["name"]: o for o in landmarks}
+    for landmark, part, face, along, height in LAMPS:
+        centre, size = parts_by_name[part]
+        x, z = face_point(centre, size, face, along, 0.15)
+        by_name[landmark]["children"].append(
+            {"name": "Lamp", "position": r3((x, height, z)),
+             "components": [{"type": "Light", "lightType": "Point", "color": LAMP_LIGHT, "intensity": 1.6,
+                             "range": 9.0},
+                            mesh("Sphere", (0.35, 0.35, 0.35), [1.0, 0.85, 0.6], emissive=True,
+                                 castShadows=False)]})
+
+
 def build_batteries(parts_by_name):
     objects, spots = [], []
     for k, (part, face, along) in enumerate(BATTERIES):
@@ -235,6 +272,91 @@ def build_batteries(parts_by_name):
 def near_box(x, z, box, margin):
     x0, z0, x1, z1 = box
     return x0 - margin <= x <= x1 + margin and z0 - margin <= z <= z1 + margin
+
+
+# How the trees look. Their places and sizes above decide where one can walk;
+# their looks come from a random source of their own (one per tree), so
+# changing a look never moves a tree. Most are spruces with layered crowns of
+# needles; some stand dead and bare with crooked branches; a few are pines
+# with pale bark and a small crown high up. Every trunk flares at its foot
+# into roots.
+PALE_BARK = [0.74, 0.71, 0.64]
+DEAD_BARK = [0.38, 0.35, 0.32]
+BRANCH = [0.3, 0.25, 0.2]
+NEEDLES_DARK = [0.2, 0.31, 0.23]
+
+
+def tree_looks(n, radius, height, crown_base, crown_width):
+    """The trunk's mesh and the drawn-only parts (crown, branches, roots) of tree n."""
+    rng = random.Random(SEED * 1000 + n)
+    kind = rng.random()
+    half = height / 2.0
+    parts = []
+
+    def part(name, shape, position, size, color, texture=None, rotation=None, shadows=True):
+        o = {"name": name, "position": r3(position)}
+        if rotation:
+            o["rotation"] = r3(rotation)
+        extra = {"texture": texture} if texture else {}
+        if not shadows:
+            extra["castShadows"] = False
+        o["components"] = [mesh(shape, size, color, **extra)]
+        parts.append(o)
+
+    bark = PALE_BARK if kind > 0.87 else DEAD_BARK if kind > 0.68 else BARK
+    trunk = [mesh("Cylinder", (radius * 2, height, radius * 2), bark, texture="bark")]
+    # The foot: a flare, and on one tree in five two roots running out into
+    # the ground.
+    part("Flare", "Cone", (0.0, 0.45 - half, 0.0), (radius * 3.4, 0.9, radius * 3.4), bark, "bark")
+    roots = 2 if rng.random() < 0.2 else 0
+    for k in range(roots):
+        yaw = k * 360.0 / roots + rng.uniform(-60.0, 60.0)
+        a = math.radians(yaw)
+        reach = radius + 0.45
+        # A root tapers away from the trunk: a cone lying along the ground.
+        part("Root", "Cone", (math.sin(a) * reach, 0.05 - half, math.cos(a) * reach),
+             (0.2, 1.1 + rng.random() * 0.5, 0.2), bark, "bark", rotation=(rng.uniform(80.0, 88.0), yaw, 0.0),
+             shadows=False)
+    if kind > 0.87:
+        # A pine: bare pale trunk, a small round crown at the top.
+        width = crown_width * 0.75
+        part("Crown", "Cone", (0.0, half - 1.6, 0.0), (width, 3.2, width), NEEDLES, "needles")
+        part("Crown", "Cone", (0.0, half - 0.2, 0.0), (width * 0.6, 2.4, width * 0.6), NEEDLES_DARK, "needles")
+    elif kind > 0.68:
+        # Dead: crooked branches reaching up and out, nothing on them.
+        for k in range(4 + int(rng.random() * 2)):
+            yaw = rng.uniform(0.0, 360.0)
+            y = crown_base + rng.random() * (height - crown_base - 1.0)
+            length = 1.2 + rng.random() * 1.6 * (1.0 - (y / height) * 0.6)
+            tilt = rng.uniform(35.0, 65.0)
+            a, t = math.radians(yaw), math.radians(tilt)
+            # A branch is a cylinder along its y axis, tilted `tilt` from upright.
+            cx = math.sin(a) * math.sin(t) * length / 2.0
+            cz = math.cos(a) * math.sin(t) * length / 2.0
+            cy = y - half + math.cos(t) * length / 2.0
+            part("Branch", "Cone", (cx, cy, cz), (0.12, length, 0.12), BRANCH, "bark", rotation=(tilt, yaw, 0.0))
+    else:
+        # A spruce: two or three layers of needles, each narrower than the one
+        # below and turned a little, now and then a dead branch under them.
+        layers = 2 if rng.random() < 0.6 else 3
+        span = height - crown_base + 1.0
+        for k in range(layers):
+            f = k / float(layers)
+            width = crown_width * (1.0 - 0.62 * f) * rng.uniform(0.9, 1.08)
+            tall = span / layers * 1.4
+            y = crown_base + span * f + tall / 2.0 - half
+            color = NEEDLES if k % 2 == 0 else NEEDLES_DARK
+            part("Crown", "Cone", (0.0, y, 0.0), (width, tall, width), color, "needles",
+                 rotation=(rng.uniform(-3.0, 3.0), rng.uniform(0.0, 360.0), rng.uniform(-3.0, 3.0)))
+        for k in range(int(rng.random() * 1.6)):
+            yaw = rng.uniform(0.0, 360.0)
+            y = 1.2 + rng.random() * (crown_base - 1.3)
+            length = 0.6 + rng.random() * 0.6
+            a, t = math.radians(yaw), math.radians(70.0)
+            part("Branch", "Cylinder", (math.sin(a) * math.sin(t) * length / 2.0, y - half + math.cos(t) * length / 2.0,
+                                        math.cos(a) * math.sin(t) * length / 2.0),
+                 (0.08, length, 0.08), BRANCH, "bark", rotation=(70.0, yaw, 0.0))
+    return trunk, parts
 
 
 def build_trees(footprints, keep_clear):
@@ -261,18 +383,60 @@ def build_trees(footprints, keep_clear):
         height = 8.0 + rng.random() * 4.0
         crown_base = 2.4 + rng.random() * 1.2
         crown_width = 3.2 + rng.random() * 1.8
-        crown_height = height - crown_base + 1.0
         placed.append((x, z))
         n = len(trees) + 1
         trees.append({"id": "tree%d" % n, "name": "Tree", "position": r3((x, height / 2.0, z)),
                       "components": [{"type": "CapsuleCollider", "radius": round(radius, 3), "height": round(height, 3),
-                                      "isStatic": True},
-                                     mesh("Cylinder", (radius * 2, height, radius * 2), BARK, texture="bark")],
-                      "children": [{"name": "Crown",
-                                    "position": r3((0.0, crown_base + crown_height / 2.0 - height / 2.0, 0.0)),
-                                    "components": [mesh("Cone", (crown_width, crown_height, crown_width), NEEDLES,
-                                                        texture="needles")]}]})
+                                      "isStatic": True}] + tree_looks(n, radius, height, crown_base, crown_width)[0],
+                      "children": tree_looks(n, radius, height, crown_base, crown_width)[1]})
     return trees
+
+
+# The forest floor between the trees: tufts of grass, ferns, fallen-leaf
+# litter, stones and stumps, drawn only (ankle-high at most, nothing to trip
+# on), from a random source of their own so they never move a tree.
+GRASS = [0.26, 0.34, 0.16]
+DRY_GRASS = [0.36, 0.33, 0.2]
+LITTER = [0.34, 0.24, 0.14]
+STONE = [0.42, 0.42, 0.43]
+FLOOR_DETAILS = 150
+
+
+def build_floor(footprints):
+    rng = random.Random(SEED + 7)
+    details = []
+    while len(details) < FLOOR_DETAILS:
+        x = (rng.random() * 2.0 - 1.0) * TREE_AREA
+        z = (rng.random() * 2.0 - 1.0) * TREE_AREA
+        if any(near_box(x, z, box, 1.0) for box in footprints):
+            continue
+        kind = rng.random()
+        yaw = rng.uniform(0.0, 360.0)
+        if kind < 0.45:
+            # A tuft: a thin fan of blades.
+            color = GRASS if rng.random() < 0.6 else DRY_GRASS
+            tall = rng.uniform(0.25, 0.5)
+            details.append({"name": "Grass", "position": r3((x, tall / 2.0 - 0.02, z)),
+                            "rotation": r3((rng.uniform(-8.0, 8.0), yaw, 0.0)),
+                            "components": [mesh("Cone", (0.2, tall, 0.025), color, castShadows=False)]})
+        elif kind < 0.7:
+            # Leaf litter: a low flattened mound.
+            w = rng.uniform(0.6, 1.4)
+            details.append({"name": "Litter", "position": r3((x, 0.0, z)), "rotation": r3((0.0, yaw, 0.0)),
+                            "components": [mesh("Cone", (w, 0.08, w * rng.uniform(0.6, 1.0)), LITTER,
+                                                castShadows=False, texture="ground")]})
+        elif kind < 0.88:
+            w = rng.uniform(0.25, 0.6)
+            # Angular, half sunk and tipped.
+            details.append({"name": "Stone", "position": r3((x, 0.03, z)),
+                            "rotation": r3((rng.uniform(-20.0, 20.0), yaw, rng.uniform(-20.0, 20.0))),
+                            "components": [mesh("Box", (w, w * 0.45, w * 0.8), STONE, texture="concrete")]})
+        else:
+            r = rng.uniform(0.22, 0.35)
+            tall = rng.uniform(0.25, 0.45)
+            details.append({"name": "Stump", "position": r3((x, tall / 2.0, z)),
+                            "components": [mesh("Cylinder", (r * 2, tall, r * 2), BARK, texture="bark")]})
+    return details
 
 
 def build_ground_and_fence():
@@ -328,11 +492,13 @@ def figure_limbs(cast_shadows):
         return o
 
     return [
-        part("Shoulders", "Capsule", (0.0, 0.68, 0.0), (0.13, 0.52, 0.13), rotation=(0.0, 0.0, 90.0)),
+        part("Shoulders", "Capsule", (0.0, 0.68, 0.0), (0.13, 0.56, 0.13), rotation=(0.0, 0.0, 90.0)),
         part("Neck", "Cylinder", (0.0, 0.8, 0.0), (0.07, 0.2, 0.07)),
         part("Head", "Capsule", (0.0, 1.0, 0.0), (0.2, 0.28, 0.2), FIGURE_HEAD),
-        part("LeftArm", "Capsule", (-0.25, 0.06, 0.0), (0.075, 1.3, 0.075), rotation=(0.0, 0.0, -4.0)),
-        part("RightArm", "Capsule", (0.25, 0.06, 0.0), (0.075, 1.3, 0.075), rotation=(0.0, 0.0, 4.0)),
+        part("LeftArm", "Capsule", (-0.27, 0.06, 0.0), (0.075, 1.3, 0.075), rotation=(0.0, 0.0, -4.0)),
+        part("RightArm", "Capsule", (0.27, 0.06, 0.0), (0.075, 1.3, 0.075), rotation=(0.0, 0.0, 4.0)),
+        part("LeftHand", "Capsule", (-0.32, -0.66, 0.0), (0.07, 0.2, 0.05), FIGURE_HANDS),
+        part("RightHand", "Capsule", (0.32, -0.66, 0.0), (0.07, 0.2, 0.05), FIGURE_HANDS),
         part("LeftLeg", "Capsule", (-0.08, -0.68, 0.0), (0.1, 1.05, 0.1)),
         part("RightLeg", "Capsule", (0.08, -0.68, 0.0), (0.1, 1.05, 0.1)),
     ]
@@ -340,21 +506,28 @@ def figure_limbs(cast_shadows):
 
 def build_player():
     camera_children = [
-        {"id": "flashlight", "name": "Flashlight", "position": [0.25, -0.2, 0.2],
+        # Held at the eye and aimed where the player looks, a hand's width off
+        # its centre so trunks still throw a sliver of shadow.
+        {"id": "flashlight", "name": "Flashlight", "position": [0.06, -0.05, 0.0],
          "components": [{"type": "Light", "lightType": "Spot", "color": [1.0, 0.95, 0.85], "intensity": 2.5,
-                         "range": 28.0, "spotAngle": 50.0}]},
+                         "range": 45.0, "spotAngle": 50.0}]},
         {"id": "flashClick", "name": "FlashlightClick",
          "components": [{"type": "AudioSource", "clip": "click", "volume": 0.8, "spatial": False}]},
         {"id": "zoomAudio", "name": "ZoomSound",
          "components": [{"type": "AudioSource", "clip": "zoom", "volume": 0.4, "spatial": False}]},
-        # Shown by LoseGame at the end of a match: the figure right in the face.
-        # It lunges into the view when it shows, from 2.4 m to 0.9 m.
-        {"id": "caught", "name": "CaughtFigure", "active": False, "position": [0.0, -0.4, 2.4],
+        # Shown by LoseGame at the end of a match: the figure right in the face,
+        # its blank face at eye level filling the middle third of the view, lit
+        # from below the eye even when the flashlight is off. It lunges into the
+        # view when it shows, from 2.25 m to 0.75 m.
+        {"id": "caught", "name": "CaughtFigure", "active": False, "position": [0.0, -1.0, 2.25],
          "components": [mesh("Capsule", FIGURE_BODY, FIGURE, castShadows=False),
                         {"type": "AudioSource", "clip": "sting", "playOnAwake": True, "spatial": False},
                         {"type": "Animator", "clips": [{"name": "Lunge", "tracks": [
                             {"kind": "Move", "from": [0.0, 0.0, 0.0], "to": [0.0, 0.0, -1.5], "duration": 0.25}]}]}],
-         "children": figure_limbs(cast_shadows=False)},
+         "children": figure_limbs(cast_shadows=False) + [
+             {"name": "CaughtLight", "position": [0.0, 0.6, -0.7],
+              "components": [{"type": "Light", "lightType": "Point", "color": [0.75, 0.8, 1.0],
+                              "intensity": 0.6, "range": 3.0}]}]},
     ]
     camera = {"id": "camera", "name": "PlayerCamera", "tag": "MainCamera", "position": [0.0, 0.7, 0.0],
               "components": [
@@ -406,13 +579,21 @@ def build_stalker():
 # player's stare from farther (ray). (chase, teleport, ray) per milestone; the
 # figure starts with its component's own 30, 50 and 10, and every step
 # tightens. Play-tested with scripts/autoplay-report over seeds 1 to 40: the
-# built-in player wins 38 of 40 (median win 159 s); a gentler start (chase 35,
-# teleport 55) let it win all 40.
+# all-knowing built-in player wins all 40 (median 132 s).
+#
+# The chase distance C tightens only a little: each time the player gets
+# farther than C from the figure, it re-appears at a random place within C
+# and lands inside the 5 m that catch with a chance of about (5 / C)^2, a
+# catch no one sees coming, and a player who has to search for the pages
+# walks off that far often. With scripts/autoplay-report --explore (the
+# player who knows only what it sees) over seeds 1 to 40, these steps win 33
+# of 40, the median match 501 s; steps of 28, 25, 22 and 20 won 22 of 40
+# (and 38 of 40 for the all-knowing player).
 MILESTONES = [
-    ("OnCollect1Page", 28.0, 46.0, 12.0),
-    ("OnCollect3Pages", 25.0, 42.0, 14.0),
-    ("OnCollect5Pages", 22.0, 38.0, 16.0),
-    ("OnCollect7Pages", 20.0, 32.0, 18.0),
+    ("OnCollect1Page", 29.0, 46.0, 12.0),
+    ("OnCollect3Pages", 28.0, 42.0, 14.0),
+    ("OnCollect5Pages", 27.0, 38.0, 16.0),
+    ("OnCollect7Pages", 26.0, 32.0, 18.0),
 ]
 # After the last page the ending plays in 5 s; the stalker backs off so it does
 # not re-appear on the player meanwhile.
@@ -498,10 +679,15 @@ def build_hud():
                       {"name": "TakeOut", "parameter": "Take", "value": False, "tracks": [
                           {"kind": "Fade", "to": 0.0, "duration": 0.8},
                           {"kind": "Hide", "at": 0.8}]}]}]),
-        ui("pressE", "PressE", widget("Text", centre, (0.5, 0.0), (0, 90), (600, 50), text="Press E",
-                                      fontSize=32, color=[0.85, 0.85, 0.85, 1.0]), active=False),
-        ui("pageName", "ItemName", widget("Text", centre, (0.5, 0.0), (0, 40), (900, 50), text="",
-                                          fontSize=36), active=False),
+        # The looked-at item's phrase low on the screen like a subtitle, the
+        # hint under it, clear of the item itself: both on dark backings so
+        # they read over the pale paper of a page held up close.
+        ui("pressE", "PressE", widget("Text", centre, (0.5, 0.0), (0, 392), (220, 54), text="Press E",
+                                      fontSize=32, color=[0.92, 0.92, 0.92, 1.0],
+                                      backgroundColor=[0.0, 0.0, 0.0, 0.72]), active=False),
+        ui("pageName", "ItemName", widget("Text", centre, (0.5, 0.0), (0, 300), (1240, 76), text="",
+                                          fontSize=38, color=[1.0, 0.97, 0.9, 1.0],
+                                          backgroundColor=[0.02, 0.02, 0.03, 0.82]), active=False),
         # The charge bar: its fill is an image, which FlashLightSystems colours by charge.
         ui("energyBar", "EnergyBar", widget("Slider", (0.0, 0.0), (0.0, 0.0), (40, 48), (300, 24),
                                             minValue=0.0, maxValue=100.0, value=100.0, interactable=False,
@@ -530,7 +716,8 @@ def build_hud():
         ui("sensitivityLabel", "SensitivityLabel", widget("Text", centre, centre, (0, 240), (600, 50),
                                                           text="Look sensitivity", fontSize=30)),
         ui("sensitivitySlider", "SensitivitySlider", widget("Slider", centre, centre, (0, 300), (600, 36),
-                                                            minValue=0.5, maxValue=10.0, value=2.0)),
+                                                            minValue=0.5, maxValue=10.0, value=2.0,
+                                                            valueDecimals=1)),
     ])
     # LoseGame shows the lose panel 2 s after the catch: it fades in while its
     # title settles from a larger size.
@@ -626,6 +813,7 @@ def build_logic(spawn_ids):
 
 def build_scene():
     landmarks, spawn_points, footprints, parts_by_name = build_landmarks()
+    add_lamps(landmarks, parts_by_name)
     batteries, battery_spots = build_batteries(parts_by_name)
     keep_clear = [(p["position"][0], p["position"][2]) for p in spawn_points] + battery_spots
     keep_clear.append((STALKER_START[0], STALKER_START[2]))
@@ -642,6 +830,7 @@ def build_scene():
     objects.append(build_tension())
     objects += build_hud()
     objects.append({"id": "forest", "name": "Forest", "children": trees})
+    objects.append({"id": "forestFloor", "name": "ForestFloor", "children": build_floor(footprints)})
     return {"objects": objects, "templates": page_templates()}
 
 

@@ -11,6 +11,8 @@
 // derived from T; a file that is not valid JSON, names an unknown class or
 // field, or holds a value of the wrong type throws LoadError naming the file
 // and the field. Loaded assets are cached: the same path gives the same object.
+// Each file and folder listing is read once for the store's life (the game's
+// resource folders do not change while it runs); AddRoot lists folders again.
 #pragma once
 
 #include <filesystem>
@@ -60,6 +62,12 @@ class AssetStore {
     return out;
   }
 
+  // Forgets every asset made, so that loads make new objects (an asset may
+  // hold state once in use, as the SDK's pause template does); what was read
+  // from the files is kept, and so are assets of read-only classes
+  // (TypeBuilder::ReadOnly), which nothing can have changed.
+  void Reset();
+
   // Builds an asset of a registered type from JSON; `source` names it in errors.
   std::shared_ptr<Asset> Build(const TypeInfo& type, const nlohmann::json& value, const std::string& source);
 
@@ -69,9 +77,15 @@ class AssetStore {
   std::shared_ptr<Asset> BuildFields(const TypeInfo& type, const nlohmann::json& value,
                                      const std::string& source);
   std::shared_ptr<Asset> LoadFile(const std::filesystem::path& file, const std::string& path);
+  // The parsed file, read on first use; throws LoadError.
+  const nlohmann::json& Document(const std::filesystem::path& file, const std::string& source);
+  std::map<std::string, std::filesystem::path> List(std::string_view folder) const;
   std::vector<std::filesystem::path> roots_;
   std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;
   std::vector<std::string> loading_;
+  std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> documents_;
+  std::map<std::string, std::map<std::string, std::filesystem::path>, std::less<>> listings_;
+  std::map<std::string, std::filesystem::path, std::less<>> files_;  // resource path: the file found
 };
 
 // The current engine's assets, for game and SDK code.

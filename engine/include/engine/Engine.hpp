@@ -32,6 +32,7 @@
 #include "engine/Assets.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Clock.hpp"
+#include "engine/ContentCache.hpp"
 #include "engine/Gui.hpp"
 #include "engine/Input.hpp"
 #include "engine/KeyValueStore.hpp"
@@ -53,6 +54,8 @@ struct EngineOptions {
   std::filesystem::path assetsDir = DefaultAssetsDir();
   // Where the key-value store keeps prefs.json; empty keeps it in memory only.
   std::filesystem::path dataDir;
+  // Where made content is kept between runs (ContentCache); empty keeps none.
+  std::filesystem::path cacheDir;
   // Seed of the random source; none seeds from the clock.
   std::optional<std::uint64_t> seed;
   bool editor = false;
@@ -61,6 +64,9 @@ struct EngineOptions {
   int screenWidth = 1280;
   int screenHeight = 720;
   int guiPassesPerFrame = 1;
+  // Bake a loaded scene's navigation mesh at once on a worker thread, rather
+  // than at its first query (the program does; tests keep to the query).
+  bool bakeNavMeshOnLoad = false;
 
   // game/assets of the source tree, or VRAKEL_ASSETS if that is set.
   static std::filesystem::path DefaultAssetsDir();
@@ -89,6 +95,7 @@ class Engine {
   AssetStore& assets() { return assets_; }
   Scenes& scenes() { return *scenes_; }
   KeyValueStore& store() { return store_; }
+  ContentCache& cache() { return cache_; }
   Localization& localization() { return localization_; }
   AudioListenerState& audio() { return audio_; }
   GuiState& gui() { return gui_; }
@@ -120,6 +127,14 @@ class Engine {
   // Runs the shutdown actions, saves the store and destroys every object
   // (OnDestroy runs).
   void Shutdown();
+  // Shuts down, then starts over as a new engine with the same options would:
+  // no objects, scene, routines or shutdown actions; clock, time scale,
+  // input, random seed, application state, store (read again from the data
+  // folder, or empty), localization, listener, GUI, quality and the stand-in
+  // ad plugin all new. Kept: the physics world's memory pools and what the
+  // asset store read from its files. For runs of many short sessions in one
+  // process (fuzzing), where a new engine each time costs most of the run.
+  void Reset();
 
  private:
   EngineOptions options_;
@@ -129,6 +144,7 @@ class Engine {
   ApplicationState application_;
   AssetStore assets_;
   KeyValueStore store_;
+  ContentCache cache_;
   Localization localization_;
   AudioListenerState audio_;
   GuiState gui_;
@@ -143,6 +159,9 @@ class Engine {
   std::unique_ptr<Scenes> scenes_;
   Engine* previous_ = nullptr;
   bool shutDown_ = false;
+
+  // What the constructor and Reset set up after the members are new.
+  void Start();
 };
 
 }  // namespace engine

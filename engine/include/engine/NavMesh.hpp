@@ -10,6 +10,11 @@
 // disabled ones and triggers are left out; switching one on or off later
 // takes an explicit Bake().
 //
+// With a ContentCache the packed mesh is kept between runs, keyed by the
+// geometry it was baked from and the settings: a scene baked once loads its
+// mesh from the cache on later starts, and any change to its static
+// colliders or to the settings bakes anew.
+//
 // One tile covers the whole scene: enough for a forest of 150 x 150 m at the
 // default cell size. Not here: off-mesh links, area costs, obstacles carved
 // at run time.
@@ -24,7 +29,12 @@
 
 namespace engine {
 
+class ContentCache;
 class PhysicsWorld;
+struct BakeResult;
+namespace navigation {
+struct TriangleSoup;
+}
 
 struct NavMeshSettings {
   float cellSize = 0.4f;    // horizontal voxel size, m
@@ -37,7 +47,8 @@ struct NavMeshSettings {
 
 class NavMeshWorld {
  public:
-  explicit NavMeshWorld(PhysicsWorld& physics);
+  // `cache` may be null (bake every time); it must outlive this world.
+  explicit NavMeshWorld(PhysicsWorld& physics, ContentCache* cache = nullptr);
   ~NavMeshWorld();
   NavMeshWorld(const NavMeshWorld&) = delete;
   NavMeshWorld& operator=(const NavMeshWorld&) = delete;
@@ -47,8 +58,15 @@ class NavMeshWorld {
   // Bakes now from the static colliders. Returns false (and logs a warning)
   // when there is nothing walkable; queries then find nothing.
   bool Bake();
-  // Bakes when the static colliders changed since the last bake.
+  // Bakes when the static colliders changed since the last bake, or takes
+  // the mesh a background bake of the same colliders made (waiting for it).
   void EnsureBaked();
+  // Starts baking the static colliders as they are on a worker thread, when
+  // they changed since the last bake: a level's mesh is made while the
+  // loading screen shows and play begins, instead of at the first query.
+  // Its result is taken by the next query if the colliders are still the
+  // same, and dropped otherwise.
+  void BakeInBackground();
   bool baked() const;
 
   // The point of the mesh nearest to `point` within `maxDistance` (a sphere).
@@ -63,13 +81,21 @@ class NavMeshWorld {
   int polygonCount() const;
   // Wall-clock milliseconds the last bake took.
   double lastBakeMilliseconds() const { return lastBakeMs_; }
+  // Whether the last bake took its mesh from the cache.
+  bool lastBakeFromCache() const { return lastFromCache_; }
 
  private:
+  navigation::TriangleSoup GatherSoup();
+  bool BakeNow(bool useCache);
+  bool Finish(BakeResult&& result, std::uint64_t version);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   PhysicsWorld& physics_;
+  ContentCache* cache_;
   std::optional<std::uint64_t> bakedVersion_;
   double lastBakeMs_ = 0.0;
+  bool lastFromCache_ = false;
 };
 
 // The current engine's navigation mesh, for game code.

@@ -16,6 +16,8 @@
 
 #include "engine/Math.hpp"
 
+class btDefaultCollisionConfiguration;
+
 namespace engine {
 
 class Collider;
@@ -43,6 +45,10 @@ class PhysicsWorld {
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // Forgets every collider and count, as a new world. Bullet's memory pools
+  // (the costly part of a new world, megabytes zeroed) are kept.
+  void Reset();
 
   // Called by colliders on creation and destruction.
   void Add(Collider& collider);
@@ -75,6 +81,7 @@ class PhysicsWorld {
 
  private:
   struct Impl;
+  std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<Impl> impl_;
   std::uint64_t staticVersion_ = 0;
   std::uint64_t updateCount_ = 0;

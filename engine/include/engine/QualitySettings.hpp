@@ -1,16 +1,55 @@
-// QualitySettings: the current engine's render quality. Shadows are all or none.
+// QualitySettings: the current engine's render quality. Shadows are all or
+// none; the 3-D scene is drawn at a scale of the window, fixed or chosen
+// frame by frame to hold the frame rate (DynamicResolution).
 #pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace engine {
 
+// How the scene's render scale is chosen: by the frame time, or fixed.
+struct RenderScaleChoice {
+  static constexpr float kMin = 0.5f;
+  static constexpr float kMax = 1.0f;
+
+  bool automatic = true;
+  float fixed = 1.0f;  // kMin to kMax, when not automatic
+
+  static RenderScaleChoice Auto() { return {}; }
+  static RenderScaleChoice Fixed(float scale) { return {false, scale}; }
+  // "auto", or a scale from 0.5 to 1 ("0.75"); none for anything else.
+  static std::optional<RenderScaleChoice> Parse(std::string_view text);
+  // The text Parse reads back: "auto" or the scale ("0.75").
+  std::string ToText() const;
+  bool operator==(const RenderScaleChoice&) const = default;
+};
+
 struct QualityState {
   bool shadows = true;
+  // The player's choice of render scale, and one given for this run only
+  // (the command line), which wins while it is set.
+  RenderScaleChoice renderScale;
+  std::optional<RenderScaleChoice> renderScaleOverride;
+  // The scale to draw the 3-D scene at this frame, 0.5 to 1 of the window in
+  // each direction: the one value the renderer reads. The interface is always
+  // drawn at full resolution.
+  float sceneRenderScale = 1.0f;
+
+  RenderScaleChoice EffectiveRenderScale() const { return renderScaleOverride.value_or(renderScale); }
 };
 
 struct QualitySettings {
   // Whether lights cast shadows; on in a new engine.
   static bool shadows();
   static void SetShadows(bool on);
+  // The player's render scale choice (Auto in a new engine); what the frames
+  // use unless the command line overrides it.
+  static RenderScaleChoice renderScale();
+  static void SetRenderScale(RenderScaleChoice choice);
+  // The scale the scene is drawn at this frame.
+  static float sceneRenderScale();
 };
 
 }  // namespace engine

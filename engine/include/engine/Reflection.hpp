@@ -104,6 +104,8 @@ struct TypeInfo {
   // The object viewed as this type, for fields and methods; null if it is not one.
   std::function<void*(Component&)> fromComponent;
   std::function<void*(Asset&)> fromAsset;
+  // Assets: see TypeBuilder::ReadOnly.
+  bool readOnly = false;
 
   // Own fields first, then the base's.
   const FieldInfo* FindField(std::string_view name) const;
@@ -205,7 +207,7 @@ template <>
 struct FieldCodec<std::string> {
   static void Read(const nlohmann::json& j, std::string& out, LoadContext&) {
     if (!j.is_string()) throw FieldError("expected a text, got " + DescribeJson(j));
-    out = j.get<std::string>();
+    out = j.get_ref<const std::string&>();
   }
 };
 
@@ -336,6 +338,14 @@ class TypeBuilder {
         {std::move(name), &info_, KindOf<Arg>(), [method](void* self, const MethodArg& arg) {
            (static_cast<T*>(self)->*method)(std::get<Arg>(arg));
          }});
+    return *this;
+  }
+
+  // Assets only: the class is plain data that nothing changes once loaded,
+  // with no caches and no other assets in its fields, so an asset store keeps
+  // its loaded assets across a reset instead of building them again.
+  TypeBuilder& ReadOnly() {
+    info_.readOnly = true;
     return *this;
   }
 

@@ -188,6 +188,9 @@ class Text : public Widget {
   float fontSize = 36.0f;  // reference pixels
   Color color{1, 1, 1, 1};
   TextAnchor alignment = TextAnchor::MiddleCenter;
+  // Drawn over the text's whole rectangle behind it, so the text reads over
+  // any picture; an alpha of 0 (the default) draws none.
+  Color backgroundColor{0, 0, 0, 0};
 
   void Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const override;
 };
@@ -200,7 +203,12 @@ class Button : public Widget {
   Color color{1, 1, 1, 1};
   Color disabledColor{0.5f, 0.5f, 0.5f, 1};
   Color textColor{0, 0, 0, 1};
-  SceneEvent onClick;  // data calls, then its C++ listeners (onClick.AddListener)
+  std::shared_ptr<Texture> texture;  // optional: a picture filling the button, tinted by its colour
+  SceneEvent onClick;                // data calls, then its C++ listeners (onClick.AddListener)
+  // Under a visible pointer the button lights up by this much (towards
+  // white), and while pressed it darkens by it, so the player sees what a
+  // click will do and that it was taken.
+  float highlight = 0.18f;
 
   // Runs onClick, then the listeners added to the button.
   void Click();
@@ -209,12 +217,16 @@ class Button : public Widget {
   // Unregisters a listener of AddListener; an unknown id is ignored.
   void RemoveListener(ListenerId id) { listeners_.Remove(id); }
   void Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const override;
+  void PointerDown(const Rect& rect, const Vector2& point) override;
   void PointerUp(const Rect& rect, const Vector2& point, bool inside) override;
   bool MatchesScriptClick(std::string_view text) const override;
   void ScriptClick() override { Click(); }
+  // Whether a press went down on this button and is not released yet.
+  bool pressed() const { return pressed_; }
 
  private:
   ListenerList<> listeners_;
+  bool pressed_ = false;
 };
 
 // An on/off switch; a click flips it.
@@ -251,6 +263,11 @@ class Slider : public Widget {
   Color color{0.3f, 0.3f, 0.3f, 1};
   Color fillColor{1, 1, 1, 1};
   Image* fillImage = nullptr;  // draws the filled part instead of fillColor
+  // Digits after the point of the value written right of the bar; below 0
+  // (the default) the value is not written.
+  int valueDecimals = -1;
+  float valueFontSize = 32.0f;  // reference pixels
+  Color valueColor{0.9f, 0.9f, 0.9f, 1};
 
   // Clamps `v` into range; listeners hear the result when it differs from the
   // current value.

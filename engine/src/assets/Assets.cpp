@@ -52,15 +52,42 @@ bool IsSafeResourcePath(std::string_view path) {
 
 AssetStore& AssetStore::Current() { return Engine::Get().assets(); }
 
-void AssetStore::AddRoot(std::filesystem::path root) { roots_.push_back(std::move(root)); }
+void AssetStore::AddRoot(std::filesystem::path root) {
+  roots_.push_back(std::move(root));
+  // A folder may now hold more, and a path may be found in a new root first.
+  listings_.clear();
+  files_.clear();
+}
+
+void AssetStore::Reset() {
+  std::erase_if(cache_, [](const auto& entry) {
+    const TypeInfo* type = TypeRegistry::Instance().Find(std::type_index(typeid(*entry.second)));
+    return type == nullptr || !type->readOnly;
+  });
+  loading_.clear();
+}
+
+const json& AssetStore::Document(const std::filesystem::path& file, const std::string& source) {
+  const std::string key = file.string();
+  if (auto it = documents_.find(key); it != documents_.end()) return *it->second;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw LoadError(source + ": the asset file cannot be read.");
+  std::stringstream text;
+  text << in.rdbuf();
+  auto doc = std::make_shared<const json>(ParseJsonText(text.str(), source));
+  return *documents_.emplace(key, std::move(doc)).first->second;
+}
 
 std::shared_ptr<Asset> AssetStore::LoadAny(std::string_view path) {
   if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+  if (auto it = files_.find(path); it != files_.end()) return LoadFile(it->second, it->first);
   if (!IsSafeResourcePath(path)) return nullptr;  // never leave the resource folders
   for (const auto& root : roots_) {
-    const auto file = root / (std::string(path) + ".json");
+    auto file = root / (std::string(path) + ".json");
     std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) return LoadFile(file, std::string(path));
+    if (!std::filesystem::is_regular_file(file, ec)) continue;
+    const auto& [name, found] = *files_.emplace(std::string(path), std::move(file)).first;
+    return LoadFile(found, name);
   }
   return nullptr;
 }
@@ -70,11 +97,7 @@ std::shared_ptr<Asset> AssetStore::LoadFile(const std::filesystem::path& file, c
   const std::string source = file.string();
   if (std::find(loading_.begin(), loading_.end(), path) != loading_.end())
     throw LoadError(source + ": the asset refers to itself through \"" + path + "\".");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(source + ": the asset file cannot be read.");
-  std::stringstream text;
-  text << in.rdbuf();
-  const json doc = ParseJsonText(text.str(), source);
+  const json& doc = Document(file, source);
   if (!doc.is_object() || !doc.contains("class") || !doc["class"].is_string())
     throw LoadError(source + ": an asset is an object whose \"class\" names its type.");
   const std::string className = doc["class"].get<std::string>();
@@ -129,9 +152,17 @@ std::shared_ptr<Asset> AssetStore::BuildFields(const TypeInfo& type, const json&
 }
 
 std::vector<std::shared_ptr<Asset>> AssetStore::LoadAllAny(std::string_view folder) {
+  if (!folder.empty() && !IsSafeResourcePath(folder)) return {};
+  auto listed = listings_.find(folder);
+  if (listed == listings_.end()) listed = listings_.emplace(std::string(folder), List(folder)).first;
+  std::vector<std::shared_ptr<Asset>> out;
+  for (const auto& [path, file] : listed->second) out.push_back(LoadFile(file, path));
+  return out;
+}
+
+std::map<std::string, std::filesystem::path> AssetStore::List(std::string_view folder) const {
   // Paths below the folder, the first root holding each one winning.
   std::map<std::string, std::filesystem::path> files;
-  if (!folder.empty() && !IsSafeResourcePath(folder)) return {};
   for (const auto& root : roots_) {
     const auto dir = folder.empty() ? root : root / std::string(folder);
     std::error_code ec;
@@ -139,13 +170,13 @@ std::vector<std::shared_ptr<Asset>> AssetStore::LoadAllAny(std::string_view fold
     for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
       if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-      auto relative = std::filesystem::relative(it->path(), root).replace_extension().generic_string();
+      // The walk's paths start with `root` as written: a lexical cut gives the
+      // resource path without resolving every folder on the way (realpath).
+      auto relative = it->path().lexically_relative(root).replace_extension().generic_string();
       files.emplace(std::move(relative), it->path());
     }
   }
-  std::vector<std::shared_ptr<Asset>> out;
-  for (const auto& [path, file] : files) out.push_back(LoadFile(file, path));
-  return out;
+  return files;
 }
 
 }  // namespace engine

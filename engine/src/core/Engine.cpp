@@ -37,13 +37,18 @@ std::filesystem::path EngineOptions::DefaultDataDir() {
 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
-      store_(options_.dataDir.empty() ? KeyValueStore() : KeyValueStore(options_.dataDir / "prefs.json")) {
+      store_(options_.dataDir.empty() ? KeyValueStore() : KeyValueStore(options_.dataDir / "prefs.json")),
+      cache_(options_.cacheDir) {
   previous_ = current;
   current = this;
 
   assets_.AddRoot(options_.assetsDir / "Resources");
   physics_ = std::make_unique<PhysicsWorld>();
-  navMesh_ = std::make_unique<NavMeshWorld>(*physics_);
+  Start();
+}
+
+void Engine::Start() {
+  navMesh_ = std::make_unique<NavMeshWorld>(*physics_, &cache_);
   scheduler_ = std::make_unique<Scheduler>(clock_);
   world_ = std::make_unique<World>(*scheduler_);
   scenes_ = std::make_unique<Scenes>(*world_, assets_, options_.assetsDir / "scenes");
@@ -87,6 +92,7 @@ void Engine::Boot(const std::string& scene) {
   if (std::filesystem::is_regular_file(phrases, ec)) localization_.Load(phrases);
   StartupHooks::RunAll();
   scenes_->LoadSceneNow(scene);
+  if (options_.bakeNavMeshOnLoad) navMesh_->BakeInBackground();
 }
 
 void Engine::Frame(double unscaledDelta) {
@@ -103,7 +109,9 @@ void Engine::Frame(double unscaledDelta) {
   }
   adMediation_->FrameStep();
   world_->EndFrame();
+  const bool loading = scenes_->loadPending();
   scenes_->ProcessPending();
+  if (loading && options_.bakeNavMeshOnLoad) navMesh_->BakeInBackground();
   // A scripted click is meant for a button of this frame; kept, it would
   // press some later button by surprise.
   for (const std::string& text : input_.pendingGuiClicks())
@@ -128,6 +136,30 @@ void Engine::SetPaused(bool paused) {
   application_.paused = paused;
   world_->PausePass(paused);
   if (paused) store_.Save();
+}
+
+void Engine::Reset() {
+  Shutdown();
+  // Objects go before the subsystems they use.
+  scenes_.reset();
+  world_.reset();
+  scheduler_.reset();
+  navMesh_.reset();
+  physics_->Reset();
+  clock_ = Clock();
+  input_ = InputState();
+  random_ = RandomSource();
+  application_ = ApplicationState();
+  assets_.Reset();
+  store_ = options_.dataDir.empty() ? KeyValueStore() : KeyValueStore(options_.dataDir / "prefs.json");
+  localization_ = Localization();
+  audio_ = AudioListenerState();
+  gui_ = GuiState();
+  quality_ = QualityState();
+  adMediation_ = std::make_shared<StandInAdMediation>();
+  shutdownActions_.clear();
+  shutDown_ = false;
+  Start();
 }
 
 void Engine::OnShutdown(std::function<void()> action) { shutdownActions_.push_back(std::move(action)); }

@@ -9,9 +9,15 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <future>
+#include <span>
 #include <string>
+#include <system_error>
 
 #include "engine/Collider.hpp"
+#include "engine/ContentCache.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/NavMesh.hpp"
@@ -24,6 +30,9 @@ namespace {
 constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxQueryNodes = 4096;
+// Part of every cached mesh's key: raise it whenever the bake below changes
+// what it makes from the same geometry and settings.
+constexpr int kBakeVersion = 1;
 
 template <class T, void (*Free)(T*)>
 struct Freer {
@@ -55,14 +64,30 @@ Vector3 OntoGround(PhysicsWorld& physics, const Vector3& p, float cellHeight) {
 
 }  // namespace
 
+// What a bake made: Detour's packed mesh (made or taken from the cache), or
+// why there is none. Made on any thread; opened on the engine's.
+struct BakeResult {
+  bool ok = false;
+  bool fromCache = false;
+  std::string why;
+  std::vector<std::uint8_t> packed;
+  int polygons = 0;
+  double milliseconds = 0.0;
+};
+
 struct NavMeshWorld::Impl {
   DetourMesh mesh;
   DetourQuery query;
   dtQueryFilter filter;
   int polygons = 0;
+  // A bake on a worker thread, of the static colliders at pendingVersion.
+  std::future<BakeResult> pending;
+  std::uint64_t pendingVersion = 0;
 
-  // Builds the Detour mesh from a triangle soup; false with `why` on failure.
-  bool Build(const navigation::TriangleSoup& soup, const NavMeshSettings& s, std::string& why);
+  // Takes a mesh packed by an earlier Build; false (and no mesh) when Detour
+  // refuses it.
+  bool Adopt(std::span<const std::uint8_t> packed, int polygonCount);
+  bool Open(unsigned char* data, int size);
   dtPolyRef Nearest(const Vector3& point, const Vector3& extents, Vector3& nearest) const;
 };
 
@@ -107,11 +132,12 @@ void FillBoxes(rcContext& ctx, const navigation::TriangleSoup& soup, const rcCon
 
 }  // namespace
 
-bool NavMeshWorld::Impl::Build(const navigation::TriangleSoup& soup, const NavMeshSettings& s,
-                               std::string& why) {
-  mesh.reset();
-  query.reset();
-  polygons = 0;
+namespace {
+
+// Packs the Detour mesh of a triangle soup into `packed`; false with `why` on
+// failure. Touches nothing shared: any thread may run it.
+bool PackMesh(const navigation::TriangleSoup& soup, const NavMeshSettings& s, std::string& why,
+              std::vector<std::uint8_t>& packed, int& polygonCount) {
   if (soup.triangleCount() == 0) return why = "no static colliders", false;
 
   rcConfig cfg{};
@@ -193,20 +219,42 @@ bool NavMeshWorld::Impl::Build(const navigation::TriangleSoup& soup, const NavMe
   int size = 0;
   if (!dtCreateNavMeshData(&params, &data, &size))
     return why = "packing the mesh failed (too many vertices?)", false;
+  packed.assign(data, data + size);
+  dtFree(data);
+  polygonCount = poly->npolys;
+  return true;
+}
+
+}  // namespace
+
+// Takes ownership of `data` (from dtAlloc) whatever happens.
+bool NavMeshWorld::Impl::Open(unsigned char* data, int size) {
   mesh.reset(dtAllocNavMesh());
   if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
     dtFree(data);
     mesh.reset();
-    return why = "initialising the mesh failed", false;
+    return false;
   }
   query.reset(dtAllocNavMeshQuery());
   if (!query || dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes))) {
     mesh.reset();
     query.reset();
-    return why = "initialising the query failed", false;
+    return false;
   }
   filter.setIncludeFlags(kWalkFlag);
-  polygons = poly->npolys;
+  return true;
+}
+
+bool NavMeshWorld::Impl::Adopt(std::span<const std::uint8_t> packed, int polygonCount) {
+  mesh.reset();
+  query.reset();
+  polygons = 0;
+  if (packed.empty() || polygonCount <= 0) return false;
+  auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(packed.size()), DT_ALLOC_PERM));
+  if (data == nullptr) return false;
+  std::memcpy(data, packed.data(), packed.size());
+  if (!Open(data, static_cast<int>(packed.size()))) return false;
+  polygons = polygonCount;
   return true;
 }
 
@@ -219,25 +267,132 @@ dtPolyRef NavMeshWorld::Impl::Nearest(const Vector3& point, const Vector3& exten
   return ref;
 }
 
-NavMeshWorld::NavMeshWorld(PhysicsWorld& physics) : impl_(std::make_unique<Impl>()), physics_(physics) {}
+namespace {
+
+// Everything a bake depends on, as the cache's key: the bake's version,
+// Detour's data version, the settings (floats exactly, in hex) and the
+// geometry (its sizes and a hash of every number in it).
+std::string BakeKey(const navigation::TriangleSoup& soup, const NavMeshSettings& s) {
+  auto bytesOf = [](const auto& v) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(v.data()), v.size() * sizeof(v[0]));
+  };
+  std::uint64_t geometry = ContentHash(bytesOf(soup.vertices));
+  geometry = ContentHash(bytesOf(soup.triangles), geometry);
+  for (const auto& box : soup.boxes) {
+    const float numbers[] = {box.center.x,   box.center.y,   box.center.z, box.rotation.w, box.rotation.x,
+                             box.rotation.y, box.rotation.z, box.half.x,   box.half.y,     box.half.z};
+    geometry =
+        ContentHash(std::span(reinterpret_cast<const std::uint8_t*>(numbers), sizeof numbers), geometry);
+  }
+  char key[512];
+  std::snprintf(key, sizeof key,
+                "navmesh bake %d detour %d cell %a %a agent %a %a %a %a geometry %d %d %zu %016llx",
+                kBakeVersion, DT_NAVMESH_VERSION, s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius,
+                s.agentMaxClimb, s.agentMaxSlope, soup.vertexCount(), soup.triangleCount(), soup.boxes.size(),
+                static_cast<unsigned long long>(geometry));
+  return key;
+}
+
+constexpr const char* kCacheEntry = "navmesh";
+
+// Takes the mesh from the cache or packs it, storing what it packed. Any
+// thread may run it: it reads only its arguments, and the cache is thread safe.
+BakeResult BakeSoup(const navigation::TriangleSoup& soup, const NavMeshSettings& s, ContentCache* cache) {
+  const auto began = std::chrono::steady_clock::now();
+  BakeResult r;
+  std::string key;
+  if (cache != nullptr && cache->enabled() && soup.triangleCount() > 0) {
+    key = BakeKey(soup, s);
+    // A cached entry is the polygon count (4 bytes) and then Detour's data.
+    if (auto cached = cache->Load(kCacheEntry, key); cached && cached->size() > 4) {
+      std::memcpy(&r.polygons, cached->data(), sizeof(std::int32_t));
+      r.packed.assign(cached->begin() + 4, cached->end());
+      r.ok = r.fromCache = true;
+    }
+  }
+  if (!r.fromCache) {
+    r.ok = PackMesh(soup, s, r.why, r.packed, r.polygons);
+    if (r.ok && !key.empty()) {
+      std::vector<std::uint8_t> entry(4 + r.packed.size());
+      const std::int32_t polygons = r.polygons;
+      std::memcpy(entry.data(), &polygons, sizeof polygons);
+      std::memcpy(entry.data() + 4, r.packed.data(), r.packed.size());
+      cache->Store(kCacheEntry, key, entry);
+    }
+  }
+  r.milliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+  return r;
+}
+
+}  // namespace
+
+NavMeshWorld::NavMeshWorld(PhysicsWorld& physics, ContentCache* cache)
+    : impl_(std::make_unique<Impl>()), physics_(physics), cache_(cache) {}
+// A bake still running on its worker is waited for (the future's destructor).
 NavMeshWorld::~NavMeshWorld() = default;
 
-bool NavMeshWorld::Bake() {
-  const auto began = std::chrono::steady_clock::now();
+navigation::TriangleSoup NavMeshWorld::GatherSoup() {
   physics_.Sync();
   navigation::TriangleSoup soup;
   for (const Collider* c : physics_.StaticColliders()) navigation::AddSolid(soup, c->Geometry());
-  std::string why;
-  const bool ok = impl_->Build(soup, settings, why);
-  bakedVersion_ = physics_.staticVersion();
-  lastBakeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
-  if (!ok) Log::Warning("NavMesh: nothing to walk on (" + why + ").");
+  return soup;
+}
+
+bool NavMeshWorld::Bake() {
+  // An explicit bake wants the colliders as they are now, not a bake begun earlier.
+  if (impl_->pending.valid()) impl_->pending.get();
+  return BakeNow(true);
+}
+
+bool NavMeshWorld::BakeNow(bool useCache) {
+  const navigation::TriangleSoup soup = GatherSoup();
+  return Finish(BakeSoup(soup, settings, useCache ? cache_ : nullptr), physics_.staticVersion());
+}
+
+bool NavMeshWorld::Finish(BakeResult&& r, std::uint64_t version) {
+  const bool ok = r.ok && impl_->Adopt(r.packed, r.polygons);
+  // A cached mesh Detour will not open is made afresh.
+  if (r.ok && !ok && r.fromCache) return BakeNow(false);
+  lastFromCache_ = ok && r.fromCache;
+  bakedVersion_ = version;
+  lastBakeMs_ = r.milliseconds;
+  if (!ok) {
+    if (r.why.empty()) r.why = "initialising the mesh or its query failed";
+    Log::Warning("NavMesh: nothing to walk on (" + r.why + ").");
+  }
   return ok;
+}
+
+void NavMeshWorld::BakeInBackground() {
+  physics_.Sync();
+  const std::uint64_t version = physics_.staticVersion();
+  if (bakedVersion_ == version || (impl_->pending.valid() && impl_->pendingVersion == version)) return;
+  navigation::TriangleSoup soup = GatherSoup();
+  if (soup.triangleCount() == 0) return;  // nothing to bake: the first query says so
+  // A bake of older colliders still running is waited for as it is replaced.
+  impl_->pendingVersion = version;
+  try {
+    impl_->pending = std::async(std::launch::async, [soup = std::move(soup), s = settings, cache = cache_] {
+      return BakeSoup(soup, s, cache);
+    });
+  } catch (const std::system_error&) {
+    // No threads here (a browser build without them): the first query bakes.
+    impl_->pending = {};
+  }
 }
 
 void NavMeshWorld::EnsureBaked() {
   physics_.Sync();
-  if (bakedVersion_ != physics_.staticVersion()) Bake();
+  const std::uint64_t version = physics_.staticVersion();
+  if (impl_->pending.valid()) {
+    BakeResult r = impl_->pending.get();
+    if (impl_->pendingVersion == version) {
+      Finish(std::move(r), version);
+      return;
+    }
+  }
+  if (bakedVersion_ != version) Bake();
 }
 
 bool NavMeshWorld::baked() const { return impl_->mesh != nullptr; }

@@ -81,20 +81,33 @@ struct PhysicsWorld::Impl {
     bool countedStatic = false;
   };
 
-  btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
+  explicit Impl(btCollisionConfiguration& configuration)
+      : dispatcher(&configuration), world(&dispatcher, &broadphase, &configuration) {}
+
+  btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
-  btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+  btCollisionWorld world;
   std::unordered_map<Collider*, std::unique_ptr<Entry>> entries;
   // Creation order, for deterministic iteration (baking, static lists).
   std::vector<Entry*> order;
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld()
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      impl_(std::make_unique<Impl>(*configuration_)) {}
 
 PhysicsWorld::~PhysicsWorld() {
   for (Impl::Entry* e : impl_->order)
     if (e->object && e->object->getBroadphaseHandle()) impl_->world.removeCollisionObject(e->object.get());
+}
+
+void PhysicsWorld::Reset() {
+  for (Impl::Entry* e : impl_->order)
+    if (e->object && e->object->getBroadphaseHandle()) impl_->world.removeCollisionObject(e->object.get());
+  impl_.reset();
+  impl_ = std::make_unique<Impl>(*configuration_);
+  staticVersion_ = 0;
+  updateCount_ = 0;
 }
 
 void PhysicsWorld::Add(Collider& collider) {

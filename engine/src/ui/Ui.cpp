@@ -1,6 +1,7 @@
 #include "engine/Ui.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/Application.hpp"
 #include "engine/Engine.hpp"
@@ -154,6 +155,13 @@ void Image::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
 }
 
 void Text::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
+  if (backgroundColor.a > 0.0f) {
+    UiDrawCommand back;
+    back.rect = rect;
+    back.color = backgroundColor;
+    back.widget = this;
+    out.push_back(back);
+  }
   UiDrawCommand c;
   c.kind = UiDrawCommand::Kind::Text;
   c.rect = rect;
@@ -169,7 +177,23 @@ void Button::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   UiDrawCommand box;
   box.rect = rect;
   box.color = interactable ? color : disabledColor;
+  box.texture = texture;
   box.widget = this;
+  if (interactable && pressed_ && Input::pointerHeld()) {
+    box.color = Color(Vector3(box.color) * (1.0f - 2.0f * highlight), box.color.a);
+  } else if (interactable && Cursor::visible()) {
+    const Vector2 p = Input::pointerPosition();
+    if (p.x >= rect.x && p.x < rect.x + rect.width && p.y >= rect.y && p.y < rect.y + rect.height) {
+      box.color = Color(glm::mix(Vector3(box.color), Vector3(1.0f), highlight), std::max(box.color.a, 0.95f));
+      // A thin frame in the caption's colour marks the button the pointer is on.
+      const float edge = std::max(2.0f, 3.0f * UiScale());
+      UiDrawCommand frame = box;
+      frame.texture = nullptr;
+      frame.color = Color(Vector3(textColor), 0.9f);
+      out.push_back(frame);
+      box.rect = Rect{rect.x + edge, rect.y + edge, rect.width - 2 * edge, rect.height - 2 * edge};
+    }
+  }
   out.push_back(box);
   UiDrawCommand label;
   label.kind = UiDrawCommand::Kind::Text;
@@ -186,7 +210,10 @@ void Button::Click() {
   listeners_.Notify();
 }
 
+void Button::PointerDown(const Rect& /*rect*/, const Vector2& /*point*/) { pressed_ = true; }
+
 void Button::PointerUp(const Rect& /*rect*/, const Vector2& /*point*/, bool inside) {
+  pressed_ = false;
   if (inside) Click();
 }
 
@@ -245,6 +272,20 @@ void Slider::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   back.color = fillColor;
   back.fill = normalizedValue();
   out.push_back(back);
+  if (valueDecimals < 0) return;
+  UiDrawCommand label;
+  label.kind = UiDrawCommand::Kind::Text;
+  const float gap = 20.0f * UiScale();
+  label.rect = Rect{rect.x + rect.width + gap, rect.y - rect.height, 6.0f * valueFontSize * UiScale(),
+                    3.0f * rect.height};
+  label.color = valueColor;
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%.*f", std::min(valueDecimals, 6), static_cast<double>(value));
+  label.text = digits;
+  label.fontSize = valueFontSize * UiScale();
+  label.alignment = TextAnchor::MiddleLeft;
+  label.widget = this;
+  out.push_back(std::move(label));
 }
 
 void Slider::PointerDown(const Rect& rect, const Vector2& point) {
@@ -284,7 +325,8 @@ ENGINE_REGISTER_COMPONENT(Text) {
       .Field("text", &Text::text)
       .Field("fontSize", &Text::fontSize)
       .Field("color", &Text::color)
-      .Field("alignment", &Text::alignment);
+      .Field("alignment", &Text::alignment)
+      .Field("backgroundColor", &Text::backgroundColor);
 }
 
 ENGINE_REGISTER_COMPONENT(Button) {
@@ -294,6 +336,8 @@ ENGINE_REGISTER_COMPONENT(Button) {
       .Field("color", &Button::color)
       .Field("disabledColor", &Button::disabledColor)
       .Field("textColor", &Button::textColor)
+      .Field("highlight", &Button::highlight)
+      .Field("texture", &Button::texture)
       .Field("onClick", &Button::onClick)
       .Method("Click", &Button::Click);
 }
@@ -314,6 +358,9 @@ ENGINE_REGISTER_COMPONENT(Slider) {
       .Field("color", &Slider::color)
       .Field("fillColor", &Slider::fillColor)
       .Field("fillImage", &Slider::fillImage)
+      .Field("valueDecimals", &Slider::valueDecimals)
+      .Field("valueFontSize", &Slider::valueFontSize)
+      .Field("valueColor", &Slider::valueColor)
       .Method("SetValue", &Slider::SetValue);
 }
 

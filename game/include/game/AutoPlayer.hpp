@@ -10,10 +10,20 @@
 // the stalker) and reads what the screen shows (buttons, the charge bar,
 // the glitch); it changes nothing in the world itself.
 //
+// The exploring player (Mode::Explore) plays the same way but knows only what
+// it has seen through Sight (the camera's view, lit by the flashlight, lamps
+// or glows) and where it has been: it heads for the items and landmarks it
+// has seen, searches the walls of each landmark it reaches, and otherwise
+// walks off into ground it has not lit yet, stopping to look round. The
+// navigation mesh only walks it to a point it chose; it never tells it where
+// anything lies.
+//
 // Call BeforeFrame after the backend's input and before Engine::Frame.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,15 +46,31 @@ class FlashLightSystems;
 class GameManager;
 class LoseGame;
 
+namespace autoplay {
+class Memory;
+struct KnownItem;
+struct KnownLandmark;
+}  // namespace autoplay
+
 class AutoPlayer {
  public:
+  enum class Mode {
+    AllKnowing,  // knows where every page, battery and the stalker is
+    Explore,     // knows only what it has seen
+  };
+
   struct Outcome {
     bool won = false;
     double seconds = 0.0;  // of play, from the match's first frame
     int pages = 0;
+    std::vector<double> pageSeconds;  // when each page was taken, from the match's first frame
+    double darkSeconds = 0.0;         // of play with the flashlight out
+    bool explored = false;            // played by the exploring player
+    std::vector<std::string> unseen;  // explorer: the pages it never saw, "Page3 at (-2.5, 64.0)"
   };
 
-  explicit AutoPlayer(engine::Engine& engine);
+  explicit AutoPlayer(engine::Engine& engine, Mode mode = Mode::AllKnowing);
+  ~AutoPlayer();
 
   // Looks at the current frame's world and screen and sets this frame's input.
   void BeforeFrame();
@@ -54,9 +80,13 @@ class AutoPlayer {
   std::optional<Outcome> outcome() const {
     return outcomes_.empty() ? std::nullopt : std::optional<Outcome>(outcomes_.back());
   }
+  // The match being played, as it stands, when one is under way.
+  std::optional<Outcome> progress() const;
   // Every match played so far, in order.
   const std::vector<Outcome>& outcomes() const { return outcomes_; }
-  // "won in 312.5 s with 8 pages" / "lost in 80.2 s with 3 pages".
+  // "won in 312.5 s with 8 pages" / "lost in 80.2 s with 3 pages"; the
+  // explorer's adds "; pages at 40.1 95.0 s; light out 12.0 s" and, when it
+  // missed some, "; never saw Page3 at (-2.5, 64.0), ...".
   static std::string Describe(const Outcome& outcome);
 
  private:
@@ -98,7 +128,23 @@ class AutoPlayer {
   engine::Vector3 KeepClear(engine::Vector3 heading) const;
   // `wantedYaw`, or a heading that keeps a near stalker out of the view.
   float ViewYaw(float wantedYaw) const;
-  void FollowPath(const engine::Vector3& goal, float distance);
+  // Walks along the mesh towards `goal`; false when the mesh does not reach it.
+  bool FollowPath(const engine::Vector3& goal, float distance);
+  // Where the stalker is, as far as this player knows.
+  std::optional<engine::Vector3> Stalker() const;
+  // A point of the navigation mesh near `position` (in front of `facing`
+  // first) from whose eye height `seen` holds; else any point near it.
+  engine::Vector3 StandPoint(const engine::Vector3& position, engine::Vector3 facing,
+                             const std::function<bool(const engine::Vector3& eye)>& seen) const;
+
+  // The exploring player (Explorer.cpp).
+  void Explore(double now);
+  void Perceive(double now);
+  void TakeKnown(const autoplay::KnownItem& item, double now);
+  void Search(autoplay::KnownLandmark& landmark, double now);
+  void Wander(double now);
+  bool Retreat(double now);
+  bool ChooseLeg(const engine::Vector3& feet);
   // The nearest active item of the kind wanted that is not being skipped,
   // nearer than `distance` (which it lowers to the item's).
   engine::GameObject* NearestItem(const engine::Vector3& eye, Want want, double now, float& distance);
@@ -110,8 +156,10 @@ class AutoPlayer {
   void Hold(engine::Key key, bool held);
   void Tap(engine::Key key);
   void Finish(bool won);
+  Outcome Summary(bool won) const;
 
   engine::Engine& engine_;
+  Mode mode_;
   std::vector<Outcome> outcomes_;
   bool matchOver_ = false;  // the match in this scene has ended
   std::string scene_;
@@ -149,6 +197,37 @@ class AutoPlayer {
   std::uint64_t lastTakeFrame_ = 0;
   std::uint64_t lastLightFrame_ = 0;
   double lastReport_ = 0.0;
+  std::vector<double> pageSeconds_;
+  double darkSeconds_ = 0.0;
+  double lastFrameTime_ = 0.0;
+
+  // The explorer's knowledge and errands.
+  std::unique_ptr<autoplay::Memory> memory_;
+  int batteries_ = 0;             // spare batteries last frame
+  int takenPages_ = 0;            // pages taken by last frame
+  engine::Vector3 errand_{1e9f};  // where the items it has been after lie, since targetSince_
+  std::uint64_t searchId_ = 0;    // the landmark being searched
+  double searchSince_ = 0.0;
+  engine::Vector3 stand_{0.0f};       // where it stands to light a wall,
+  engine::Vector3 standWall_{0.0f};   // the point of the wall it lights first,
+  engine::Vector3 standAlong_{0.0f};  // and the way along that wall
+  int standPhase_ = 0;                // 0 walking there; 1 to 3 lighting the wall ahead, left, right
+  double standSince_ = 0.0;
+  bool hasLeg_ = false;  // walking off into new ground
+  engine::Vector3 legGoal_{0.0f};
+  engine::Vector3 legHeading_{0.0f, 0.0f, 1.0f};
+  double legSince_ = 0.0;
+  struct Crumb {
+    engine::Vector3 at;
+    float tearing;  // the glitch's strength there
+    double time;
+  };
+  std::vector<Crumb> trail_;      // where it walked lately, and how the screen tore there
+  engine::Vector3 flight_{0.0f};  // the way it backs off from a stalker it cannot see,
+  double fleeUntil_ = 0.0;        // until then,
+  float fleeTearing_ = 0.0f;      // and the tearing when it set off
+  float turnLeft_ = 0.0f;         // degrees still to turn while looking round
+  engine::Vector3 lookedRoundAt_{1e9f};
 };
 
 }  // namespace game

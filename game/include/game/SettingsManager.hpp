@@ -1,6 +1,8 @@
 // SettingsManager: the settings screen's sound and shadow switches, kept in
 // the engine's key-value store ("SoundEnabled", "ShadowsEnabled": 1 on, any
-// other value off), plus scene loading and links for the menu's buttons.
+// other value off), and its render scale button, which steps through Auto and
+// fixed scales ("RenderScale": "auto" or the scale, as text), plus scene
+// loading and links for the menu's buttons.
 //
 // Volume and time scale go through the SDK (ZorvaSDK::Audio, ZorvaSDK::Time),
 // never straight to the engine: the SDK's pause restores its own idea of both
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "engine/Component.hpp"
+#include "engine/QualitySettings.hpp"
 #include "engine/Ui.hpp"
 
 namespace game {
@@ -18,6 +21,7 @@ class SettingsManager final : public engine::Component {
  public:
   engine::Toggle* soundToggle = nullptr;
   engine::Toggle* shadowToggle = nullptr;
+  engine::Button* renderScaleButton = nullptr;  // its caption shows the choice
 
   // Reports the game ready to the SDK, loads the settings, then listens to
   // the toggles (so loading them calls no handler).
@@ -31,6 +35,11 @@ class SettingsManager final : public engine::Component {
   void ToggleSound(bool isOn);
   // Shadows all or none, stored and logged.
   void ToggleShadows(bool isOn);
+  // The next render scale choice (Auto, 100%, 85%, 70%, 50%, then Auto
+  // again), stored, shown and logged.
+  void CycleRenderScale();
+  // The caption of a render scale choice: "Auto" or the percentage ("85%").
+  static std::string RenderScaleCaption(const engine::RenderScaleChoice& choice);
   // Restores the time scale to 1 and loads the scene `nameLevel`.
   void LoadLevelGame(const std::string& nameLevel);
   // Opens `name` in the system browser (http and https addresses only).

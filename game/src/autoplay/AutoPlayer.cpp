@@ -5,12 +5,14 @@
 #include <cstdio>
 
 #include "autoplay/Headings.hpp"
+#include "autoplay/Memory.hpp"
 #include "engine/Camera.hpp"
 #include "engine/Engine.hpp"
 #include "engine/FirstPersonController.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/GlitchEffect.hpp"
 #include "engine/Gui.hpp"
+#include "engine/Light.hpp"
 #include "engine/Log.hpp"
 #include "engine/NavMesh.hpp"
 #include "engine/Physics.hpp"
@@ -54,13 +56,31 @@ engine::GameObject* FindByComponentType(engine::World& world, std::string_view t
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(engine::Engine& engine) : engine_(engine) {}
+AutoPlayer::AutoPlayer(engine::Engine& engine, Mode mode) : engine_(engine), mode_(mode) {}
+
+AutoPlayer::~AutoPlayer() = default;
 
 std::string AutoPlayer::Describe(const Outcome& outcome) {
   char text[96];
   std::snprintf(text, sizeof text, "%s in %.1f s with %d page%s", outcome.won ? "won" : "lost",
                 outcome.seconds, outcome.pages, outcome.pages == 1 ? "" : "s");
-  return text;
+  std::string line = text;
+  if (!outcome.explored) return line;
+  if (outcome.pageSeconds.empty()) {
+    line += "; no page taken";
+  } else {
+    line += "; pages at";
+    for (double seconds : outcome.pageSeconds) {
+      std::snprintf(text, sizeof text, " %.1f", seconds);
+      line += text;
+    }
+    line += " s";
+  }
+  std::snprintf(text, sizeof text, "; light out %.1f s", outcome.darkSeconds);
+  line += text;
+  for (std::size_t i = 0; i < outcome.unseen.size(); ++i)
+    line += (i == 0 ? "; never saw " : ", ") + outcome.unseen[i];
+  return line;
 }
 
 void AutoPlayer::Hold(Key key, bool held) {
@@ -182,7 +202,16 @@ void AutoPlayer::ForgetMatch() {
   items_.clear();
   path_.clear();
   targetId_ = 0;
+  errand_ = Vector3(1e9f);
   skipped_.clear();
+  memory_ = mode_ == Mode::Explore ? std::make_unique<autoplay::Memory>() : nullptr;
+  searchId_ = 0;
+  standPhase_ = 0;
+  hasLeg_ = false;
+  turnLeft_ = 0.0f;
+  trail_.clear();
+  fleeUntil_ = 0.0;
+  lookedRoundAt_ = Vector3(1e9f);
 }
 
 bool AutoPlayer::FindMatch() {
@@ -211,7 +240,16 @@ void AutoPlayer::PlayMatch() {
     if (sceneFrames_ < 3 || !FindMatch()) return;
   }
   const double now = Now();
-  if (matchStart_ < 0.0) matchStart_ = now;
+  if (matchStart_ < 0.0) {
+    matchStart_ = now;
+    lastFrameTime_ = now;
+    pageSeconds_.clear();
+    darkSeconds_ = 0.0;
+  }
+  while (static_cast<int>(pageSeconds_.size()) < manager_->pages) pageSeconds_.push_back(now - matchStart_);
+  if (flashlight_ != nullptr && flashlight_->light != nullptr && !flashlight_->light->isActiveAndEnabled())
+    darkSeconds_ += now - lastFrameTime_;
+  lastFrameTime_ = now;
   pages_ = manager_->pages;
 
   // Caught: the catch shows, and then the lose panel.
@@ -226,6 +264,10 @@ void AutoPlayer::PlayMatch() {
     // The ending is on its way: stand and keep the stalker out of sight.
     Hold(Key::LeftShift, false);
     Walk(Vector3(0.0f), ViewYaw(YawOf(look_->transform().forward())));
+    return;
+  }
+  if (mode_ == Mode::Explore) {
+    Explore(now);
     return;
   }
 
@@ -260,8 +302,7 @@ void AutoPlayer::PlayMatch() {
     lastReport_ = now;
     char line[240];
     const Vector3 feet = controller_->transform().position();
-    engine::GameObject* stalker = world().FindById(stalkerId_);
-    const Vector3 there = stalker != nullptr ? stalker->transform().position() : feet;
+    const Vector3 there = Stalker().value_or(feet);
     std::snprintf(line, sizeof line,
                   "Autoplay: at (%.1f, %.1f), %d pages, going to %s at (%.1f, %.1f), %.0f m; the stalker at "
                   "(%.1f, %.1f).",
@@ -287,7 +328,18 @@ void AutoPlayer::PlayMatch() {
     }
     return;
   }
-  FollowPath(standPoint_, bestDistance);
+  if (!FollowPath(standPoint_, bestDistance)) {
+    // The mesh does not reach it: try another one and come back later.
+    skipped_.push_back({targetId_, now + 60.0});
+    targetId_ = 0;
+  }
+}
+
+std::optional<Vector3> AutoPlayer::Stalker() const {
+  if (mode_ == Mode::Explore) return memory_ != nullptr ? memory_->Stalker(Now()) : std::nullopt;
+  engine::GameObject* stalker = world().FindById(stalkerId_);
+  if (stalker == nullptr) return std::nullopt;
+  return stalker->transform().position();
 }
 
 engine::GameObject* AutoPlayer::NearestItem(const Vector3& eye, Want want, double now, float& distance) {
@@ -323,8 +375,35 @@ void AutoPlayer::KeepLight() {
   }
 }
 
+std::optional<AutoPlayer::Outcome> AutoPlayer::progress() const {
+  if (matchStart_ < 0.0) return std::nullopt;
+  return Summary(false);
+}
+
+AutoPlayer::Outcome AutoPlayer::Summary(bool won) const {
+  Outcome outcome{won, Now() - matchStart_, won ? 8 : pages_};
+  outcome.pageSeconds = pageSeconds_;
+  outcome.darkSeconds = darkSeconds_;
+  if (memory_ != nullptr) {
+    outcome.explored = true;
+    // For whoever tunes the level: where the pages it never saw were. This
+    // is read after the match, never while it plays.
+    for (std::uint64_t id : items_) {
+      const engine::GameObject* item = world().FindById(id);
+      if (item == nullptr || !item->activeInHierarchy() || item->CompareTag("Battery") ||
+          memory_->EverSaw(id))
+        continue;
+      const Vector3 at = item->transform().position();
+      char place[64];
+      std::snprintf(place, sizeof place, " at (%.1f, %.1f)", at.x, at.z);
+      outcome.unseen.push_back(item->tag() + place);
+    }
+  }
+  return outcome;
+}
+
 void AutoPlayer::Finish(bool won) {
-  outcomes_.push_back(Outcome{won, Now() - matchStart_, won ? 8 : pages_});
+  outcomes_.push_back(Summary(won));
   matchStart_ = -1.0;
   matchOver_ = true;
   for (int k = 0; k < static_cast<int>(Key::Count); ++k) Hold(static_cast<Key>(k), false);

@@ -2,6 +2,8 @@
 // the keys while the mouse turns the view, getting unstuck, aiming.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include "autoplay/Headings.hpp"
 #include "engine/Engine.hpp"
@@ -30,10 +32,14 @@ bool AutoPlayer::InSight(const Vector3& eye, const engine::GameObject& item) con
 }
 
 Vector3 AutoPlayer::StandPoint(const engine::GameObject& item) const {
+  return StandPoint(item.transform().position(), item.transform().forward(),
+                    [&](const Vector3& eye) { return InSight(eye, item); });
+}
+
+Vector3 AutoPlayer::StandPoint(const Vector3& position, Vector3 facing,
+                               const std::function<bool(const Vector3& eye)>& seen) const {
   // Where to stand to take it: in front of it (a page faces away from what
   // it hangs on), else anywhere round it, with a clear view of it.
-  const Vector3 position = item.transform().position();
-  Vector3 facing = item.transform().forward();
   facing.y = 0.0f;
   facing = glm::length(facing) > 1e-3f ? glm::normalize(facing) : Vector3(0, 0, 1);
   const float eyeHeight = look_->transform().position().y - controller_->transform().position().y;
@@ -48,12 +54,12 @@ Vector3 AutoPlayer::StandPoint(const engine::GameObject& item) const {
     const auto ground = engine_.navMesh().NearestPoint(position + direction * kStandOff, 1.2f);
     if (!ground) continue;
     if (!fallback) fallback = *ground;
-    if (InSight(*ground + Vector3(0.0f, eyeHeight, 0.0f), item)) return *ground;
+    if (seen(*ground + Vector3(0.0f, eyeHeight, 0.0f))) return *ground;
   }
   return fallback.value_or(position);
 }
 
-void AutoPlayer::FollowPath(const Vector3& goal, float distance) {
+bool AutoPlayer::FollowPath(const Vector3& goal, float distance) {
   const Vector3 feet = controller_->transform().position();
   const std::uint64_t frame = engine_.clock().nextFrame();
   if (path_.empty() || frame - planFrame_ > 60) {
@@ -62,10 +68,8 @@ void AutoPlayer::FollowPath(const Vector3& goal, float distance) {
     planFrame_ = frame;
     // The mesh does not reach it: try another one and come back later.
     if (path_.empty() || HorizontalDistance(path_.back(), goal) > 1.5f) {
-      skipped_.push_back({targetId_, Now() + 60.0});
-      targetId_ = 0;
       path_.clear();
-      return;
+      return false;
     }
   }
   while (corner_ + 1 < path_.size() && HorizontalDistance(feet, path_[corner_]) < 0.8f) ++corner_;
@@ -76,7 +80,7 @@ void AutoPlayer::FollowPath(const Vector3& goal, float distance) {
     // Held up (a wall, the stalker in the way): walk off in the way chosen.
     Hold(Key::LeftShift, false);
     Walk(escape_, ViewYaw(YawOf(escape_)));
-    return;
+    return true;
   }
   Vector3 heading = KeepClear(next - feet);
   heading.y = 0.0f;
@@ -95,6 +99,7 @@ void AutoPlayer::FollowPath(const Vector3& goal, float distance) {
     stuckSince_ = now;
     lastPosition_ = feet;
   }
+  return true;
 }
 
 namespace {
@@ -124,9 +129,9 @@ float Length(const std::vector<Vector3>& path) {
 std::vector<Vector3> AutoPlayer::Plan(const Vector3& from, const Vector3& to) {
   auto& mesh = engine_.navMesh();
   std::vector<Vector3> direct = mesh.FindPath(from, to, 4.0f);
-  engine::GameObject* stalker = world().FindById(stalkerId_);
-  if (stalker == nullptr || direct.size() < 2) return direct;
-  const Vector3 danger = stalker->transform().position();
+  const std::optional<Vector3> stalker = Stalker();
+  if (!stalker || direct.size() < 2) return direct;
+  const Vector3 danger = *stalker;
   // A path past the stalker is no path: go round it by a point well clear of
   // it, the shortest way that stays clear.
   const float clearance = kKeepClear - 2.0f;
@@ -158,10 +163,10 @@ std::vector<Vector3> AutoPlayer::Plan(const Vector3& from, const Vector3& to) {
 Vector3 AutoPlayer::WayOut(const Vector3& feet) {
   // Of sixteen headings, one the mesh goes on along for a few metres,
   // preferring the ones away from the stalker, and a different one each time.
-  engine::GameObject* stalker = world().FindById(stalkerId_);
+  const std::optional<Vector3> stalker = Stalker();
   Vector3 towards(0.0f);
-  if (stalker != nullptr) {
-    towards = stalker->transform().position() - feet;
+  if (stalker) {
+    towards = *stalker - feet;
     towards.y = 0.0f;
     towards = glm::length(towards) > 1e-3f ? glm::normalize(towards) : Vector3(0.0f);
   }
@@ -184,9 +189,9 @@ Vector3 AutoPlayer::WayOut(const Vector3& feet) {
 
 Vector3 AutoPlayer::KeepClear(Vector3 heading) const {
   // It catches whoever comes within 5 m: walk round it, never towards it.
-  engine::GameObject* stalker = world().FindById(stalkerId_);
-  if (stalker == nullptr || glm::length(heading) < 1e-3f) return heading;
-  Vector3 toStalker = stalker->transform().position() - controller_->transform().position();
+  const std::optional<Vector3> stalker = Stalker();
+  if (!stalker || glm::length(heading) < 1e-3f) return heading;
+  Vector3 toStalker = *stalker - controller_->transform().position();
   toStalker.y = 0.0f;
   const float distance = glm::length(toStalker);
   if (distance >= kKeepClear || distance < 1e-3f) return heading;
@@ -201,10 +206,13 @@ Vector3 AutoPlayer::KeepClear(Vector3 heading) const {
 float AutoPlayer::ViewYaw(float wantedYaw) const {
   // The screen tears harder the nearer the stalker stands; looking at it then
   // is a stare. Keep it well out of the view while it is that near.
-  engine::GameObject* stalker = world().FindById(stalkerId_);
-  if (stalker == nullptr || glitch_ == nullptr || !glitch_->enabled() || glitch_->intensity < 0.4f)
-    return wantedYaw;
-  const float stalkerYaw = YawOf(stalker->transform().position() - look_->transform().position());
+  if (glitch_ == nullptr || !glitch_->enabled() || glitch_->intensity < 0.4f) return wantedYaw;
+  const std::optional<Vector3> stalker = Stalker();
+  if (!stalker) {
+    // Near, by the tearing, but not seen: turn to find it (a glance is no stare).
+    return mode_ == Mode::Explore ? YawOf(look_->transform().forward()) + 90.0f : wantedYaw;
+  }
+  const float stalkerYaw = YawOf(*stalker - look_->transform().position());
   const float off = WrapDegrees(wantedYaw - stalkerYaw);
   if (std::abs(off) >= kLookAway) return wantedYaw;
   return stalkerYaw + (off < 0.0f ? -kLookAway : kLookAway);

@@ -1,5 +1,8 @@
 #include "game/SettingsManager.hpp"
 
+#include <cmath>
+#include <iterator>
+
 #include "engine/Application.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/Log.hpp"
@@ -14,6 +17,14 @@ namespace {
 
 constexpr const char* kSoundKey = "SoundEnabled";
 constexpr const char* kShadowsKey = "ShadowsEnabled";
+constexpr const char* kRenderScaleKey = "RenderScale";
+
+// What the render scale button steps through, in order.
+const engine::RenderScaleChoice kRenderScales[] = {
+    engine::RenderScaleChoice::Auto(),       engine::RenderScaleChoice::Fixed(1.0f),
+    engine::RenderScaleChoice::Fixed(0.85f), engine::RenderScaleChoice::Fixed(0.7f),
+    engine::RenderScaleChoice::Fixed(0.5f),
+};
 
 const char* BoolText(bool value) { return value ? "True" : "False"; }
 
@@ -43,6 +54,30 @@ void SettingsManager::LoadSettings() {
   const bool shadows = store.GetInt(kShadowsKey, 0) == 1;
   if (shadowToggle) shadowToggle->SetIsOn(shadows);
   engine::QualitySettings::SetShadows(shadows);
+
+  // A stored choice that does not read back (edited by hand, an older
+  // format) means Auto, and is left in the store until the player picks one.
+  const auto scale = engine::RenderScaleChoice::Parse(store.GetString(kRenderScaleKey, "auto"))
+                         .value_or(engine::RenderScaleChoice::Auto());
+  engine::QualitySettings::SetRenderScale(scale);
+  if (renderScaleButton) renderScaleButton->text = RenderScaleCaption(scale);
+}
+
+void SettingsManager::CycleRenderScale() {
+  const engine::RenderScaleChoice current = engine::QualitySettings::renderScale();
+  std::size_t next = 0;  // a choice off the list steps to the first one
+  for (std::size_t i = 0; i < std::size(kRenderScales); ++i)
+    if (kRenderScales[i] == current) next = (i + 1) % std::size(kRenderScales);
+  const engine::RenderScaleChoice choice = kRenderScales[next];
+  engine::QualitySettings::SetRenderScale(choice);
+  engine::KeyValueStore::Current().SetString(kRenderScaleKey, choice.ToText());
+  if (renderScaleButton) renderScaleButton->text = RenderScaleCaption(choice);
+  engine::Log::Info("Render Scale Changed: " + RenderScaleCaption(choice));
+}
+
+std::string SettingsManager::RenderScaleCaption(const engine::RenderScaleChoice& choice) {
+  if (choice.automatic) return "Auto";
+  return std::to_string(static_cast<int>(std::lround(choice.fixed * 100.0f))) + "%";
 }
 
 void SettingsManager::ToggleSound(bool isOn) {
@@ -67,9 +102,11 @@ void SettingsManager::OpenUrl(const std::string& name) { engine::Application::Op
 ENGINE_REGISTER_COMPONENT(SettingsManager) {
   type.Field("soundToggle", &SettingsManager::soundToggle)
       .Field("shadowToggle", &SettingsManager::shadowToggle)
+      .Field("renderScaleButton", &SettingsManager::renderScaleButton)
       .Method("LoadSettings", &SettingsManager::LoadSettings)
       .Method("ToggleSound", &SettingsManager::ToggleSound)
       .Method("ToggleShadows", &SettingsManager::ToggleShadows)
+      .Method("CycleRenderScale", &SettingsManager::CycleRenderScale)
       .Method("LoadLevelGame", &SettingsManager::LoadLevelGame)
       .Method("OpenUrl", &SettingsManager::OpenUrl);
 }

@@ -7,7 +7,8 @@ namespace zorva {
 
 ENGINE_REGISTER_ASSET(LocalizationText) {
   using T = LocalizationText;
-  type.Field("Key", &T::Key)
+  type.ReadOnly()
+      .Field("Key", &T::Key)
       .Field("englishValue", &T::englishValue)
       .Field("russianValue", &T::russianValue)
       .Field("japaneseValue", &T::japaneseValue)

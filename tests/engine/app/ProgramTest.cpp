@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,7 @@ namespace fs = std::filesystem;
 
 const char* const kOptions[] = {"--help",     "--headless", "--frames",   "--scene",   "--seed",
                                 "--editor",   "--mobile",   "--autoplay", "--matches", "--script",
-                                "--data-dir", "--log",      "--width",    "--height"};
+                                "--data-dir", "--log",      "--width",    "--height",  "--render-scale"};
 
 TEST_F(Program, HelpListsEveryOptionAndSucceeds) {
   Child child(dir_, {"--help"});
@@ -45,6 +47,12 @@ TEST_F(Program, BadCommandLinePrintsUsageAndFails) {
       {"headless"},
       {"--matches", "0"},
       {"--autoplay", "--mobile"},
+      {"--render-scale", "0.4"},
+      {"--render-scale", "1.5"},
+      {"--render-scale", "half"},
+      {"--render-scale", "nan"},
+      {"--render-scale="},
+      {"--autoplay", "everything"},
       {"--ad-faults", "double-close,tripple-close"},
   };
   for (const auto& args : cases) {
@@ -146,6 +154,50 @@ TEST_F(Program, TerminationSignalEndsTheRunGracefully) {
   child.Signal(SIGTERM);
   ASSERT_EQ(child.Wait(), 0) << child.err();
   EXPECT_NE(ReadFile(log()).find(": terminated.\n"), std::string::npos) << ReadFile(log());
+}
+
+// The exploring player's line, as scripts/autoplay-report reads it: every
+// page time it prints is counted, and the summary adds them up. Matches are
+// cut at ten minutes of play; an unfinished one tells how far it got too.
+TEST_F(Program, TheReportReadsTheExplorersLines) {
+  const fs::path report = dir_ / "report.txt";
+  const std::string command = "cd '" + std::string(VRAKEL_SOURCE_DIR) + "' && VRAKEL='" + kProgram.string() +
+                              "' JOBS=2 FRAMES=36000 sh scripts/autoplay-report --explore 2 > '" +
+                              report.string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(report);
+  const auto lines = Lines(ReadFile(report));
+  int matches = 0, withPages = 0;
+  bool summary = false, pageTimes = false, lightOut = false;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    if (line.rfind("seed ", 0) == 0) {
+      ++matches;
+      const auto with = line.find(" with ");
+      ASSERT_NE(with, std::string::npos);
+      const int pages = std::stoi(line.substr(with + 6));
+      ASSERT_NE(line.find("; light out "), std::string::npos);
+      const auto at = line.find("; pages at ");
+      if (pages == 0) {
+        EXPECT_NE(line.find("; no page taken"), std::string::npos);
+        continue;
+      }
+      ASSERT_NE(at, std::string::npos);
+      std::istringstream times(line.substr(at + 11, line.find(" s;", at) - at - 11));
+      int count = 0;
+      for (double t, last = 0.0; times >> t; last = t, ++count) EXPECT_GE(t, last);
+      EXPECT_EQ(count, pages);
+      ++withPages;
+    }
+    summary = summary || line.rfind("won ", 0) == 0;
+    if (line.rfind("time to each page", 0) == 0) {
+      pageTimes = true;
+      if (withPages > 0) EXPECT_NE(line.find(" 1: "), std::string::npos);
+      EXPECT_NE(line.find("(" + std::to_string(withPages) + ")"), std::string::npos);
+    }
+    lightOut = lightOut || line.rfind("light out: ", 0) == 0;
+  }
+  EXPECT_EQ(matches, 2);
+  EXPECT_TRUE(summary && pageTimes && lightOut) << ReadFile(report);
 }
 
 }  // namespace

@@ -141,4 +141,40 @@ TEST_F(AssetsTest, MalformedAssetsNameTheFileAndField) {
   }
 }
 
+class Phrase : public Asset {
+ public:
+  std::string text;
+};
+ENGINE_REGISTER_ASSET(Phrase) { type.ReadOnly().Field("text", &Phrase::text); }
+
+// After a reset every asset is made again, with what its file said (changes
+// made to the old objects are gone), except those of read-only classes,
+// which are the same objects; the store does not read its files again.
+TEST_F(AssetsTest, ResetMakesAssetsAgainButReadOnlyOnes) {
+  Write("SDK/Android", R"({"class": "Mapping", "name": "Android_Generic", "provider": 1})");
+  Write("SDK/Settings", R"({"class": "BootSettings", "mapping": {"asset": "SDK/Android"}})");
+  Write("SDK/Custom", R"({"class": "CustomPauseTemplate", "volume": 0.5})");
+  Write("Phrases/Hello", R"({"class": "Phrase", "text": "hello"})");
+  auto settings = store.Load<BootSettings>("SDK/Settings");
+  auto phrase = store.Load<Phrase>("Phrases/Hello");
+  ASSERT_EQ(store.LoadAll<PauseTemplate>("SDK").size(), 1u);
+  ASSERT_NE(settings, nullptr);
+  ASSERT_NE(phrase, nullptr);
+  settings->mapping->provider = 9;
+  std::filesystem::remove_all(dir.path / "SDK");
+  std::filesystem::remove_all(dir.path / "Phrases");
+
+  store.Reset();
+  auto again = store.Load<BootSettings>("SDK/Settings");
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, settings);
+  EXPECT_NE(again->mapping, settings->mapping);
+  EXPECT_EQ(again->mapping->provider, 1);
+  EXPECT_EQ(again->mapping, store.Load<Mapping>("SDK/Android")) << "one path, one object";
+  auto templates = store.LoadAll<PauseTemplate>("SDK");
+  ASSERT_EQ(templates.size(), 1u);
+  EXPECT_FLOAT_EQ(templates[0]->volume, 0.5f);
+  EXPECT_EQ(store.Load<Phrase>("Phrases/Hello"), phrase);
+}
+
 }  // namespace

@@ -43,6 +43,25 @@ TEST_F(NavMeshTest, BakesFromTheStaticCollidersOnFirstQuery) {
   EXPECT_GT(engine_.navMesh().polygonCount(), 0);
 }
 
+TEST_F(NavMeshTest, ABackgroundBakeIsTakenByTheNextQueryUnlessTheCollidersChangedMeanwhile) {
+  engine_.navMesh().BakeInBackground();
+  const auto path = NavMesh::FindPath({-5, 0, 0}, {5, 0, 0});
+  ASSERT_GE(path.size(), 3u) << "round the wall";
+  const int polygons = engine_.navMesh().polygonCount();
+  ASSERT_TRUE(engine_.navMesh().Bake());
+  EXPECT_EQ(engine_.navMesh().polygonCount(), polygons) << "the same mesh as a bake on the spot";
+  EXPECT_EQ(NavMesh::FindPath({-5, 0, 0}, {5, 0, 0}), path);
+
+  // A wall raised while a bake of the old colliders runs: the query bakes
+  // the world as it is, not as it was.
+  StaticBox("first", {-8, 1.5f, 0}, {1, 3, 20});
+  engine_.navMesh().BakeInBackground();
+  StaticBox("second", {8, 1.5f, 0}, {1, 3, 20});
+  EXPECT_FALSE(NavMesh::NearestPoint({8, 0, 0}, 0.5f)) << "inside the wall raised last";
+  EXPECT_FALSE(NavMesh::NearestPoint({-8, 0, 0}, 0.5f));
+  EXPECT_TRUE(NavMesh::NearestPoint({5, 0, 5}, 0.5f));
+}
+
 TEST_F(NavMeshTest, NearestPointLiesWithinTheRadiusOrThereIsNone) {
   struct Case {
     const char* name;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/EngineFixture.hpp"
+#include "engine/Application.hpp"
 #include "engine/EventSystem.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
@@ -251,6 +254,81 @@ TEST_F(UiTest, PressingControlsChangesThem) {
   EXPECT_NEAR(slider.value, 2.5f, 1e-3);
   // The fill drawn follows the value.
   EXPECT_NEAR(canvas_->lastDraw().back().fill, 0.25f, 1e-3);
+}
+
+// What a player sees of a control's state: a button under a visible pointer
+// is lighter and framed, one held down darker, and neither without a visible
+// cursor; a slider may write its value; a text may draw a backing behind it.
+TEST_F(UiTest, ControlsShowHoverPressAndValue) {
+  int clicks = 0;
+  Button& play = AddButton("Play", "Play", &clicks);
+  play.color = engine::Color(0.2f, 0.2f, 0.2f, 0.9f);
+  play.textColor = engine::Color(0.9f, 0.9f, 0.9f, 1.0f);
+  auto& slider = Child(*canvasObject_, "Look").AddComponent<engine::Slider>();
+  slider.position = {0, 300};
+  slider.size = {600, 40};
+  slider.maxValue = 10;
+  slider.value = 2.0f;
+  slider.valueDecimals = 1;
+  auto& phrase = Child(*canvasObject_, "Phrase").AddComponent<engine::Text>();
+  phrase.position = {0, -300};
+  phrase.text = "Keep the light on.";
+  phrase.backgroundColor = engine::Color(0.0f, 0.0f, 0.0f, 0.8f);
+  Frames(1);
+  const Vector2 centre = Centre(*canvas_->RectOf(play));
+  const auto boxOf = [&](const engine::Widget& w) {
+    std::vector<engine::UiDrawCommand> rects;
+    for (const auto& c : canvas_->lastDraw())
+      if (c.widget == &w && c.kind == engine::UiDrawCommand::Kind::Rect) rects.push_back(c);
+    return rects;
+  };
+  const auto brightness = [](const engine::Color& c) { return c.r + c.g + c.b; };
+
+  engine::Cursor::SetVisible(true);
+  engine_.input().SetPointerPosition({1, 1});
+  Frames(1);
+  const std::vector<engine::UiDrawCommand> idle = boxOf(play);
+  ASSERT_EQ(idle.size(), 1u);
+  engine_.input().SetPointerPosition(centre);
+  Frames(1);
+  const std::vector<engine::UiDrawCommand> hovered = boxOf(play);
+  ASSERT_EQ(hovered.size(), 2u) << "a frame and the lighter box";
+  EXPECT_GT(brightness(hovered[1].color), brightness(idle[0].color) + 0.3f);
+  EXPECT_LT(hovered[1].rect.width, hovered[0].rect.width) << "the frame shows around the box";
+  engine_.input().PointerDown(centre);
+  Frames(1);
+  const std::vector<engine::UiDrawCommand> held = boxOf(play);
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_LT(brightness(held[0].color), brightness(idle[0].color));
+  engine_.input().PointerUp(centre);
+  Frames(1);
+  EXPECT_EQ(clicks, 1);
+  engine::Cursor::SetVisible(false);
+  Frames(1);
+  EXPECT_EQ(boxOf(play).size(), 1u) << "no hover while the cursor is hidden";
+
+  std::vector<std::string> texts;
+  for (const auto& c : canvas_->lastDraw())
+    if (c.widget == &slider && c.kind == engine::UiDrawCommand::Kind::Text) texts.push_back(c.text);
+  EXPECT_EQ(texts, std::vector<std::string>{"2.0"});
+  slider.SetValue(7.25f);
+  slider.valueDecimals = 2;
+  Frames(1);
+  texts.clear();
+  for (const auto& c : canvas_->lastDraw())
+    if (c.widget == &slider && c.kind == engine::UiDrawCommand::Kind::Text) texts.push_back(c.text);
+  EXPECT_EQ(texts, std::vector<std::string>{"7.25"});
+
+  const std::vector<engine::UiDrawCommand> backing = boxOf(phrase);
+  ASSERT_EQ(backing.size(), 1u);
+  EXPECT_EQ(backing[0].rect, *canvas_->RectOf(phrase));
+  const auto& draws = canvas_->lastDraw();
+  const auto at = [&](engine::UiDrawCommand::Kind kind) {
+    return std::find_if(draws.begin(), draws.end(),
+                        [&](const auto& c) { return c.widget == &phrase && c.kind == kind; });
+  };
+  EXPECT_LT(at(engine::UiDrawCommand::Kind::Rect), at(engine::UiDrawCommand::Kind::Text))
+      << "the backing goes first";
 }
 
 TEST_F(UiTest, PointerDownAndUpReachAnEventTrigger) {

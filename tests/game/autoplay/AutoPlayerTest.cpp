@@ -5,9 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include <cmath>
+#include <fstream>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "common/EngineFixture.hpp"
 #include "engine/AdMediation.hpp"
@@ -18,6 +26,7 @@
 #include "engine/Localization.hpp"
 #include "engine/QualitySettings.hpp"
 #include "engine/Scenes.hpp"
+#include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
 #include "engine/World.hpp"
 #include "game/ButtonResizer.hpp"
@@ -25,6 +34,7 @@
 #include "game/LoseGame.hpp"
 #include "game/Sensetive.hpp"
 #include "game/SettingsManager.hpp"
+#include "game/Sight.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 
 namespace {
@@ -62,7 +72,9 @@ class GameRun {
     }
     return done();
   }
-  void Autoplay() { player_.emplace(engine_); }
+  void Autoplay(game::AutoPlayer::Mode mode = game::AutoPlayer::Mode::AllKnowing) {
+    player_.emplace(engine_, mode);
+  }
   std::optional<game::AutoPlayer::Outcome> outcome() const { return player_->outcome(); }
 
  private:
@@ -217,6 +229,165 @@ TEST(GameRunTest, ASustainedStareGetsThePlayerCaughtAndTheLosePanelFollows) {
   EXPECT_NEAR(engine::Time::time() - caughtAt, 2.0, 0.1);
   const engine::Vector3 moved = controller->transform().position() - feet;
   EXPECT_LT(std::hypot(moved.x, moved.z), 0.01f) << "the player stood still";
+}
+
+// A built-in player on the level: where its feet were on every frame of
+// the first `seconds` of a match, with `change` applied after the first
+// frame (once the pages are placed).
+template <class Change>
+std::vector<engine::Vector3> PathOf(game::AutoPlayer::Mode mode, std::uint64_t seed, double seconds,
+                                    Change change) {
+  TempDir data;
+  GameRun run(data.path, seed);
+  run.engine().scenes().LoadSceneNow("Game");
+  run.Autoplay(mode);
+  run.Frame();
+  change(run.world());
+  std::vector<engine::Vector3> path;
+  auto* controller = run.world().FindObjectOfType<engine::FirstPersonController>();
+  run.Until(
+      [&] {
+        path.push_back(controller->transform().position());
+        return false;
+      },
+      seconds);
+  return path;
+}
+
+float NearestApproach(const std::vector<engine::Vector3>& path, const engine::Vector3& point) {
+  float nearest = 1e9f;
+  for (const auto& at : path) nearest = std::min(nearest, glm::distance(at, point));
+  return nearest;
+}
+
+std::vector<engine::GameObject*> Pages(engine::World& world) {
+  std::vector<engine::GameObject*> pages;
+  for (int n = 1; n <= 8; ++n)
+    for (auto* page : world.FindGameObjectsWithTag("Page" + std::to_string(n))) pages.push_back(page);
+  return pages;
+}
+
+// The explorer never learns where a page is before it sees it. A page that
+// stays out of its sight (farther from its path than anything shows in the
+// fog) is moved under the ground right below its way, where it cannot be
+// seen either: every step it takes stays the same. The all-knowing player,
+// given the same change, goes for the page: the change is one that a player
+// reading the pages' places would show.
+TEST(ExplorerTest, MovingAPageItHasNotSeenChangesNothingItDoes) {
+  using Mode = game::AutoPlayer::Mode;
+  constexpr std::uint64_t kSeed = 5;
+  constexpr double kSeconds = 90.0;
+  std::vector<engine::Vector3> pages;
+  const auto explored = PathOf(Mode::Explore, kSeed, kSeconds, [&](engine::World& world) {
+    for (auto* page : Pages(world)) pages.push_back(page->transform().position());
+  });
+  ASSERT_EQ(pages.size(), 8u);
+  const engine::Vector3 unseen =
+      *std::max_element(pages.begin(), pages.end(), [&](const auto& a, const auto& b) {
+        return NearestApproach(explored, a) < NearestApproach(explored, b);
+      });
+  ASSERT_GT(NearestApproach(explored, unseen), game::Sight::kFogSight + 5.0f)
+      << "every page came near its path";
+  const engine::Vector3 below = explored[explored.size() / 3] - engine::Vector3(0.0f, 3.0f, 0.0f);
+  const auto moveIt = [&](engine::World& world) {
+    for (auto* page : Pages(world))
+      if (page->transform().position() == unseen) page->transform().SetPosition(below);
+  };
+
+  for (const Mode mode : {Mode::Explore, Mode::AllKnowing}) {
+    const bool explores = mode == Mode::Explore;
+    SCOPED_TRACE(explores ? "the explorer" : "the all-knowing player");
+    const auto before = explores ? explored : PathOf(mode, kSeed, kSeconds, [](engine::World&) {});
+    const auto after = PathOf(mode, kSeed, kSeconds, moveIt);
+    ASSERT_EQ(after.size(), before.size());
+    std::size_t parted = 0;
+    while (parted < before.size() && after[parted] == before[parted]) ++parted;
+    if (explores)
+      EXPECT_EQ(parted, before.size()) << "the paths part on frame " << parted;
+    else
+      EXPECT_LT(parted, before.size());
+  }
+}
+
+// A small walled wood with three landmarks and a page on every spawn point,
+// made from the game's level: its player, interface and match logic, without
+// the forest, the stalker and whatever else the milestones reach.
+std::string SmallLevel() {
+  std::ifstream file(std::string(VRAKEL_SOURCE_DIR) + "/game/assets/scenes/Game.json");
+  std::stringstream text;
+  text << file.rdbuf();
+  nlohmann::json game = nlohmann::json::parse(text.str());
+  const std::vector<std::string> keep = {"ground",      "player",    "gameManager", "spawnPages", "match",
+                                         "glitchAudio", "breathing", "events",      "hud"};
+  // The ids left in the level, children's included.
+  std::vector<std::string> ids;
+  const std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& object) {
+    if (object.contains("id")) ids.push_back(object["id"]);
+    for (const auto& child : object.value("children", nlohmann::json::array())) collect(child);
+  };
+  for (const auto& object : game["objects"])
+    if (std::find(keep.begin(), keep.end(), object.value("id", "")) != keep.end()) collect(object);
+  nlohmann::json objects = nlohmann::json::array();
+  for (auto& object : game["objects"]) {
+    if (std::find(keep.begin(), keep.end(), object.value("id", "")) == keep.end()) continue;
+    for (auto& component : object["components"]) {
+      for (auto& [field, value] : component.items()) {
+        if (field.rfind("OnCollect", 0) != 0) continue;  // milestone events: only those the level still has
+        nlohmann::json calls = nlohmann::json::array();
+        for (auto& call : value)
+          if (std::find(ids.begin(), ids.end(), call.value("target", "")) != ids.end()) calls.push_back(call);
+        value = calls;
+      }
+      if (component["type"] == "SpawnPages") {
+        component["SpawnPagesPoint"] = nlohmann::json::array();
+        for (int i = 1; i <= 8; ++i)
+          component["SpawnPagesPoint"].push_back({{"ref", "spot" + std::to_string(i)}});
+      }
+    }
+    objects.push_back(object);
+  }
+  const auto box = [](const std::string& name, std::vector<float> at, std::vector<float> size) {
+    return nlohmann::json{{"name", name},
+                          {"position", at},
+                          {"components", {{{"type", "BoxCollider"}, {"size", size}, {"isStatic", true}}}}};
+  };
+  for (const auto& [name, at, size] :
+       std::vector<std::tuple<std::string, std::vector<float>, std::vector<float>>>{
+           {"FenceNorth", {0, 1.5f, 20}, {41, 3, 1}},
+           {"FenceSouth", {0, 1.5f, -20}, {41, 3, 1}},
+           {"FenceEast", {20, 1.5f, 0}, {1, 3, 41}},
+           {"FenceWest", {-20, 1.5f, 0}, {1, 3, 41}}})
+    objects.push_back(box(name, at, size));
+  objects.push_back({{"name", "Hut"}, {"children", {box("HutWalls", {8, 1.5f, 10}, {4, 3, 4})}}});
+  objects.push_back({{"name", "Wall"}, {"children", {box("WallStones", {-9, 1.25f, -8}, {8, 2.5f, 1})}}});
+  objects.push_back({{"name", "Shed"}, {"children", {box("ShedWalls", {-10, 1.3f, 12}, {3, 2.6f, 3})}}});
+  // (x, z, yaw): on the faces of the three, 1.4 m up, facing out.
+  const float spots[8][3] = {{8, 7.97f, 0},   {8, 12.03f, 180},   {10.03f, 10, -90}, {5.97f, 10, 90},
+                             {-7, -8.53f, 0}, {-11, -7.47f, 180}, {-8.47f, 12, -90}, {-11.53f, 12, 90}};
+  for (int i = 0; i < 8; ++i)
+    objects.push_back({{"id", "spot" + std::to_string(i + 1)},
+                       {"name", "SpawnPoint"},
+                       {"position", {spots[i][0], 1.4f, spots[i][1]}},
+                       {"rotation", {0, spots[i][2], 0}}});
+  game["objects"] = objects;
+  return game.dump();
+}
+
+TEST(ExplorerTest, WinsASmallLevelByLookingForThePages) {
+  LogCapture log;
+  TempDir data;
+  GameRun run(data.path);
+  run.engine().scenes().LoadSceneFromText("Game", SmallLevel());
+  run.Autoplay(game::AutoPlayer::Mode::Explore);
+  ASSERT_TRUE(run.Until([&] { return run.outcome().has_value(); }, 10 * 60.0));
+  const auto outcome = *run.outcome();
+  EXPECT_TRUE(outcome.won) << game::AutoPlayer::Describe(outcome);
+  EXPECT_EQ(run.scene(), "Titles");
+  ASSERT_EQ(outcome.pageSeconds.size(), 8u);
+  EXPECT_TRUE(std::is_sorted(outcome.pageSeconds.begin(), outcome.pageSeconds.end()));
+  EXPECT_LT(outcome.pageSeconds.back(), 180.0) << "eight pages on three huts in a small wood";
+  EXPECT_TRUE(outcome.unseen.empty());
+  for (const auto& line : log.lines) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
 }  // namespace

@@ -23,9 +23,11 @@ using engine::LogLevel;
 constexpr const char* kScene = R"({"objects": [
   {"id": "canvas", "components": [{"type": "Canvas"}], "children": [
     {"id": "sound", "name": "Sound", "components": [{"type": "Toggle", "isOn": false}]},
-    {"id": "shadows", "name": "Shadows", "components": [{"type": "Toggle", "isOn": true}]}]},
-  {"name": "Settings", "components": [{"type": "SettingsManager",
-    "soundToggle": {"ref": "sound"}, "shadowToggle": {"ref": "shadows"}}]}
+    {"id": "shadows", "name": "Shadows", "components": [{"type": "Toggle", "isOn": true}]},
+    {"id": "scale", "name": "Scale", "components": [{"type": "Button", "text": "?",
+      "onClick": [{"target": "settings", "component": "SettingsManager", "method": "CycleRenderScale"}]}]}]},
+  {"id": "settings", "name": "Settings", "components": [{"type": "SettingsManager",
+    "soundToggle": {"ref": "sound"}, "shadowToggle": {"ref": "shadows"}, "renderScaleButton": {"ref": "scale"}}]}
 ]})";
 
 class SettingsManagerTest : public menu_test::MenuTest {
@@ -110,6 +112,64 @@ TEST_F(SettingsManagerTest, ToggleChangesAreAppliedStoredAndLogged) {
     if (t.find("Toggle Changed") != std::string::npos) lines.push_back(t);
   EXPECT_EQ(lines, (std::vector<std::string>{"Sound Toggle Changed: False", "Shadows Toggle Changed: True",
                                              "Sound Toggle Changed: True", "Shadows Toggle Changed: False"}));
+}
+
+TEST_F(SettingsManagerTest, TheStoredRenderScaleIsShownAndAppliedAndABadOneMeansAuto) {
+  struct Case {
+    std::optional<std::string> stored;
+    const char* caption;
+    engine::RenderScaleChoice choice;
+  };
+  const Case cases[] = {
+      {std::nullopt, "Auto", engine::RenderScaleChoice::Auto()},
+      {"auto", "Auto", engine::RenderScaleChoice::Auto()},
+      {"0.7", "70%", engine::RenderScaleChoice::Fixed(0.7f)},
+      {"1", "100%", engine::RenderScaleChoice::Fixed(1.0f)},
+      {"0.3", "Auto", engine::RenderScaleChoice::Auto()},  // below what the renderer may use
+      {"1.5", "Auto", engine::RenderScaleChoice::Auto()},
+      {"fast", "Auto", engine::RenderScaleChoice::Auto()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.value_or("nothing stored"));
+    store().DeleteAll();
+    if (c.stored) store().SetString("RenderScale", *c.stored);
+    engine::QualitySettings::SetRenderScale(engine::RenderScaleChoice::Fixed(0.55f));
+    Start();
+    EXPECT_EQ(Get<engine::Button>("Scale").text, c.caption);
+    EXPECT_EQ(engine::QualitySettings::renderScale(), c.choice);
+    if (!c.choice.automatic) EXPECT_EQ(engine::QualitySettings::sceneRenderScale(), c.choice.fixed);
+    EXPECT_EQ(store().GetString("RenderScale", "nothing stored"), c.stored.value_or("nothing stored"))
+        << "loading leaves the store as it was";
+  }
+}
+
+TEST_F(SettingsManagerTest, TheRenderScaleButtonStepsThroughTheChoicesAndEachIsKept) {
+  Start();
+  const std::pair<const char*, const char*> steps[] = {{"100%", "1"},  {"85%", "0.85"},  {"70%", "0.7"},
+                                                       {"50%", "0.5"}, {"Auto", "auto"}, {"100%", "1"}};
+  for (const auto& [caption, stored] : steps) {
+    SCOPED_TRACE(caption);
+    Get<engine::Button>("Scale").Click();
+    EXPECT_EQ(Get<engine::Button>("Scale").text, caption);
+    EXPECT_EQ(store().GetString("RenderScale"), stored);
+    EXPECT_TRUE(log_.Contains(LogLevel::Info, std::string("Render Scale Changed: ") + caption));
+  }
+  // The next start shows the last choice.
+  engine::QualitySettings::SetRenderScale(engine::RenderScaleChoice::Auto());
+  Start();
+  EXPECT_EQ(Get<engine::Button>("Scale").text, std::string("100%"));
+  EXPECT_EQ(engine::QualitySettings::renderScale(), engine::RenderScaleChoice::Fixed(1.0f));
+}
+
+TEST_F(SettingsManagerTest, ARenderScaleForThisRunWinsOverTheStoredOne) {
+  store().SetString("RenderScale", "0.7");
+  engine_.quality().renderScaleOverride = engine::RenderScaleChoice::Fixed(0.5f);
+  Start();
+  EXPECT_EQ(Get<engine::Button>("Scale").text, "70%") << "the screen shows the player's own choice";
+  EXPECT_EQ(engine::QualitySettings::sceneRenderScale(), 0.5f);
+  Get<engine::Button>("Scale").Click();
+  EXPECT_EQ(engine::QualitySettings::sceneRenderScale(), 0.5f);
+  EXPECT_EQ(store().GetString("RenderScale"), "0.5") << "the choice is still kept for later runs";
 }
 
 // The SDK's pause restores the volume it was last given when an ad closes.

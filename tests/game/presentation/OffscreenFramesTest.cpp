@@ -2,6 +2,7 @@
 // off-screen: a screenshot, or a run of frames it times.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "ScreenFixture.hpp"
@@ -26,6 +27,39 @@ TEST_F(OffscreenFrames, HeadlessScreenshotsDrawTheFrameAskedFor) {
   ASSERT_EQ(menu.width, 800);
   ASSERT_EQ(menu.height, 450);
   EXPECT_GT(menu.BrightPixels(0.25, 0.08, 0.75, 0.32, 150), 800) << "no title text";
+}
+
+// Shader binaries go to the content cache; where it cannot be written the
+// frames are drawn all the same and the program says so once, and a later
+// start with a working cache takes what the first one stored.
+TEST_F(OffscreenFrames, AnUnwritableCacheIsToldOnceAndAWorkingOneIsUsedOnTheNextStart) {
+  const fs::path blocked = dir_ / "blocked";
+  std::ofstream(blocked) << "a file where the cache folder would go";
+  const fs::path working = dir_ / "cache";
+  struct Case {
+    fs::path cacheHome;
+    int warnings;
+  };
+  const Case cases[] = {{blocked, 1}, {working, 0}, {working, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cacheHome.string());
+    const fs::path file = dir_ / "menu.png";
+    fs::remove(file);
+    Child child(dir_,
+                Headless({"--scene", "Menu", "--width", "320", "--height", "180", "--screenshot",
+                          file.string(), "--screenshot-frame", "1", "--frames", "2"}),
+                {"XDG_CACHE_HOME=" + c.cacheHome.string()});
+    ASSERT_EQ(child.Wait(), 0) << child.err();
+    EXPECT_TRUE(fs::exists(file)) << "the frame was drawn";
+    int warnings = 0;
+    for (const std::string& line : testing_support::Lines(ReadFile(log())))
+      warnings += line.find("warning\tContent cache: ") == 0;
+    EXPECT_EQ(warnings, c.warnings) << ReadFile(log());
+  }
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(working / "vrakel"))
+    entries += entry.path().filename().string().rfind("entry-gl-program-", 0) == 0;
+  EXPECT_GE(entries, 3) << "the scene's and the interface's programs were kept";
 }
 
 // The charge bar in the level's top-left corner is drawn in the charge's
@@ -79,6 +113,33 @@ TEST_F(OffscreenFrames, TheBenchmarkReportsFrameTimesDrawCallsAndTriangles) {
   EXPECT_GT(drawCalls, 0) << out;
   EXPECT_LE(drawCalls, 150);
   EXPECT_GT(numberBefore(" triangles a frame"), 1000) << "the level should take more than a few triangles";
+}
+
+TEST_F(OffscreenFrames, TheBenchmarkReportsTheRenderScaleItUsed) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--render-scale", "0.75"}, "Benchmark: render scale 0.750 (fixed)."},
+      {{"--render-scale=auto"}, "(auto, settled "},
+      {{}, "(auto, settled "},  // a fresh installation's setting
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::string> args = {
+        "--scene", "Menu", "--width", "320", "--height", "180", "--benchmark-frames", "10"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Child child(dir_, Headless(args));
+    ASSERT_EQ(child.Wait(std::chrono::seconds(60)), 0) << child.err();
+    const std::string out = child.out();
+    const std::size_t at = out.find("Benchmark: render scale ");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    const double scale = std::stod(out.substr(at + 24));
+    EXPECT_GE(scale, 0.5);
+    EXPECT_LE(scale, 1.0);
+  }
 }
 
 }  // namespace

@@ -27,6 +27,11 @@ TEST_F(WindowScreenshot, TheMenuShowsItsTitleAndButtons) {
   EXPECT_GT(menu.BrightPixels(0.25, 0.08, 0.75, 0.32, 150), 2000) << "no title text";
   EXPECT_GT(menu.BrightPixels(0.40, 0.37, 0.60, 0.46, 150), 150) << "no Play caption";
   EXPECT_EQ(menu.BrightPixels(0.0, 0.0, 0.1, 1.0, 150), 0) << "something bright in the left margin";
+  // Behind them the forest at night: the sky's glow above the dark ground,
+  // and the figure's pale face far off between the trees on the right.
+  EXPECT_GT(menu.MeanLuma(0.0, 0.0, 0.3, 0.2), menu.MeanLuma(0.0, 0.85, 0.3, 1.0) + 8)
+      << "no sky over the forest";
+  EXPECT_GT(menu.BrightPixels(0.68, 0.45, 0.76, 0.58, 70), 10) << "no figure among the trees";
 }
 
 // One run with the flashlight as the level starts (lit), one with F pressed.

@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/EngineFixture.hpp"
@@ -311,6 +320,88 @@ TEST_F(OpenAlOutputTest, ClipsAreUploadedOnce) {
   EXPECT_EQ(output_->stats().sources, 0);
 }
 
+// Unplugged mid-game, the output goes silent, says so once and looks for a
+// device every few seconds; plugged back while the game is paused, it stays
+// silent until the pause ends, then every sound is back: still on the left,
+// at the listener's volume (as loud as before), and the clip that does not
+// loop goes on from where the engine's clock has it, not from its start (it
+// sounds for its first 2 s only).
+TEST_F(OpenAlOutputTest, LostDeviceComesBackWithEverySound) {
+  bool plugged = true;
+  double now = 0;
+  std::string error;
+  output_ = OpenAlOutput::OpenLoopback({kRate, [&] { return plugged; }, [&] { return now; }}, error);
+  ASSERT_NE(output_, nullptr) << error;
+  testing_support::LogCapture log;
+  auto step = [&](int n) {
+    std::vector<float> out;
+    for (int i = 0; i < n; ++i) {
+      now += kStep;
+      const std::vector<float> frame = Steps(1);
+      out.insert(out.end(), frame.begin(), frame.end());
+    }
+    return out;
+  };
+  const Vector3 left = camera_->transform().right() * -5.0f;
+  AudioSource& looping = Speaker(Tone(1.0, 220.0), left);
+  AudioSource& once = Speaker(Tone(4.0, 440.0, 1, 2.0), left + Vector3{0, 0, 1}, false);
+  AudioListener::SetVolume(0.5f);
+  step(3);
+  const Energy before = Measure(step(10));
+  ASSERT_GT(before.left, 2.0 * before.right);
+
+  plugged = false;
+  step(2);
+  EXPECT_FALSE(output_->stats().device);
+  EXPECT_TRUE(Silent(step(60)));
+  AudioListener::SetPause(true);  // say an advert starts while the sound is away
+  step(7 * 60);
+  EXPECT_EQ(output_->stats().reopenAttempts, 2) << "every " << OpenAlOutput::kReopenSeconds << " s";
+  EXPECT_TRUE(once.isPlaying());
+
+  plugged = true;
+  int waited = 0;
+  for (; !output_->stats().device && waited < 4 * 60; ++waited) step(1);
+  EXPECT_LE(waited, OpenAlOutput::kReopenSeconds * 60 + 1) << "opened by the next attempt";
+  EXPECT_EQ(output_->stats().sources, 2);
+  EXPECT_TRUE(Silent(step(30))) << "the pause holds on the new device";
+
+  AudioListener::SetPause(false);
+  step(3);
+  const Energy after = Measure(step(10));
+  EXPECT_GT(after.left, 2.0 * after.right);
+  EXPECT_NEAR(after.total() / before.total(), 1.0, 0.1);
+  looping.Stop();
+  const double remaining = 2.0 - once.time();
+  EXPECT_NEAR(SoundingSteps(5 * 60), remaining * 60, 3);
+
+  const auto warnings = log.Texts(engine::LogLevel::Warning);
+  EXPECT_EQ(
+      std::count_if(warnings.begin(), warnings.end(),
+                    [](const std::string& w) { return w.find("sound device was disconnected") != w.npos; }),
+      1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Audio: sound is back on"));
+}
+
+// With no device at start the game runs silent; one that turns up later is
+// found on a later attempt and plays what is playing then.
+TEST_F(OpenAlOutputTest, DeviceThatTurnsUpLaterIsUsed) {
+  bool plugged = false;
+  double now = 0;
+  std::string error;
+  output_ = OpenAlOutput::OpenLoopback({kRate, [&] { return plugged; }, [&] { return now; }}, error);
+  ASSERT_NE(output_, nullptr) << error;
+  Speaker(Tone(1.0), {0, 0, 2}, true, false);
+  EXPECT_TRUE(Silent(Steps(10)));
+  EXPECT_FALSE(output_->stats().device);
+  plugged = true;
+  now += OpenAlOutput::kNoDeviceRetrySeconds - 1;
+  EXPECT_TRUE(Silent(Steps(10))) << "not looked for before the next attempt";
+  now += 1;
+  EXPECT_GT(Settled().total(), 0.0);
+  EXPECT_EQ(output_->stats().reopenAttempts, 1);
+}
+
 // Opening the default device in a fresh process (OpenAL reads its driver list
 // once): with no driver that can open a device the game runs silent and says
 // so once however often it asks; with OpenAL's null driver a device opens and
@@ -332,7 +423,8 @@ TEST(OpenAlOutputOpenTest, NoDeviceRunsSilentAndSaysSoOnce) {
             engine::Engine engine;
             for (int i = 0; i < 2; ++i) {
               auto output = OpenAlOutput::Open();
-              if ((output != nullptr) != c.opens) problems += "Open() gave the wrong answer. ";
+              if (output == nullptr) problems += "Open() gave no output. ";
+              if (output && output->stats().device != c.opens) problems += "Open() gave the wrong answer. ";
               if (output) {
                 engine.Frame(1.0 / 60);
                 output->Update(engine);
@@ -349,6 +441,84 @@ TEST(OpenAlOutputOpenTest, NoDeviceRunsSilentAndSaysSoOnce) {
         },
         testing::ExitedWithCode(0), "");
   }
+}
+
+// The default device for real, in a fresh process: OpenAL Soft's wave-file
+// driver plays into a file and reports its device disconnected when a write
+// fails. Writes are made to fail (a file size limit) and the folder taken
+// away, so the device goes and cannot be reopened; it is said once, the game
+// runs on, and once the folder is back the next attempt opens a device that
+// plays the looping sound again. Runs in real time (about 8 s).
+TEST(OpenAlOutputOpenTest, RealDeviceThatGoesIsReopened) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testing_support::TempDir dir;
+  const std::filesystem::path folder = dir.path / "out";
+  const std::filesystem::path away = dir.path / "away";
+  const std::filesystem::path conf = dir.path / "alsoft.conf";
+  std::filesystem::create_directories(folder);
+  std::ofstream(conf) << "[general]\ndrivers = wave\n[wave]\nfile = " << (folder / "sound.wav").string()
+                      << "\n";
+  EXPECT_EXIT(
+      {
+        setenv("ALSOFT_CONF", conf.c_str(), 1);
+        setenv("ALSOFT_DRIVERS", "wave", 1);
+        std::signal(SIGXFSZ, SIG_IGN);
+        std::string problems;
+        {
+          testing_support::LogCapture log;
+          engine::Engine engine;
+          auto& object = engine.world().CreateObject("Speaker");
+          auto& source = object.AddComponent<AudioSource>();
+          source.SetClip(Tone(1.0));
+          source.loop = true;
+          source.spatial = false;
+          source.Play();
+          auto output = OpenAlOutput::Open();
+          // Frames in real time until `done` or `seconds` pass.
+          auto run = [&](double seconds, const std::function<bool()>& done) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+            while (std::chrono::steady_clock::now() < end && !done()) {
+              engine.Frame(1.0 / 60);
+              output->Update(engine);
+              std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            }
+          };
+          if (!output || !output->stats().device) problems += "no wave device at start. ";
+          if (output) {
+            run(0.3, [] { return false; });
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlimit unlimited = limit;
+            limit.rlim_cur = 1;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::filesystem::rename(folder, away);
+            run(2.0, [&] { return !output->stats().device; });
+            if (output->stats().device) problems += "the failing device was not seen going. ";
+            run(OpenAlOutput::kReopenSeconds + 0.5, [] { return false; });
+            if (output->stats().reopenAttempts < 1) problems += "no attempt to reopen. ";
+            if (output->stats().device) problems += "a device opened with nowhere to play. ";
+            setrlimit(RLIMIT_FSIZE, &unlimited);
+            std::filesystem::rename(away, folder);
+            run(OpenAlOutput::kReopenSeconds + 0.5, [&] { return output->stats().device; });
+            if (!output->stats().device) problems += "the device did not come back. ";
+            run(0.5, [] { return false; });
+            if (output->stats().sources != 1) problems += "the looping sound was not restored. ";
+            std::ifstream wav(folder / "sound.wav", std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
+            // Past the header: sound, not the zeros of silence.
+            if (bytes.size() < 4096 || bytes.find_first_not_of('\0', 1024) == std::string::npos)
+              problems += "nothing was played on the new device. ";
+          }
+          const auto warnings = log.Texts(engine::LogLevel::Warning);
+          const auto lost = std::count_if(warnings.begin(), warnings.end(), [](const std::string& w) {
+            return w.find("sound device was disconnected") != std::string::npos;
+          });
+          if (lost != 1) problems += "the loss was said " + std::to_string(lost) + " times. ";
+        }
+        std::fputs(problems.c_str(), stderr);
+        std::exit(problems.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

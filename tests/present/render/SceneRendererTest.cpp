@@ -271,18 +271,19 @@ TEST_F(SceneRendererTest, TheGlitchChangesTheFrameOnlyAboveZero) {
   EXPECT_EQ(Draw(), plain) << "switched off";
 }
 
-// Two white glowing boxes, one 5 m and one 45 m away: the far one is all but
-// the fog's colour (the cleared sky), the near one is nearly white.
+// Two white glowing boxes, one 5 m and one 125 m away: the far one is all
+// but the fog's colour (the sky along the horizon beside it), the near one is
+// nearly white.
 TEST_F(SceneRendererTest, FogSwallowsTheDistance) {
   Camera({0.0f, 0.0f, 0.0f});
   MeshRenderer& near = Mesh(MeshShape::Box, {-1.5f, 0.0f, 5.0f}, Vector3(1.0f), Color(1.0f));
-  MeshRenderer& far = Mesh(MeshShape::Box, {13.5f, 0.0f, 45.0f}, Vector3(9.0f), Color(1.0f));
+  MeshRenderer& far = Mesh(MeshShape::Box, {37.5f, 0.0f, 125.0f}, Vector3(25.0f), Color(1.0f));
   near.emissive = far.emissive = true;
   const std::vector<unsigned char> frame = Draw();
   Keep(frame, "fog");
-  const double sky = Brightness(frame, 0.0, 0.0, 0.05, 0.05);
+  const double sky = Brightness(frame, 0.93, 0.48, 0.98, 0.52);
   const double nearLight = Brightness(frame, 0.28, 0.48, 0.3, 0.52),
-               farLight = Brightness(frame, 0.7, 0.48, 0.72, 0.52);
+               farLight = Brightness(frame, 0.64, 0.48, 0.66, 0.52);
   EXPECT_GT(nearLight, 150);
   EXPECT_GT(farLight, sky) << "still there";
   EXPECT_LT(farLight - sky, (nearLight - sky) / 3);
@@ -341,9 +342,9 @@ TEST_F(SceneRendererTest, DrawCallsDoNotGrowWithInstances) {
     return renderer_->stats();
   };
   const RenderStats few = run(10), many = run(500);
-  EXPECT_EQ(few.drawCalls, 3);
+  EXPECT_EQ(few.drawCalls, 3 + 1) << "three shapes and the sky";
   EXPECT_EQ(many.drawCalls, few.drawCalls);
-  EXPECT_EQ(many.triangles, few.triangles * 50);
+  EXPECT_EQ(many.triangles - 1, (few.triangles - 1) * 50) << "the sky is one triangle";
 
   world().Clear();
   const std::vector<unsigned char> black = Draw();

@@ -2,6 +2,8 @@
 // a picture of its own, and unknown names or sizes give nothing.
 #include "engine/SceneTextures.hpp"
 
+#include "engine/OffscreenContext.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +64,45 @@ TEST(SceneTextures, EachPageIsADifferentDrawingOnPaper) {
     for (std::size_t j = 0; j < i; ++j)
       EXPECT_GT(Difference(pages[i], pages[j]), 0.03) << "like page" << j + 1;
   }
+}
+
+// A page with its phrase: the words are lettered across its top in dark ink
+// where the unlettered page has bare paper, in any of the game's scripts;
+// another phrase letters other shapes; the drawing stays below.
+TEST(SceneTextures, APageLettersItsPhraseAcrossItsTop) {
+  constexpr int kSize = 512;
+  const auto inkInTop = [](const TextureImage& page) {
+    std::size_t ink = 0;
+    for (std::size_t p = 0; p < page.rgba.size() / 5; p += 4)
+      ink += page.rgba[p] + page.rgba[p + 1] + page.rgba[p + 2] < 3 * 90;
+    return static_cast<double>(ink) / (page.rgba.size() / 20.0);
+  };
+  const TextureImage bare = engine::MakePageTexture(3, kSize, "");
+  EXPECT_EQ(bare.rgba, MakeSceneTexture("page3", kSize).rgba);
+  struct Case {
+    const char* language;
+    const char* phrase;
+  };
+  const Case cases[] = {{"English", "Keep the light on."},
+                        {"Russian", "Не выключай фонарь."},
+                        {"Turkish", "Feneri kapatma. Ağaçların arkasında"}};
+  std::vector<TextureImage> lettered;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    lettered.push_back(engine::MakePageTexture(3, kSize, c.phrase));
+    const TextureImage& page = lettered.back();
+    ASSERT_EQ(page.width, kSize);
+    EXPECT_GT(inkInTop(page), 0.03) << "no words across the top";
+    EXPECT_GT(Difference(page, bare), 0.03);
+    if (const char* folder = std::getenv("VRAKEL_KEEP_SCREENSHOTS")) {
+      std::string error;
+      engine::WritePng(std::string(folder) + "/page3-" + c.language + ".png", kSize, kSize, page.rgba, error);
+    }
+  }
+  EXPECT_GT(Difference(lettered[0], lettered[1]), 0.01) << "two phrases, the same letters";
+  EXPECT_TRUE(engine::MakePageTexture(0, kSize, "x").empty());
+  EXPECT_TRUE(engine::MakePageTexture(9, kSize, "x").empty());
+  EXPECT_TRUE(engine::MakePageTexture(3, 8, "x").empty());
 }
 
 TEST(SceneTextures, UnknownNamesAndSizesGiveNothing) {

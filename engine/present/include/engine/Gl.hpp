@@ -25,6 +25,8 @@
 
 namespace engine {
 
+class ContentCache;
+
 // What a frame cost the GPU side: draw calls issued and triangles submitted.
 struct RenderStats {
   int drawCalls = 0;
@@ -57,28 +59,44 @@ std::string GlslHeader(GlslDialect dialect);
 
 // A linked vertex-and-fragment program; moves, does not copy; deletes the
 // program when it goes.
+//
+// Linking is much of a cold start on a software renderer, so where the driver
+// can hand out program binaries the linked program is kept in the content
+// cache (the current engine's, or the one given), keyed by the whole source
+// text and the driver's vendor, renderer and version: a later start loads the
+// binary instead of compiling. A binary the driver refuses (a new driver, a
+// damaged file) is compiled afresh and stored over the old one.
 class GlProgram {
  public:
   GlProgram() = default;
   // Compiles both bodies for the current context and links them; throws
   // std::runtime_error naming `name`, the stage and the driver's log.
   static GlProgram Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody);
-  // As Build, for an explicit dialect (tests compile every shader both ways).
+  // As Build, for an explicit dialect (tests compile every shader both ways)
+  // and cache (null: the current engine's, if there is one).
   static GlProgram Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
-                         GlslDialect dialect);
+                         GlslDialect dialect, ContentCache* cache = nullptr);
+  // What a cached binary of this program is kept under in the current
+  // context: the cache entry's name and its key.
+  static std::string CacheEntry(std::string_view name, GlslDialect dialect);
+  static std::string CacheKey(std::string_view vertexBody, std::string_view fragmentBody,
+                              GlslDialect dialect);
   ~GlProgram();
-  GlProgram(GlProgram&& other) noexcept : id_(other.id_) { other.id_ = 0; }
+  GlProgram(GlProgram&& other) noexcept : id_(other.id_), fromCache_(other.fromCache_) { other.id_ = 0; }
   GlProgram& operator=(GlProgram&& other) noexcept;
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
 
   GLuint id() const { return id_; }
+  // Whether the program was loaded from a cached binary, not compiled.
+  bool fromCache() const { return fromCache_; }
   // The location of a uniform, -1 when the program has none of that name.
   GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
 
  private:
-  explicit GlProgram(GLuint id) : id_(id) {}
+  explicit GlProgram(GLuint id, bool fromCache = false) : id_(id), fromCache_(fromCache) {}
   GLuint id_ = 0;
+  bool fromCache_ = false;
 };
 
 // The first GL error since the last call, as text ("GL_INVALID_ENUM"), or

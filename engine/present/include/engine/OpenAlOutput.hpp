@@ -25,10 +25,23 @@
 // Our world is left-handed (+X right, +Y up, +Z forward) and OpenAL's is
 // right-handed (+X right, +Y up, -Z forward), so z is negated on the way in.
 //
-// Not done here: pitch, Doppler, streaming long clips, device changes while
-// running (a lost device keeps the game running, silent).
+// A device can go while the game runs (headphones pulled out, Bluetooth out
+// of range): OpenAL Soft then reports it disconnected (ALC_EXT_disconnect).
+// The output says so once, drops everything it had made on that device and
+// plays on silent, trying the default device again every kReopenSeconds of
+// real time. Once one opens, it is built afresh from the engine's state, which
+// never stopped: each playing main clip from where the engine's clock has it,
+// at its place, with the listener's volume and pause as they are now. A
+// one-shot that was sounding when the device went is not replayed late. With
+// no device at start, the output looks for one every kNoDeviceRetrySeconds.
+// A fresh device rather than alcReopenDeviceSOFT: that extension came with
+// OpenAL Soft 1.22, and the reopened device's sources are stopped anyway.
+//
+// Not done here: pitch, Doppler, streaming long clips, following a change of
+// the system's default device while the old one still works.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,20 +56,40 @@ class OpenAlOutput {
   static constexpr float kMaxDistance = 60.0f;       // metres beyond which nothing fades further
   // One-shot voices sounding at once; a one-shot beyond that is dropped.
   static constexpr int kMaxVoices = 32;
+  // Seconds between attempts to open a device again after losing one.
+  static constexpr double kReopenSeconds = 3.0;
+  // Seconds between attempts when there was no device at start: a machine
+  // without sound rarely gains one, and each attempt may print the system
+  // sound library's complaints.
+  static constexpr double kNoDeviceRetrySeconds = 30.0;
 
   // What the output holds, for tests and the frame statistics.
   struct Stats {
-    int sources = 0;  // AL sources held for main clips
-    int voices = 0;   // one-shot voices sounding
-    int buffers = 0;  // clips uploaded
+    int sources = 0;         // AL sources held for main clips
+    int voices = 0;          // one-shot voices sounding
+    int buffers = 0;         // clips uploaded
+    bool device = false;     // a device is open and connected
+    int reopenAttempts = 0;  // attempts to open a device after the first
   };
 
-  // Opens the default device; null when there is none, after logging once per
-  // process "No audio device: the game runs silent.". Never throws.
+  // For tests of a device that comes and goes: the loopback device, there
+  // only while `plugged()` is true. When it turns false the open device reads
+  // as disconnected and opening another fails until it is true again.
+  // `clock` (seconds) paces the attempts instead of the steady clock.
+  struct LoopbackDevice {
+    int sampleRate = 48000;
+    std::function<bool()> plugged;  // empty: always plugged
+    std::function<double()> clock;  // empty: the steady clock
+  };
+
+  // The output on the default device. With none, it logs once per process
+  // "No audio device: the game runs silent." and keeps looking for one; null
+  // only when memory runs out. Never throws.
   static std::unique_ptr<OpenAlOutput> Open();
   // For tests: OpenAL Soft's loopback device (ALC_SOFT_loopback), stereo float
   // at `sampleRate`; null with `error` set when unavailable.
   static std::unique_ptr<OpenAlOutput> OpenLoopback(int sampleRate, std::string& error);
+  static std::unique_ptr<OpenAlOutput> OpenLoopback(LoopbackDevice device, std::string& error);
   ~OpenAlOutput();
   OpenAlOutput(const OpenAlOutput&) = delete;
   OpenAlOutput& operator=(const OpenAlOutput&) = delete;
@@ -64,8 +97,8 @@ class OpenAlOutput {
   // After every engine frame: mirrors what the engine's audio sources and
   // listener do onto OpenAL.
   void Update(Engine& engine);
-  // Loopback only: renders the next `frames` frames, interleaved L R; empty
-  // for a real device or frames <= 0.
+  // Loopback only: renders the next `frames` frames, interleaved L R (zeros
+  // while the device is unplugged); empty for a real device or frames <= 0.
   std::vector<float> Render(int frames);
   Stats stats() const;
 

@@ -9,7 +9,9 @@
 //   needles   dark green speckle for the tree crowns, tiling
 //   concrete  stained grey for walls and rocks, tiling
 //   page1..page8  old paper with scrawled handwriting and drawings (stick
-//                 trees, the tall faceless figure), a different page each
+//                 trees, the tall faceless figure), a different page each;
+//                 MakePageTexture letters a phrase of the reader's language
+//                 across the top of one
 // Colours are albedo around a light mid-grey, so the mesh colour that tints a
 // texture keeps its meaning.
 #pragma once
@@ -35,5 +37,10 @@ const std::vector<std::string>& SceneTextureNames();
 // The texture called `name`, `size` x `size` pixels (size 16 to 2048), or an
 // empty image for a name it does not know.
 TextureImage MakeSceneTexture(std::string_view name, int size);
+
+// Page `page` (1 to 8) with `phrase` (UTF-8) lettered by hand across its top,
+// `size` x `size` pixels; an empty phrase gives MakeSceneTexture's page.
+// Empty for a page or size out of range.
+TextureImage MakePageTexture(int page, int size, std::string_view phrase);
 
 }  // namespace engine

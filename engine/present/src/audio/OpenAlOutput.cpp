@@ -9,11 +9,14 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <string>
 #include <unordered_map>
 
 #include "audio/AlBufferCache.hpp"
 #include "engine/AudioSource.hpp"
 #include "engine/Camera.hpp"
+#include "engine/Clock.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Transform.hpp"
@@ -69,9 +72,9 @@ void Send(ALuint source, const Params& want, Sent& sent) {
   sent = {true, want};
 }
 
-}  // namespace
-
-struct OpenAlOutput::State {
+// Everything the output made on one device: dropped whole when the device
+// goes, made afresh on the next one.
+struct Connection {
   struct Voice {
     ALuint source = 0;
     ALuint buffer = 0;
@@ -95,6 +98,9 @@ struct OpenAlOutput::State {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   LPALCRENDERSAMPLESSOFT render = nullptr;  // loopback devices only
+  bool reportsDisconnect = false;           // ALC_EXT_disconnect
+  // Made after a lost device: the one-shots sounding then are not replayed.
+  bool resumed = false;
   std::unique_ptr<audio::AlBufferCache> buffers = std::make_unique<audio::AlBufferCache>();
   std::unordered_map<std::uint64_t, Mirror> mirrors;
   std::vector<ALuint> idleVoices;
@@ -103,7 +109,7 @@ struct OpenAlOutput::State {
   bool paused = false;
   bool warnedNoSource = false;
 
-  ~State() {
+  ~Connection() {
     if (context != nullptr) {
       MakeCurrent();
       for (auto& [id, mirror] : mirrors) Forget(mirror);
@@ -117,6 +123,14 @@ struct OpenAlOutput::State {
 
   void MakeCurrent() const {
     if (alcGetCurrentContext() != context) alcMakeContextCurrent(context);
+  }
+
+  // False once OpenAL has seen the device go.
+  bool Connected() const {
+    if (!reportsDisconnect) return true;
+    ALCint connected = ALC_TRUE;
+    alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+    return connected != ALC_FALSE;
   }
 
   void Setup() const {
@@ -134,8 +148,8 @@ struct OpenAlOutput::State {
       warnedNoSource = true;
       return 0;
     }
-    alSourcef(source, AL_REFERENCE_DISTANCE, kReferenceDistance);
-    alSourcef(source, AL_MAX_DISTANCE, kMaxDistance);
+    alSourcef(source, AL_REFERENCE_DISTANCE, OpenAlOutput::kReferenceDistance);
+    alSourcef(source, AL_MAX_DISTANCE, OpenAlOutput::kMaxDistance);
     alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
     alSourcef(source, AL_PITCH, 1.0f);
     return source;
@@ -172,6 +186,19 @@ struct OpenAlOutput::State {
     m.main = 0;
   }
 
+  // Mirrors `source` for this frame.
+  void Follow(AudioSource& source) {
+    auto [it, fresh] = mirrors.try_emplace(source.instanceId());
+    Mirror& mirror = it->second;
+    if (fresh) {
+      mirror.playCount = source.playCount();
+      mirror.stopCount = source.stopCount();
+      if (resumed) mirror.oneShotsSeen = source.oneShots().size();
+    }
+    mirror.frame = frame;
+    Sync(mirror, source, fresh && !resumed);
+  }
+
   void StartMain(Mirror& m, AudioSource& s, const std::shared_ptr<AudioClip>& clip) {
     if (m.main == 0) m.main = NewSource();
     if (m.main == 0) return;
@@ -189,7 +216,7 @@ struct OpenAlOutput::State {
   }
 
   void StartVoice(Mirror& m, const AudioSource::OneShot& shot, bool mono) {
-    if (voicesInUse >= kMaxVoices) return;
+    if (voicesInUse >= OpenAlOutput::kMaxVoices) return;
     ALuint source = 0;
     if (!idleVoices.empty()) {
       source = idleVoices.back();
@@ -292,18 +319,9 @@ struct OpenAlOutput::State {
       alSourcePlayv(static_cast<ALsizei>(change.size()), change.data());
   }
 
-  // The default device with a current context; null when there is none.
-  static std::unique_ptr<State> OpenDefault() {
-    auto state = std::make_unique<State>();
-    state->device = alcOpenDevice(nullptr);
-    if (state->device == nullptr) return nullptr;
-    state->context = alcCreateContext(state->device, nullptr);
-    if (state->context == nullptr) return nullptr;
-    state->MakeCurrent();
-    state->Setup();
-    const ALCchar* name = alcGetString(state->device, ALC_DEVICE_SPECIFIER);
-    Log::Info(std::string("Audio: OpenAL Soft on \"") + (name ? name : "") + "\"");
-    return state;
+  std::string Name() const {
+    const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    return name ? name : "";
   }
 
   void UpdateListener(const AudioListenerState& listener) const {
@@ -323,25 +341,22 @@ struct OpenAlOutput::State {
   }
 };
 
-OpenAlOutput::OpenAlOutput(std::unique_ptr<State> state) : state_(std::move(state)) {}
-OpenAlOutput::~OpenAlOutput() = default;
-
-std::unique_ptr<OpenAlOutput> OpenAlOutput::Open() {
-  try {
-    if (auto state = State::OpenDefault())
-      return std::unique_ptr<OpenAlOutput>(new OpenAlOutput(std::move(state)));
-  } catch (const std::exception&) {
-    // Out of memory while opening: silent, as without a device.
-  }
-  LogSilentOnce();
-  return nullptr;
+// The default device with a current context; null when there is none.
+std::unique_ptr<Connection> OpenDefault() {
+  auto c = std::make_unique<Connection>();
+  c->device = alcOpenDevice(nullptr);
+  if (c->device == nullptr) return nullptr;
+  c->context = alcCreateContext(c->device, nullptr);
+  if (c->context == nullptr) return nullptr;
+  c->reportsDisconnect = alcIsExtensionPresent(c->device, "ALC_EXT_disconnect") == ALC_TRUE;
+  c->MakeCurrent();
+  c->Setup();
+  return c;
 }
 
-std::unique_ptr<OpenAlOutput> OpenAlOutput::OpenLoopback(int sampleRate, std::string& error) {
-  if (sampleRate < 8000 || sampleRate > 192000) {
-    error = "the loopback sample rate must be 8000 to 192000 Hz";
-    return nullptr;
-  }
+// OpenAL Soft's loopback device, stereo float at `sampleRate`; null with
+// `error` set when it cannot be had.
+std::unique_ptr<Connection> OpenLoopbackDevice(int sampleRate, std::string& error) {
   if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
     error = "OpenAL has no loopback device (ALC_SOFT_loopback)";
     return nullptr;
@@ -355,14 +370,14 @@ std::unique_ptr<OpenAlOutput> OpenAlOutput::OpenLoopback(int sampleRate, std::st
     error = "OpenAL lacks the loopback functions";
     return nullptr;
   }
-  auto state = std::make_unique<State>();
-  state->render = render;
-  state->device = openLoopback(nullptr);
-  if (state->device == nullptr) {
+  auto c = std::make_unique<Connection>();
+  c->render = render;
+  c->device = openLoopback(nullptr);
+  if (c->device == nullptr) {
     error = "the loopback device cannot be opened";
     return nullptr;
   }
-  if (isSupported(state->device, sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT) != ALC_TRUE) {
+  if (isSupported(c->device, sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT) != ALC_TRUE) {
     error = "the loopback device cannot render stereo float at " + std::to_string(sampleRate) + " Hz";
     return nullptr;
   }
@@ -376,34 +391,127 @@ std::unique_ptr<OpenAlOutput> OpenAlOutput::OpenLoopback(int sampleRate, std::st
                                ALC_HRTF_SOFT,
                                ALC_FALSE,
                                0};
-  state->context = alcCreateContext(state->device, attributes);
-  if (state->context == nullptr) {
+  c->context = alcCreateContext(c->device, attributes);
+  if (c->context == nullptr) {
     error = "the loopback context cannot be created";
     return nullptr;
   }
-  state->MakeCurrent();
-  state->Setup();
+  c->MakeCurrent();
+  c->Setup();
+  error.clear();
+  return c;
+}
+
+}  // namespace
+
+// The output across devices: the one open now (none while lost), how to get
+// another, and when to try next.
+struct OpenAlOutput::State {
+  std::unique_ptr<Connection> connection;
+  std::function<std::unique_ptr<Connection>()> open;
+  std::function<bool(const Connection&)> connected;
+  std::function<double()> clock;
+  bool loopback = false;
+  bool lost = false;  // a device was open and went; else none was ever found
+  double nextAttempt = 0;
+  int reopenAttempts = 0;
+
+  // Drops a device that went and says so, once for each time it goes.
+  void CheckConnected() {
+    if (!connection || connected(*connection)) return;
+    Log::Warning(
+        "Audio: the sound device was disconnected; the game plays on silent and tries to reopen it.");
+    connection.reset();
+    lost = true;
+    nextAttempt = clock() + OpenAlOutput::kReopenSeconds;
+  }
+
+  // Opens a device when one is due; true when one is open.
+  bool Reconnect() {
+    if (connection) return true;
+    const double now = clock();
+    if (now < nextAttempt) return false;
+    ++reopenAttempts;
+    nextAttempt = now + (lost ? OpenAlOutput::kReopenSeconds : OpenAlOutput::kNoDeviceRetrySeconds);
+    connection = open();
+    if (!connection) return false;
+    connection->resumed = true;
+    if (lost)
+      Log::Info("Audio: sound is back on \"" + connection->Name() +
+                "\"; the game's sounds go on from where they are.");
+    else
+      Log::Info("Audio: OpenAL Soft on \"" + connection->Name() + "\"");
+    return true;
+  }
+};
+
+OpenAlOutput::OpenAlOutput(std::unique_ptr<State> state) : state_(std::move(state)) {}
+OpenAlOutput::~OpenAlOutput() = default;
+
+std::unique_ptr<OpenAlOutput> OpenAlOutput::Open() {
+  try {
+    auto state = std::make_unique<State>();
+    state->open = [] { return OpenDefault(); };
+    state->connected = [](const Connection& c) { return c.Connected(); };
+    state->clock = [] { return SteadySeconds(); };
+    state->connection = OpenDefault();
+    if (state->connection) {
+      Log::Info("Audio: OpenAL Soft on \"" + state->connection->Name() + "\"");
+    } else {
+      LogSilentOnce();
+      state->nextAttempt = state->clock() + kNoDeviceRetrySeconds;
+    }
+    return std::unique_ptr<OpenAlOutput>(new OpenAlOutput(std::move(state)));
+  } catch (const std::exception&) {
+    // Out of memory while opening: silent, as without a device.
+  }
+  LogSilentOnce();
+  return nullptr;
+}
+
+std::unique_ptr<OpenAlOutput> OpenAlOutput::OpenLoopback(int sampleRate, std::string& error) {
+  LoopbackDevice device;
+  device.sampleRate = sampleRate;
+  return OpenLoopback(std::move(device), error);
+}
+
+std::unique_ptr<OpenAlOutput> OpenAlOutput::OpenLoopback(LoopbackDevice device, std::string& error) {
+  const int rate = device.sampleRate;
+  if (rate < 8000 || rate > 192000) {
+    error = "the loopback sample rate must be 8000 to 192000 Hz";
+    return nullptr;
+  }
+  // Whether OpenAL can give loopback devices at all, plugged or not.
+  std::unique_ptr<Connection> first = OpenLoopbackDevice(rate, error);
+  if (first == nullptr) return nullptr;
+  std::function<bool()> plugged = device.plugged ? std::move(device.plugged) : [] { return true; };
+  auto state = std::make_unique<State>();
+  state->loopback = true;
+  state->open = [rate, plugged]() -> std::unique_ptr<Connection> {
+    std::string ignored;
+    return plugged() ? OpenLoopbackDevice(rate, ignored) : nullptr;
+  };
+  state->connected = [plugged](const Connection& c) { return plugged() && c.Connected(); };
+  state->clock =
+      device.clock ? std::move(device.clock) : std::function<double()>([] { return SteadySeconds(); });
+  if (plugged()) state->connection = std::move(first);
+  if (!state->connection) state->nextAttempt = state->clock() + kNoDeviceRetrySeconds;
   error.clear();
   return std::unique_ptr<OpenAlOutput>(new OpenAlOutput(std::move(state)));
 }
 
 void OpenAlOutput::Update(Engine& engine) {
-  State& s = *state_;
+  State& state = *state_;
+  state.CheckConnected();
+  if (!state.Reconnect()) return;
+  Connection& s = *state.connection;
   s.MakeCurrent();
   ++s.frame;
   const AudioListenerState& listener = engine.audio();
   s.UpdateListener(listener);
 
-  for (AudioSource* source : engine.world().FindObjectsOfType<AudioSource>(true)) {
-    auto [it, fresh] = s.mirrors.try_emplace(source->instanceId());
-    State::Mirror& mirror = it->second;
-    if (fresh) {
-      mirror.playCount = source->playCount();
-      mirror.stopCount = source->stopCount();
-    }
-    mirror.frame = s.frame;
-    s.Sync(mirror, *source, fresh);
-  }
+  for (AudioSource* source : engine.world().FindObjectsOfType<AudioSource>(true)) s.Follow(*source);
+  s.resumed = false;
   // A source not seen this frame was destroyed.
   for (auto it = s.mirrors.begin(); it != s.mirrors.end();) {
     if (it->second.frame == s.frame) {
@@ -421,18 +529,25 @@ void OpenAlOutput::Update(Engine& engine) {
 }
 
 std::vector<float> OpenAlOutput::Render(int frames) {
-  if (state_->render == nullptr || frames <= 0) return {};
-  state_->MakeCurrent();
+  if (!state_->loopback || frames <= 0) return {};
   std::vector<float> out(static_cast<std::size_t>(frames) * 2);
-  state_->render(state_->device, out.data(), frames);
+  // Unplugged, nothing is heard.
+  if (Connection* c = state_->connection.get()) {
+    c->MakeCurrent();
+    c->render(c->device, out.data(), frames);
+  }
   return out;
 }
 
 OpenAlOutput::Stats OpenAlOutput::stats() const {
   Stats stats;
-  for (const auto& [id, mirror] : state_->mirrors) stats.sources += mirror.main != 0;
-  stats.voices = state_->voicesInUse;
-  stats.buffers = state_->buffers->size();
+  stats.reopenAttempts = state_->reopenAttempts;
+  const Connection* c = state_->connection.get();
+  if (c == nullptr) return stats;
+  stats.device = true;
+  for (const auto& [id, mirror] : c->mirrors) stats.sources += mirror.main != 0;
+  stats.voices = c->voicesInUse;
+  stats.buffers = c->buffers->size();
   return stats;
 }
 

@@ -1,6 +1,11 @@
 #include "engine/Gl.hpp"
 
+#include "engine/ContentCache.hpp"
+#include "engine/Engine.hpp"
+
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,15 +42,84 @@ GLuint Compile(std::string_view name, GLenum stage, std::string_view body, GlslD
   if (ok != GL_TRUE) {
     const std::string log = ShaderLog(shader);
     glDeleteShader(shader);
-    throw std::runtime_error("Shader \"" + std::string(name) + "\" (" +
-                             (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + ", " +
-                             (dialect == GlslDialect::Es300 ? "GLSL ES 3.00" : "GLSL 3.30") +
-                             ") does not compile: " + log);
+    throw std::runtime_error(
+        "Shader \"" + std::string(name) + "\" (" + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+        ", " + (dialect == GlslDialect::Es300 ? "GLSL ES 3.00" : "GLSL 3.30") + ") does not compile: " + log);
   }
   return shader;
 }
 
+std::string GlText(GLenum name) {
+  const auto* text = reinterpret_cast<const char*>(glGetString(name));
+  return text != nullptr ? text : "";
+}
+
+// WebGL has no program binaries: there the cache is never asked.
+#ifdef __EMSCRIPTEN__
+bool DriverGivesBinaries() { return false; }
+void AskForBinary(GLuint) {}
+GLuint LoadBinary(const std::vector<std::uint8_t>&) { return 0; }
+std::optional<std::vector<std::uint8_t>> SaveBinary(GLuint) { return std::nullopt; }
+#else
+bool DriverGivesBinaries() {
+  GLint formats = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  TakeGlError();  // a context without the query says so with an error: no binaries
+  return formats > 0;
+}
+
+// Some drivers keep a program's binary only when asked before it is linked.
+void AskForBinary(GLuint program) {
+  glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+}
+
+// A cached binary is its format (4 bytes) and then the driver's bytes. The
+// program comes back linked, or 0 when the driver refuses it.
+GLuint LoadBinary(const std::vector<std::uint8_t>& entry) {
+  if (entry.size() <= sizeof(GLenum)) return 0;
+  GLenum format = 0;
+  std::memcpy(&format, entry.data(), sizeof format);
+  const GLuint program = glCreateProgram();
+  glProgramBinary(program, format, entry.data() + sizeof format,
+                  static_cast<GLsizei>(entry.size() - sizeof format));
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  TakeGlError();  // an unknown format is an error, and a refusal all the same
+  if (ok != GL_TRUE) {
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+std::optional<std::vector<std::uint8_t>> SaveBinary(GLuint program) {
+  GLint length = 0;
+  glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+  if (length <= 0) return std::nullopt;
+  std::vector<std::uint8_t> entry(sizeof(GLenum) + static_cast<std::size_t>(length));
+  GLenum format = 0;
+  GLsizei written = 0;
+  glGetProgramBinary(program, length, &written, &format, entry.data() + sizeof format);
+  if (!TakeGlError().empty() || written <= 0) return std::nullopt;
+  std::memcpy(entry.data(), &format, sizeof format);
+  entry.resize(sizeof format + static_cast<std::size_t>(written));
+  return entry;
+}
+#endif
+
 }  // namespace
+
+std::string GlProgram::CacheEntry(std::string_view name, GlslDialect dialect) {
+  return "gl-program-" + std::string(name) + (dialect == GlslDialect::Es300 ? "-es" : "-core");
+}
+
+std::string GlProgram::CacheKey(std::string_view vertexBody, std::string_view fragmentBody,
+                                GlslDialect dialect) {
+  const std::string header = GlslHeader(dialect);
+  return "vendor " + GlText(GL_VENDOR) + "\nrenderer " + GlText(GL_RENDERER) + "\nversion " +
+         GlText(GL_VERSION) + "\nvertex\n" + header + std::string(vertexBody) + "\nfragment\n" + header +
+         std::string(fragmentBody);
+}
 
 GlslDialect CurrentGlslDialect() {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -59,17 +133,33 @@ bool GlHasTextureSwizzle() {
 }
 
 std::string GlslHeader(GlslDialect dialect) {
-  if (dialect == GlslDialect::Es300) return "#version 300 es\nprecision highp float;\nprecision mediump int;\n"
-                                            "precision highp sampler2D;\n";
+  if (dialect == GlslDialect::Es300)
+    return "#version 300 es\nprecision highp float;\nprecision mediump int;\n"
+           "precision highp sampler2D;\n";
   return "#version 330 core\n";
 }
 
-GlProgram GlProgram::Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody) {
+GlProgram GlProgram::Build(std::string_view name, std::string_view vertexBody,
+                           std::string_view fragmentBody) {
   return Build(name, vertexBody, fragmentBody, CurrentGlslDialect());
 }
 
 GlProgram GlProgram::Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
-                           GlslDialect dialect) {
+                           GlslDialect dialect, ContentCache* cache) {
+  if (cache == nullptr) {
+    Engine* engine = Engine::TryGet();
+    cache = engine != nullptr ? &engine->cache() : nullptr;
+  }
+  const bool binaries = cache != nullptr && cache->enabled() && DriverGivesBinaries();
+  std::string entry, key;
+  if (binaries) {
+    entry = CacheEntry(name, dialect);
+    key = CacheKey(vertexBody, fragmentBody, dialect);
+    if (auto cached = cache->Load(entry, key)) {
+      if (const GLuint program = LoadBinary(*cached)) return GlProgram(program, true);
+    }
+  }
+
   const GLuint vertex = Compile(name, GL_VERTEX_SHADER, vertexBody, dialect);
   GLuint fragment = 0;
   try {
@@ -79,6 +169,7 @@ GlProgram GlProgram::Build(std::string_view name, std::string_view vertexBody, s
     throw;
   }
   const GLuint program = glCreateProgram();
+  if (binaries) AskForBinary(program);
   glAttachShader(program, vertex);
   glAttachShader(program, fragment);
   glLinkProgram(program);
@@ -90,6 +181,9 @@ GlProgram GlProgram::Build(std::string_view name, std::string_view vertexBody, s
     const std::string log = ProgramLog(program);
     glDeleteProgram(program);
     throw std::runtime_error("Shader \"" + std::string(name) + "\" does not link: " + log);
+  }
+  if (binaries) {
+    if (auto binary = SaveBinary(program)) cache->Store(entry, key, *binary);
   }
   return GlProgram(program);
 }

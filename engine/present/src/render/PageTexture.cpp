@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/PageLettering.hpp"
 #include "render/TextureCanvas.hpp"
 
 namespace engine::texturing {
@@ -12,6 +13,9 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kPageWidth = 3.0f, kPageHeight = 4.0f;
+// Near-black ink: a page is read up close in the full beam, where the paper
+// sits high on the tone curve's shoulder and a grey ink would wash out.
+constexpr Rgb kInk{0.035f, 0.03f, 0.04f}, kRedInk{0.3f, 0.02f, 0.02f};
 
 // Letter shapes as control points, x in letter widths, y in x-heights up
 // from the baseline (negative goes below it).
@@ -60,7 +64,13 @@ class Hand {
   Hand(TextureCanvas& canvas, TextureRandom& random) : canvas_(canvas), random_(random) {}
 
   Point ToPixels(Point p) const {
-    return {p.x / kPageWidth * canvas_.size(), p.y / kPageHeight * canvas_.size()};
+    return {p.x / kPageWidth * canvas_.size(), (top_ + p.y * squash_) / kPageHeight * canvas_.size()};
+  }
+  // Draws from here on into the page below `top` (page units), the whole
+  // page's composition squashed into what is left.
+  void StartBelow(float top) {
+    top_ = top;
+    squash_ = (kPageHeight - top) / kPageHeight;
   }
   float Pen() const { return std::max(1.0f, canvas_.size() / 256.0f * 1.5f); }
 
@@ -199,6 +209,7 @@ class Hand {
  private:
   TextureCanvas& canvas_;
   TextureRandom& random_;
+  float top_ = 0.0f, squash_ = 1.0f;
 };
 
 void PaintPaper(TextureCanvas& canvas, std::uint32_t seed) {
@@ -222,12 +233,20 @@ void PaintPaper(TextureCanvas& canvas, std::uint32_t seed) {
 
 }  // namespace
 
-void PaintPage(TextureCanvas& canvas, int pageNumber) {
+void PaintPage(TextureCanvas& canvas, int pageNumber, std::string_view phrase) {
   const auto seed =
       static_cast<std::uint32_t>(HashName("page") + static_cast<std::uint64_t>(pageNumber) * 977u);
   PaintPaper(canvas, seed);
   TextureRandom random(seed);
   Hand hand(canvas, random);
+  if (!phrase.empty()) {
+    // The phrase large across the top, pressed hard; the drawing below it.
+    TextureRandom pen(seed + 1);
+    const float across = canvas.size() / kPageWidth, down = canvas.size() / kPageHeight;
+    const float bottom =
+        Letter(canvas, pen, phrase, 0.2f * across, 2.85f * across, 0.5f * down, 0.32f * down, down / across);
+    if (bottom > 0.5f * down) hand.StartBelow(std::min(bottom / down + 0.05f, 2.2f));
+  }
   bool red = false;  // a second, rust-red ink for what was added later
   switch ((pageNumber - 1) % 8) {
     case 0:  // writing over a row of trees with the figure among them
@@ -256,7 +275,7 @@ void PaintPage(TextureCanvas& canvas, int pageNumber) {
     case 3:  // the figure ringed and crossed out, under a warning
       hand.Writing(0.3f, 2.7f, 0.5f, 0.18f, 1.3f);
       hand.Figure(1.5f, 3.0f, 2.1f);
-      canvas.ApplyInk({0.12f, 0.11f, 0.13f});
+      canvas.ApplyInk(kInk);
       hand.Oval({1.5f, 2.0f}, 0.95f, 1.25f, 1.6f);
       hand.Line({0.6f, 0.95f}, {2.4f, 3.1f}, 2.0f);
       hand.Line({2.4f, 0.95f}, {0.6f, 3.1f}, 2.0f);
@@ -294,7 +313,7 @@ void PaintPage(TextureCanvas& canvas, int pageNumber) {
       for (int line = 0; line < 4; ++line) hand.Writing(0.25f, 1.8f, 1.8f + line * 0.42f, 0.12f);
       break;
   }
-  canvas.ApplyInk(red ? Rgb{0.42f, 0.05f, 0.04f} : Rgb{0.12f, 0.11f, 0.13f});
+  canvas.ApplyInk(red ? kRedInk : kInk);
 }
 
 }  // namespace engine::texturing

@@ -59,6 +59,10 @@ float MappingOf(const std::string& texture) {
   return 0.0f;
 }
 
+// Bounding radius over distance below which a mesh is left out: some two
+// pixels of a 720-row view at the usual field of view.
+constexpr float kLeastSize = 0.0025f;
+
 // Display colour to light units.
 Vector3 Linear(const Color& c) { return Vector3(c) * Vector3(c); }
 
@@ -118,6 +122,7 @@ void SceneGather::Gather(World& world, const Camera& camera, float aspect, bool 
       spot.color = colour;
       spot.cosOuter = std::cos(half);
       spot.cosInner = std::cos(half * 0.55f);
+      spot.cosHot = std::cos(half * 0.2f);
       spot.inverseRange = 1.0f / light->range;
       const float shadowFov = std::min(2.0f * half * 1.1f + 0.05f, glm::radians(170.0f));
       spot.viewProjection =
@@ -146,7 +151,10 @@ void SceneGather::Gather(World& world, const Camera& camera, float aspect, bool 
     const float radius = 0.5f * std::sqrt(glm::dot(Vector3(model[0]), Vector3(model[0])) +
                                           glm::dot(Vector3(model[1]), Vector3(model[1])) +
                                           glm::dot(Vector3(model[2]), Vector3(model[2])));
-    const bool seen = view.Sees(centre, radius);
+    // Too small to cover a pixel or two where it stands: not worth drawing.
+    const Vector3 offset = centre - frame.camera;
+    const bool seen =
+        radius * radius > kLeastSize * kLeastSize * glm::dot(offset, offset) && view.Sees(centre, radius);
     const bool casts = castShadows && mesh->castShadows && lightView.Sees(centre, radius);
     if (!seen && !casts) continue;
     const glm::mat3 basis(model);
@@ -162,7 +170,6 @@ void SceneGather::Gather(World& world, const Camera& camera, float aspect, bool 
     instance.params[2] = instance.params[1] >= 0.0f ? MappingOf(mesh->texture) : 0.0f;
     instance.params[3] = mesh->mesh == MeshShape::Capsule ? std::clamp(width / height, 0.01f, 1.0f) : 1.0f;
     if (seen) {
-      const Vector3 offset = centre - frame.camera;
       sorted[static_cast<std::size_t>(shape)].push_back({glm::dot(offset, offset), instance});
     }
     if (casts) frame.casters[static_cast<std::size_t>(shape)].push_back(instance);

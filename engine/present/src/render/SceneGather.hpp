@@ -36,7 +36,7 @@ struct SpotLightView {
   Vector3 position{0.0f};
   Vector3 direction{0.0f, 0.0f, 1.0f};
   Vector3 color{0.0f};  // in light units: squared colour times intensity
-  float cosOuter = 1.0f, cosInner = 1.0f, inverseRange = 1.0f;
+  float cosOuter = 1.0f, cosInner = 1.0f, cosHot = 1.0f, inverseRange = 1.0f;
   glm::mat4 viewProjection{1.0f};
 };
 

@@ -1,6 +1,7 @@
 #include "engine/SceneRenderer.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/GlitchEffect.hpp"
+#include "engine/Localization.hpp"
 #include "engine/SceneTextures.hpp"
 #include "engine/World.hpp"
 #include "render/MeshBuilder.hpp"
@@ -24,18 +26,27 @@ using rendering::FrameView;
 using rendering::Instance;
 using rendering::kShapeCount;
 
-// The night: the sky and the fog it swallows the distance into are one
-// colour, a blue-black (display value); the ambient is just enough to tell a
-// trunk from the fog behind it.
-constexpr float kNight[3] = {0.030f, 0.038f, 0.060f};
-constexpr float kFogDensity = 0.08f;
-constexpr float kAmbientSky[3] = {0.0030f, 0.0038f, 0.0065f};
-constexpr float kAmbientGround[3] = {0.0008f, 0.0008f, 0.0012f};
+// The night, in light units (linear). The fog is the glow of the sky near
+// the horizon, so whatever the distance swallows fades into the sky behind it
+// and near trunks stand dark against it; above, the sky darkens. The ambient
+// and the moon are just enough for silhouettes to read; the flashlight does
+// the rest.
+constexpr float kFog[3] = {0.0019f, 0.0023f, 0.0037f};
+constexpr float kZenith[3] = {0.0005f, 0.0006f, 0.0011f};
+constexpr float kFogDensity = 0.035f;
+constexpr float kAmbientSky[3] = {0.0016f, 0.0019f, 0.0030f};
+constexpr float kAmbientGround[3] = {0.0004f, 0.0004f, 0.0006f};
+// Towards the moon (normalised when set), and its cold light.
+constexpr float kMoonDirection[3] = {-0.45f, 0.55f, 0.70f};
+constexpr float kMoonColor[3] = {0.0035f, 0.0045f, 0.0075f};
+// Light to the picture: the exposure before the tone curve.
+constexpr float kExposure = 2.2f;
 // The flashlight's intensity to light: a hand torch's beam should carry
 // well into the dark.
-constexpr float kSpotGain = 1.6f;
+constexpr float kSpotGain = 2.4f;
 constexpr int kShadowMapSize = 1024;
-constexpr int kTextureSize = 256;
+// Large enough for a page's lettering to read a metre from the eyes.
+constexpr int kTextureSize = 512;
 
 // Draw order: the big occluders (tree crowns and trunks) first.
 constexpr MeshShape kDrawOrder[kShapeCount] = {MeshShape::Cone,    MeshShape::Cylinder, MeshShape::Box,
@@ -60,6 +71,41 @@ Camera* MainCamera(World& world) {
   return first;
 }
 
+// "page3" -> 3; 0 for any other texture.
+int PageOf(const std::string& name) {
+  return name.size() == 5 && name.compare(0, 4, "page") == 0 && name[4] >= '1' && name[4] <= '8'
+             ? name[4] - '0'
+             : 0;
+}
+
+// An image twice the size, each new pixel blended from its four nearest
+// (wrapping round, as the tiling textures do).
+TextureImage Doubled(const TextureImage& image) {
+  TextureImage out;
+  out.width = image.width * 2;
+  out.height = image.height * 2;
+  out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+  const auto at = [&](int x, int y, int c) {
+    x = (x + image.width) % image.width;
+    y = (y + image.height) % image.height;
+    return static_cast<float>(image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + c]);
+  };
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      // The new pixel's centre in the old image's pixels.
+      const float u = (x + 0.5f) / 2.0f - 0.5f, v = (y + 0.5f) / 2.0f - 0.5f;
+      const int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
+      const float fu = u - x0, fv = v - y0;
+      for (int c = 0; c < 4; ++c) {
+        const float top = at(x0, y0, c) * (1 - fu) + at(x0 + 1, y0, c) * fu;
+        const float bottom = at(x0, y0 + 1, c) * (1 - fu) + at(x0 + 1, y0 + 1, c) * fu;
+        out.rgba[(static_cast<std::size_t>(y) * out.width + x) * 4 + c] =
+            static_cast<unsigned char>(std::lround(top * (1 - fv) + bottom * fv));
+      }
+    }
+  return out;
+}
+
 std::unordered_map<std::string, int> TextureLayers() {
   std::unordered_map<std::string, int> layers;
   const auto& names = SceneTextureNames();
@@ -76,7 +122,7 @@ struct SceneRenderer::Gpu {
     std::int64_t triangles = 0;
   };
 
-  GlProgram scene, shadow, glitch;
+  GlProgram scene, sky, shadow, glitch;
   std::array<Mesh, kShapeCount> meshes;
   GLuint instances = 0;
   GLsizeiptr instanceCapacity = 0;
@@ -85,6 +131,7 @@ struct SceneRenderer::Gpu {
   GLuint postVao = 0;
   GLuint sceneFramebuffer = 0, sceneColour = 0, sceneDepth = 0;
   int sceneWidth = 0, sceneHeight = 0;
+  std::string pagesLanguage = "\x01";  // no language yet: the pages are still to letter
   rendering::SceneGather gather{TextureLayers()};
   FrameView frame;
   std::vector<Instance> staging;
@@ -149,12 +196,15 @@ struct SceneRenderer::Gpu {
     glBindTexture(GL_TEXTURE_2D_ARRAY, textures);
     glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kTextureSize, kTextureSize,
                  static_cast<GLsizei>(names.size()), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // The tiling textures carry no fine print: painted at half the size and
+    // doubled, which spares three quarters of the painting at start. The
+    // pages are lettered by LetterPages.
     for (std::size_t i = 0; i < names.size(); ++i) {
-      const TextureImage image = MakeSceneTexture(names[i], kTextureSize);
+      if (PageOf(names[i]) != 0) continue;
+      const TextureImage image = Doubled(MakeSceneTexture(names[i], kTextureSize / 2));
       glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, static_cast<GLint>(i), kTextureSize, kTextureSize, 1,
                       GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     }
-    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
     // Nearest between mip levels: half the texture reads of trilinear on a
     // software rasteriser, and the fog hides the steps.
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -182,6 +232,26 @@ struct SceneRenderer::Gpu {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
       throw std::runtime_error("SceneRenderer: the shadow map's framebuffer is incomplete");
     Check("making the shadow map");
+  }
+
+  // The pages lettered with their phrases in the current language, made
+  // again whenever the language changes.
+  void LetterPages() {
+    const Localization& phrases = Localization::Current();
+    if (phrases.language() == pagesLanguage) return;
+    pagesLanguage = phrases.language();
+    const auto& names = SceneTextureNames();
+    glBindTexture(GL_TEXTURE_2D_ARRAY, textures);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const int page = PageOf(names[i]);
+      if (page == 0) continue;
+      const std::string phrase = "Page" + std::to_string(page);
+      const TextureImage image = MakePageTexture(
+          page, kTextureSize, phrases.HasPhrase(phrase) ? phrases.Get(phrase) : std::string());
+      glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, static_cast<GLint>(i), kTextureSize, kTextureSize, 1,
+                      GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    }
+    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
   }
 
   // The off-screen image the glitch pass reads, made or resized on demand.
@@ -260,12 +330,14 @@ struct SceneRenderer::Gpu {
 SceneRenderer::SceneRenderer() : gpu_(std::make_unique<Gpu>()) {
   TakeGlError();
   gpu_->scene = GlProgram::Build("scene", rendering::kSceneVertex, rendering::kSceneFragment);
+  gpu_->sky = GlProgram::Build("sky", rendering::kSkyVertex, rendering::kSkyFragment);
   gpu_->shadow = GlProgram::Build("shadow", rendering::kShadowVertex, rendering::kShadowFragment);
   gpu_->glitch = GlProgram::Build("glitch", rendering::kPostVertex, rendering::kGlitchFragment);
   GLint framebuffer = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
   gpu_->MakeMeshes();
   gpu_->MakeTextures();
+  gpu_->LetterPages();
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
   glUseProgram(gpu_->scene.id());
   glUniform1i(gpu_->scene.Uniform("uTextures"), 0);
@@ -290,6 +362,7 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
 
+  gpu.LetterPages();
   Camera* camera = MainCamera(engine.world());
   if (camera == nullptr) {
     glViewport(0, 0, width, height);
@@ -339,7 +412,7 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawTarget));
   }
   glViewport(0, 0, width, height);
-  glClearColor(kNight[0], kNight[1], kNight[2], 1.0f);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_CULL_FACE);
 
@@ -350,15 +423,18 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   glUniform3fv(scene.Uniform("uCamera"), 1, &frame.camera[0]);
   glUniform3f(scene.Uniform("uAmbientSky"), kAmbientSky[0], kAmbientSky[1], kAmbientSky[2]);
   glUniform3f(scene.Uniform("uAmbientGround"), kAmbientGround[0], kAmbientGround[1], kAmbientGround[2]);
-  glUniform3f(scene.Uniform("uFogColor"), kNight[0] * kNight[0], kNight[1] * kNight[1],
-              kNight[2] * kNight[2]);
+  const Vector3 moon = Normalized(Vector3(kMoonDirection[0], kMoonDirection[1], kMoonDirection[2]));
+  glUniform3fv(scene.Uniform("uMoonDirection"), 1, &moon[0]);
+  glUniform3fv(scene.Uniform("uMoonColor"), 1, kMoonColor);
+  glUniform3fv(scene.Uniform("uFogColor"), 1, kFog);
   glUniform1f(scene.Uniform("uFogDensity"), kFogDensity);
+  glUniform1f(scene.Uniform("uExposure"), kExposure);
   const rendering::SpotLightView& spot = frame.spot;
   const Vector3 spotColour = spot.on ? spot.color * kSpotGain : Vector3(0.0f);
   glUniform3fv(scene.Uniform("uSpotPosition"), 1, &spot.position[0]);
   glUniform3fv(scene.Uniform("uSpotDirection"), 1, &spot.direction[0]);
   glUniform3fv(scene.Uniform("uSpotColor"), 1, &spotColour[0]);
-  glUniform3f(scene.Uniform("uSpotShape"), spot.cosOuter, spot.cosInner, spot.inverseRange);
+  glUniform4f(scene.Uniform("uSpotShape"), spot.cosOuter, spot.cosInner, spot.inverseRange, spot.cosHot);
   glUniform1f(scene.Uniform("uShadows"), shadowPass ? 1.0f : 0.0f);
   const auto pointCount = static_cast<GLint>(frame.points.size());
   glUniform1i(scene.Uniform("uPointCount"), pointCount);
@@ -385,7 +461,26 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
     gpu.Draw(shape, offsets[s], frame.visible[s].size(), stats_);
   }
 
+  // The sky last, only where no mesh stands: the depth test spares its work
+  // everywhere else.
   glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  const GlProgram& sky = gpu.sky;
+  glUseProgram(sky.id());
+  const glm::mat4 inverse = glm::inverse(frame.viewProjection);
+  glUniformMatrix4fv(sky.Uniform("uInverseViewProjection"), 1, GL_FALSE, &inverse[0][0]);
+  glUniform3fv(sky.Uniform("uFogColor"), 1, kFog);
+  glUniform3fv(sky.Uniform("uZenithColor"), 1, kZenith);
+  glUniform3fv(sky.Uniform("uMoonDirection"), 1, &moon[0]);
+  glUniform3f(sky.Uniform("uMoonColor"), kMoonColor[0] * 4.0f, kMoonColor[1] * 4.0f, kMoonColor[2] * 4.0f);
+  glUniform1f(sky.Uniform("uExposure"), kExposure);
+  glBindVertexArray(gpu.postVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  stats_.Draw(1);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+
   glDisable(GL_DEPTH_TEST);
   if (glitching) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawTarget));

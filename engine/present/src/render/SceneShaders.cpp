@@ -2,6 +2,13 @@
 
 namespace engine::rendering {
 
+// Shared by every program that writes the picture: light to display values.
+#define SCENE_TONE                                                           \
+  "vec3 Display(vec3 x) {\n"                                                 \
+  "  x *= uExposure;\n"                                                      \
+  "  return sqrt(x * (2.43 * x + 0.08) / (x * (2.43 * x + 0.59) + 0.14));\n" \
+  "}\n"
+
 // The capsule's caps are spread by its width over height, so they stay round
 // at any length; for other shapes that ratio is 1 and the marker w is 0.
 const char* const kSceneVertex = R"(
@@ -19,7 +26,12 @@ layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iParams;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uMoonDirection;
+uniform vec3 uMoonColor;
 out vec3 vWorld;
+out vec3 vAmbient;
 out vec3 vNormal;
 out vec3 vUv;
 out vec3 vColor;
@@ -41,6 +53,12 @@ void main() {
   }
   vWorld = world.xyz;
   vNormal = normal;
+  // The sky's and the moon's light change slowly over a surface: reckoned
+  // per vertex, which spares the software rasteriser work on every pixel.
+  // The moon is wrapped far round: a cold rim on whatever faces it.
+  vec3 n = normalize(normal);
+  vAmbient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) +
+             uMoonColor * max(dot(n, uMoonDirection) * 0.6 + 0.4, 0.0);
   vUv = vec3(uv, iParams.y);
   vColor = iColor.rgb;
   vEmissive = iParams.x;
@@ -49,25 +67,27 @@ void main() {
 }
 )";
 
-// Colours are display values: squared into light, lit, fogged, and brought
-// back with a square root (a gamma of 2, cheap and close enough).
+// Colours are display values, squared into light. Light is summed in linear
+// units, fogged, scaled by the exposure and brought down by a filmic curve
+// (a soft toe, a long shoulder that never quite reaches white), then back to
+// display values with a square root (a gamma of 2, cheap and close enough).
 const char* const kSceneFragment = R"(
 uniform highp sampler2DArray uTextures;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec3 uCamera;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+uniform float uExposure;
 uniform vec3 uSpotPosition;
 uniform vec3 uSpotDirection;
 uniform vec3 uSpotColor;
-uniform vec3 uSpotShape;
+uniform vec4 uSpotShape;
 uniform float uShadows;
 uniform int uPointCount;
 uniform vec4 uPointPosition[4];
 uniform vec3 uPointColor[4];
 in vec3 vWorld;
+in vec3 vAmbient;
 in vec3 vNormal;
 in vec3 vUv;
 in vec3 vColor;
@@ -75,11 +95,13 @@ flat in float vEmissive;
 in vec4 vShadow;
 out vec4 fragColor;
 
+)" SCENE_TONE R"(
+
 // Softened inverse square, brought smoothly to nothing at the range.
-float Falloff(float distanceSquared, float inverseRange) {
+float Falloff(float distanceSquared, float inverseRange, float softness) {
   float x = distanceSquared * inverseRange * inverseRange;
   float window = clamp(1.0 - x * x, 0.0, 1.0);
-  return window * window / (1.0 + 0.03 * distanceSquared);
+  return window * window / (1.0 + softness * distanceSquared);
 }
 
 // The spot's depth map, compared with linear filtering: the sampler blends
@@ -93,27 +115,33 @@ float Lit() {
 // and range nothing of it is computed.
 void main() {
   float fog = exp2(uFogDensity * -1.442695 * distance(vWorld, uCamera));
-  if (fog < 0.01) {
-    fragColor = vec4(sqrt(uFogColor), 1.0);
+  if (fog < 0.015) {
+    fragColor = vec4(Display(uFogColor), 1.0);
     return;
   }
   // A texture's detail is lost in the fog long before its colour: far off,
   // its mean brightness stands in for it.
   vec3 albedo = vColor;
-  if (vUv.z >= 0.0) albedo *= fog > 0.08 ? texture(uTextures, vUv).rgb : vec3(0.55);
+  if (vUv.z >= 0.0) albedo *= fog > 0.3 ? texture(uTextures, vUv).rgb : vec3(0.55);
   albedo *= albedo;
   vec3 colour = albedo;
   if (vEmissive < 0.5) {
     vec3 n = normalize(vNormal);
-    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 light = vAmbient;
     vec3 toSpot = uSpotPosition - vWorld;
     float d2 = dot(toSpot, toSpot);
     vec3 l = toSpot * inversesqrt(d2);
-    float cone = smoothstep(uSpotShape.x, uSpotShape.y, dot(-l, uSpotDirection));
+    float along = dot(-l, uSpotDirection);
+    float cone = smoothstep(uSpotShape.x, uSpotShape.y, along);
     if (cone > 0.0 && d2 * uSpotShape.z * uSpotShape.z < 1.0) {
-      // Wrapped a little round the terminator: ground seen at a grazing
-      // angle still catches the beam.
-      float spot = cone * max(dot(n, l) * 0.7 + 0.3, 0.0) * Falloff(d2, uSpotShape.z);
+      // A soft-edged cone with a tight hotspot in its middle, wrapped a little
+      // round the terminator: ground seen at a grazing angle still catches it.
+      // The beam is focused for distance: within arm's reach it is spread and
+      // dimmer, so a page held up close is not washed out.
+      float hot = smoothstep(uSpotShape.y, uSpotShape.w, along);
+      float reach = smoothstep(0.3, 3.0, d2 * inversesqrt(d2));
+      float spot = cone * (0.45 + 1.1 * hot) * (0.3 + 0.7 * reach) * max(dot(n, l) * 0.7 + 0.3, 0.0) *
+                   Falloff(d2, uSpotShape.z, 0.004);
       if (uShadows > 0.5) spot *= Lit();
       light += uSpotColor * spot;
     }
@@ -121,11 +149,46 @@ void main() {
       if (i >= uPointCount) break;
       vec3 toPoint = uPointPosition[i].xyz - vWorld;
       float p2 = dot(toPoint, toPoint);
-      light += uPointColor[i] * (max(dot(n, toPoint) * inversesqrt(p2), 0.0) * Falloff(p2, uPointPosition[i].w));
+      light += uPointColor[i] * (max(dot(n, toPoint) * inversesqrt(p2), 0.0) *
+                                 Falloff(p2, uPointPosition[i].w, 0.03));
     }
     colour = albedo * light;
   }
-  fragColor = vec4(sqrt(mix(uFogColor, colour, fog)), 1.0);
+  fragColor = vec4(Display(mix(uFogColor, colour, fog)), 1.0);
+}
+)";
+
+// The night sky behind everything, drawn where no mesh is: the fog's glow
+// along the horizon darkening towards the zenith, and a veiled moon.
+const char* const kSkyVertex = R"(
+uniform mat4 uInverseViewProjection;
+out vec3 vDirection;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+  vec4 near = uInverseViewProjection * vec4(p, -1.0, 1.0);
+  vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  vDirection = far.xyz / far.w - near.xyz / near.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+uniform vec3 uFogColor;
+uniform vec3 uZenithColor;
+uniform vec3 uMoonDirection;
+uniform vec3 uMoonColor;
+uniform float uExposure;
+in vec3 vDirection;
+out vec4 fragColor;
+
+)" SCENE_TONE R"(
+
+void main() {
+  vec3 d = normalize(vDirection);
+  vec3 sky = mix(uFogColor, uZenithColor, smoothstep(0.0, 0.6, d.y));
+  float m = max(dot(d, uMoonDirection), 0.0);
+  sky += uMoonColor * (0.6 * pow(m, 24.0) + 40.0 * smoothstep(0.9993, 0.9996, m));
+  fragColor = vec4(Display(sky), 1.0);
 }
 )";
 
@@ -157,8 +220,11 @@ void main() {
 }
 )";
 
-// Tearing bands that jump sideways, a split of red and blue, static and
-// scanlines; every part grows with uIntensity.
+// The glitch over the finished scene. Its intensity climbs through looks
+// that unsettle before they blind: a faint grain and split colour edges, then
+// a few bands of rows torn sideways with a wider split, more of them and
+// further as it grows; the screen drowns in static, with grey bars rolling
+// through, only near 1.
 const char* const kGlitchFragment = R"(
 uniform sampler2D uScene;
 uniform float uIntensity;
@@ -179,22 +245,25 @@ float Hash2(vec2 p) {
 }
 void main() {
   float k = uIntensity;
-  float tick = floor(uTime * 15.0);
-  float bands = 6.0 + floor(Hash(tick) * 20.0);
+  float snow = smoothstep(0.8, 1.0, k);
+  float tick = floor(uTime * 12.0);
+  float bands = 8.0 + floor(Hash(tick) * 16.0);
   float band = floor(vUv.y * bands);
   float roll = Hash(band * 1.37 + tick * 7.13);
+  float torn = step(1.0 - 0.5 * k, roll);
   vec2 uv = vUv;
-  uv.x += step(1.0 - 0.6 * k, roll) * (Hash(band + tick * 3.1) - 0.5) * 0.4 * k;
+  uv.x += torn * (Hash(band + tick * 3.1) - 0.5) * 0.3 * k;
   float row = floor(vUv.y * uResolution.y);
-  uv.x += (Hash(row * 0.173 + tick) - 0.5) * 0.008 * k;
-  float split = (0.004 + 0.02 * roll) * k;
+  uv.x += (Hash(row * 0.173 + tick) - 0.5) * 0.003 * k;
+  float split = (0.0015 + 0.008 * torn + 0.01 * snow) * k;
   // Two reads: red from one side, green and blue from the other.
   vec3 c = vec3(texture(uScene, vec2(uv.x + split, uv.y)).r, texture(uScene, vec2(uv.x - split, uv.y)).gb);
   float grain = Hash2(floor(gl_FragCoord.xy) + fract(uTime * 7.0) * 517.0);
-  c += (grain - 0.5) * 0.22 * k;
-  c *= 1.0 - 0.25 * k * step(0.5, fract(gl_FragCoord.y * 0.5));
-  float flash = step(1.0 - 0.05 * k, Hash(band * 9.1 + tick));
-  c = mix(c, vec3(0.75, 0.8, 0.85) * grain, flash * 0.5);
+  c += (grain - 0.5) * 0.08 * k;
+  c *= 1.0 - 0.1 * k * step(0.5, fract(gl_FragCoord.y * 0.5));
+  c = mix(c, vec3(0.8, 0.82, 0.85) * grain, 0.85 * snow);
+  float bar = step(1.0 - 0.1 * snow, Hash(band * 9.1 + tick));
+  c = mix(c, vec3(0.75, 0.8, 0.85) * grain, bar * 0.5);
   fragColor = vec4(c, 1.0);
 }
 )";

@@ -136,4 +136,11 @@ TextureImage MakeSceneTexture(std::string_view name, int size) {
   return canvas.ToImage();
 }
 
+TextureImage MakePageTexture(int page, int size, std::string_view phrase) {
+  if (size < 16 || size > 2048 || page < 1 || page > 8) return {};
+  TextureCanvas canvas(size);
+  texturing::PaintPage(canvas, page, phrase);
+  return canvas.ToImage();
+}
+
 }  // namespace engine

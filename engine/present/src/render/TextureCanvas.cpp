@@ -95,6 +95,42 @@ void TextureCanvas::Segment(Point a, Point b, float halfWidth, float opacity) {
   }
 }
 
+void TextureCanvas::Stamp(const unsigned char* bitmap, int width, int height, Point corner, Point pivot,
+                          float angle, float opacity) {
+  if (bitmap == nullptr || width <= 0 || height <= 0) return;
+  const float c = std::cos(angle), s = std::sin(angle);
+  // The turned bitmap's bounds on the canvas.
+  float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+  for (const Point q :
+       {Point{0, 0}, Point{static_cast<float>(width), 0}, Point{0, static_cast<float>(height)},
+        Point{static_cast<float>(width), static_cast<float>(height)}}) {
+    const float dx = corner.x + q.x - pivot.x, dy = corner.y + q.y - pivot.y;
+    const float x = pivot.x + dx * c - dy * s, y = pivot.y + dx * s + dy * c;
+    minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+  }
+  const auto at = [&](int x, int y) -> float {
+    return x < 0 || y < 0 || x >= width || y >= height
+               ? 0.0f
+               : bitmap[static_cast<std::size_t>(y) * width + x] / 255.0f;
+  };
+  for (int y = std::max(0, static_cast<int>(minY) - 1); y <= std::min(size_ - 1, static_cast<int>(maxY) + 1);
+       ++y)
+    for (int x = std::max(0, static_cast<int>(minX) - 1);
+         x <= std::min(size_ - 1, static_cast<int>(maxX) + 1); ++x) {
+      // Back from the canvas into the bitmap: turn by -angle about the pivot.
+      const float dx = x + 0.5f - pivot.x, dy = y + 0.5f - pivot.y;
+      const float u = pivot.x + dx * c + dy * s - corner.x - 0.5f,
+                  v = pivot.y - dx * s + dy * c - corner.y - 0.5f;
+      const int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
+      const float fu = u - iu, fv = v - iv;
+      const float coverage = (at(iu, iv) * (1 - fu) + at(iu + 1, iv) * fu) * (1 - fv) +
+                             (at(iu, iv + 1) * (1 - fu) + at(iu + 1, iv + 1) * fu) * fv;
+      if (coverage <= 0.0f) continue;
+      float& ink = ink_[static_cast<std::size_t>(y) * size_ + x];
+      ink = std::max(ink, coverage * opacity);
+    }
+}
+
 void TextureCanvas::Stroke(const std::vector<Point>& points, float width, float opacity) {
   if (points.empty()) return;
   if (points.size() == 1) Segment(points[0], points[0], width * 0.5f, opacity);

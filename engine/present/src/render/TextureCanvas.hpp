@@ -66,6 +66,12 @@ class TextureCanvas {
   void Line(Point a, Point b, float width, float opacity) { Stroke({a, b}, width, opacity); }
   // As Stroke, repeated across the edges so a tiling texture stays seamless.
   void TiledStroke(const std::vector<Point>& points, float width, float opacity);
+  // A coverage bitmap (`width` x `height` bytes, 0 to 255) laid into the ink
+  // layer at `opacity`, its top-left corner at `corner` (pixels) and turned
+  // by `angle` radians about `pivot`; sampled bilinearly, so turned letters
+  // keep smooth edges. Overlaps keep the stronger ink, as strokes do.
+  void Stamp(const unsigned char* bitmap, int width, int height, Point corner, Point pivot, float angle,
+             float opacity);
   // Lays the ink layer on the colour in `ink` and clears the layer.
   void ApplyInk(const Rgb& ink);
 
@@ -80,7 +86,9 @@ class TextureCanvas {
 };
 
 // The page pictures: paper, scrawled lines of "writing" and drawings, one
-// composition per page number (1 to 8; others reuse them with new strokes).
-void PaintPage(TextureCanvas& canvas, int pageNumber);
+// composition per page number (1 to 8; others reuse them with new strokes);
+// with a phrase, the phrase lettered across the top and the composition
+// below it.
+void PaintPage(TextureCanvas& canvas, int pageNumber, std::string_view phrase = {});
 
 }  // namespace engine::texturing

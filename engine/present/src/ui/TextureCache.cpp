@@ -2,8 +2,12 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
+
 #include "engine/Gui.hpp"
+#include "engine/Localization.hpp"
 #include "engine/Log.hpp"
+#include "engine/SceneTextures.hpp"
 
 namespace engine {
 namespace {
@@ -40,6 +44,18 @@ GLuint Make(const Texture& texture, const std::vector<std::filesystem::path>& ro
       pixels.size() == static_cast<std::size_t>(texture.width) * texture.height * 4)
     return Upload(texture.width, texture.height, pixels.data());
   const std::string name = texture.assetPath().empty() ? texture.file : texture.assetPath();
+  // The scene's own code-made pictures (a page's drawing in the gallery).
+  if (texture.file.empty() && !texture.generator.empty()) {
+    const int size = std::max(texture.width, texture.height);
+    TextureImage image = MakeSceneTexture(texture.generator, size);
+    // A page is lettered with its phrase, as in the level.
+    const Localization& phrases = Localization::Current();
+    const std::string phrase =
+        "P" + texture.generator.substr(std::min<std::size_t>(1, texture.generator.size()));
+    if (!image.empty() && texture.generator.rfind("page", 0) == 0 && phrases.HasPhrase(phrase))
+      image = MakePageTexture(texture.generator.back() - '0', size, phrases.Get(phrase));
+    if (!image.empty()) return Upload(image.width, image.height, image.rgba.data());
+  }
   if (texture.file.empty()) {
     Log::Warning("Interface: texture \"" + name + "\" has no pixels; drawn as its colour.");
     return 0;

@@ -1,0 +1,72 @@
+#include "engine/DynamicResolution.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+// How long a window of frames lasts before it is judged, and the fewest
+// frames a judgement takes.
+constexpr double kWindowSeconds = 0.25;
+constexpr std::size_t kMinWindowFrames = 5;
+// A frame this long is a load or a stall, not the cost of drawing.
+constexpr double kStallSeconds = 0.25;
+// Over the target: aim a little below it. Under this share of the target:
+// there is room to scale up, aiming below the target again.
+constexpr double kDownAim = 0.9;
+constexpr double kUpBelow = 0.75;
+constexpr double kUpAim = 0.85;
+// Scaling up goes in steps of at most this much a window.
+constexpr float kMaxUpStep = 0.1f;
+// Scales are kept on a grid, so the framebuffer is not made anew for a
+// difference no one could see.
+constexpr float kGrid = 1.0f / 40.0f;
+
+}  // namespace
+
+DynamicResolution::DynamicResolution(double targetSeconds, float startScale) : target_(targetSeconds) {
+  Reset(startScale);
+}
+
+void DynamicResolution::Reset(float scale) {
+  scale_ = std::clamp(scale, kMinScale, kMaxScale);
+  window_.clear();
+  windowSeconds_ = 0.0;
+  skipNext_ = false;
+}
+
+void DynamicResolution::AddFrame(double seconds) {
+  if (!(seconds > 0.0) || seconds > kStallSeconds) return;
+  if (skipNext_) {
+    skipNext_ = false;
+    return;
+  }
+  window_.push_back(seconds);
+  windowSeconds_ += seconds;
+  if (windowSeconds_ < kWindowSeconds || window_.size() < kMinWindowFrames) return;
+  auto middle = window_.begin() + static_cast<std::ptrdiff_t>(window_.size() / 2);
+  std::nth_element(window_.begin(), middle, window_.end());
+  const double median = *middle;
+  window_.clear();
+  windowSeconds_ = 0.0;
+  Judge(median);
+}
+
+void DynamicResolution::Judge(double median) {
+  float next = scale_;
+  if (median > target_) {
+    next = scale_ * static_cast<float>(std::sqrt(kDownAim * target_ / median));
+    next = std::floor(next / kGrid) * kGrid;
+  } else if (median < kUpBelow * target_) {
+    next = std::min(scale_ * static_cast<float>(std::sqrt(kUpAim * target_ / median)), scale_ + kMaxUpStep);
+    next = std::floor(next / kGrid + 1e-3f) * kGrid;
+  }
+  next = std::clamp(next, kMinScale, kMaxScale);
+  if (next != scale_) {
+    scale_ = next;
+    skipNext_ = true;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,165 @@
+#include "engine/ContentCache.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "common/EngineFixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::ContentCache;
+using testing_support::LogCapture;
+using testing_support::TempDir;
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+void WriteAll(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+TEST(ContentCache, KeepsWhatWasStoredAcrossInstancesAndMakesItOnlyOnce) {
+  TempDir dir;
+  int made = 0;
+  auto make = [&] {
+    ++made;
+    return Bytes("forty-two");
+  };
+  EXPECT_EQ(ContentCache(dir.path).LoadOrMake("noise", "noise v1 64x64", make), Bytes("forty-two"));
+  EXPECT_EQ(ContentCache(dir.path).LoadOrMake("noise", "noise v1 64x64", make), Bytes("forty-two"));
+  EXPECT_EQ(made, 1) << "the second start loads what the first one made";
+  // No temporary files are left behind beside the entry.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
+TEST(ContentCache, AnEntryMadeFromOtherInputsIsMadeAfresh) {
+  TempDir dir;
+  ContentCache cache(dir.path);
+  ASSERT_TRUE(cache.Store("noise", "noise v1 size 64", Bytes("old")));
+  struct Case {
+    const char* what;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"the generator's version changed", "noise v2 size 64"},
+      {"the size changed", "noise v1 size 128"},
+      {"a key that is a prefix of the stored one", "noise v1 size 6"},
+      {"no key", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(cache.Load("noise", c.key));
+  }
+  int made = 0;
+  const auto fresh = cache.LoadOrMake("noise", "noise v2 size 64", [&] { return ++made, Bytes("new"); });
+  EXPECT_EQ(fresh, Bytes("new"));
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(cache.Load("noise", "noise v2 size 64"), Bytes("new"));
+  EXPECT_FALSE(cache.Load("noise", "noise v1 size 64")) << "the new entry replaced the stale one";
+}
+
+TEST(ContentCache, ADamagedEntryIsNeverTrustedAndIsRebuilt) {
+  const std::string key = "page v3 512x512";
+  const std::string content(4096, 'p');
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"one byte of the content flipped", [](std::string& f) { f[f.size() - 100] ^= 0x01; }},
+      {"one byte of the key flipped", [&](std::string& f) { f[32 + 3] ^= 0x20; }},
+      {"the checksum flipped", [](std::string& f) { f[24] ^= 0x80; }},
+      {"cut short", [](std::string& f) { f.resize(f.size() / 2); }},
+      {"cut inside the header", [](std::string& f) { f.resize(10); }},
+      {"bytes added at the end", [](std::string& f) { f += "extra"; }},
+      {"empty", [](std::string& f) { f.clear(); }},
+      {"the header claims more content than there is",
+       [](std::string& f) { f[16] = static_cast<char>(0xff), f[21] = static_cast<char>(0x7f); }},
+      {"another format", [](std::string& f) { f[8] = 9; }},
+      {"not an entry at all", [](std::string& f) { f = "{\"hello\": 1}"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    ContentCache cache(dir.path);
+    ASSERT_TRUE(cache.Store("page", key, Bytes(content)));
+    std::string file = ReadAll(cache.EntryPath("page"));
+    c.damage(file);
+    WriteAll(cache.EntryPath("page"), file);
+
+    EXPECT_FALSE(cache.Load("page", key));
+    int made = 0;
+    EXPECT_EQ(cache.LoadOrMake("page", key, [&] { return ++made, Bytes(content); }), Bytes(content));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(cache.Load("page", key), Bytes(content)) << "the rebuilt entry is good again";
+  }
+}
+
+TEST(ContentCache, AMissingFolderIsCreatedOnTheFirstStore) {
+  TempDir dir;
+  ContentCache cache(dir.path / "not" / "there" / "yet");
+  EXPECT_FALSE(cache.Load("navmesh", "k"));
+  EXPECT_TRUE(cache.Store("navmesh", "k", Bytes("mesh")));
+  EXPECT_EQ(cache.Load("navmesh", "k"), Bytes("mesh"));
+}
+
+TEST(ContentCache, AFolderThatCannotBeWrittenLeavesTheCallerRunningAndWarnsOnce) {
+  TempDir dir;
+  // A file where the folder should be: no one (root included) can make it.
+  WriteAll(dir.path / "blocked", "a file");
+  LogCapture log;
+  ContentCache cache(dir.path / "blocked" / "vrakel");
+  int made = 0;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(cache.LoadOrMake("shader", "k", [&] { return ++made, Bytes("binary"); }), Bytes("binary"));
+  EXPECT_EQ(made, 3);
+  EXPECT_FALSE(cache.Store("other", "k", Bytes("x")));
+  const auto warnings = log.Texts(engine::LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find((dir.path / "blocked" / "vrakel").string()), std::string::npos) << warnings[0];
+}
+
+TEST(ContentCache, WithoutAFolderNothingIsKept) {
+  ContentCache cache;
+  EXPECT_FALSE(cache.enabled());
+  EXPECT_FALSE(cache.Store("a", "k", Bytes("x")));
+  EXPECT_FALSE(cache.Load("a", "k"));
+}
+
+TEST(ContentCache, EntryNamesStayInsideTheFolder) {
+  TempDir dir;
+  ContentCache cache(dir.path / "cache");
+  for (const char* name : {"../escape", "/etc/passwd", "a/b", ".."}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(cache.EntryPath(name).parent_path(), dir.path / "cache");
+    EXPECT_TRUE(cache.Store(name, "k", Bytes(name)));
+    EXPECT_EQ(cache.Load(name, "k"), Bytes(name));
+  }
+  EXPECT_FALSE(fs::exists(dir.path / "escape"));
+}
+
+TEST(ContentCache, ImagesKeepTheirSizeAndAWrongSizeCountsAsDamage) {
+  TempDir dir;
+  ContentCache cache(dir.path);
+  ContentCache::Image image{3, 2, {}};
+  for (int i = 0; i < 3 * 2 * 4; ++i) image.rgba.push_back(static_cast<std::uint8_t>(i * 7));
+  ASSERT_TRUE(cache.StoreImage("bark", "bark v1 3x2", image));
+  const auto loaded = cache.LoadImage("bark", "bark v1 3x2");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->width, 3);
+  EXPECT_EQ(loaded->height, 2);
+  EXPECT_EQ(loaded->rgba, image.rgba);
+
+  EXPECT_FALSE(cache.StoreImage("bark", "bad", ContentCache::Image{4, 4, image.rgba})) << "pixels missing";
+  // Well stored bytes that are no image of the size they claim.
+  ASSERT_TRUE(
+      cache.Store("bark", "bark v1 3x2", Bytes(std::string_view("\x03\0\0\0\x02\0\0\0 too few", 16))));
+  EXPECT_FALSE(cache.LoadImage("bark", "bark v1 3x2"));
+}
+
+}  // namespace
