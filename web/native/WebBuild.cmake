@@ -4,7 +4,7 @@
 # have no header-only form from the Debian sources `scripts/setup web` fetched.
 set(VRAKEL_WEB_DEPS "${CMAKE_SOURCE_DIR}/build-web/deps/src" CACHE PATH
     "Unpacked library sources for the browser build (scripts/web-sources)")
-foreach(lib imgui bullet recastnavigation libogg libvorbis)
+foreach(lib imgui bullet recastnavigation libogg libvorbis harfbuzz)
   if(NOT EXISTS "${VRAKEL_WEB_DEPS}/${lib}/.unpacked")
     message(FATAL_ERROR "${lib} sources are missing under ${VRAKEL_WEB_DEPS}: run scripts/setup web")
   endif()
@@ -81,3 +81,16 @@ add_library(web_vorbis STATIC ${VORBIS_FILES} ${d}/libogg/src/bitwise.c ${d}/lib
 target_include_directories(web_vorbis SYSTEM PUBLIC ${d}/libvorbis/include ${d}/libogg/include
                            ${CMAKE_BINARY_DIR}/ogg PRIVATE ${d}/libvorbis/lib)
 target_compile_options(web_vorbis PRIVATE ${quiet})
+
+# HarfBuzz text shaping, from its single-file build: OpenType fonts read by
+# HarfBuzz itself and its own Unicode tables, with no FreeType, GLib or ICU.
+# The parts the page never calls are left out (the interface rasterizes with
+# stb_truetype and shapes horizontal lines only); shaping itself is whole.
+add_library(web_harfbuzz STATIC ${d}/harfbuzz/src/harfbuzz.cc)
+target_include_directories(web_harfbuzz SYSTEM PUBLIC ${d}/harfbuzz/src)
+target_compile_options(web_harfbuzz PRIVATE ${quiet})
+foreach(part BUFFER_MESSAGE BUFFER_SERIALIZE BUFFER_VERIFY BITMAP COLOR DRAW MATH META NAME STYLE
+             OT_FONT_GLYPH_NAMES FACE_COLLECT_UNICODES LAYOUT_COLLECT_GLYPHS LAYOUT_UNUSED SUBSET_LAYOUT
+             VERTICAL MMAP OPEN GETENV SETLOCALE ERRNO)
+  target_compile_definitions(web_harfbuzz PRIVATE HB_NO_${part})
+endforeach()
