@@ -22,6 +22,7 @@
 #include "engine/Log.hpp"
 #include "engine/NavMesh.hpp"
 #include "engine/Physics.hpp"
+#include "engine/WorkerThreads.hpp"
 #include "navigation/NavGeometry.hpp"
 
 namespace engine {
@@ -372,6 +373,10 @@ void NavMeshWorld::BakeInBackground() {
   if (soup.triangleCount() == 0) return;  // nothing to bake: the first query says so
   // A bake of older colliders still running is waited for as it is replaced.
   impl_->pendingVersion = version;
+  if (!kWorkerThreads) {
+    impl_->pending = {};  // the first query bakes
+    return;
+  }
   try {
     impl_->pending = std::async(std::launch::async, [soup = std::move(soup), s = settings, cache = cache_] {
       return BakeSoup(soup, s, cache);

@@ -17,6 +17,7 @@
 #include "engine/GlitchEffect.hpp"
 #include "engine/Localization.hpp"
 #include "engine/SceneTextures.hpp"
+#include "engine/WorkerThreads.hpp"
 #include "engine/World.hpp"
 #include "render/MeshBuilder.hpp"
 #include "render/SceneGather.hpp"
@@ -125,12 +126,16 @@ struct Painting {
   // Starts `job` on a thread of its own where threads can start (each
   // texture's painting is independent), else leaves it for Upload.
   void Start(GLint layer, std::function<TextureImage()> job) {
-    try {
-      images.push_back(std::async(std::launch::async, job));
-    } catch (const std::system_error&) {
-      images.push_back(std::async(std::launch::deferred, std::move(job)));  // no threads
-    }
     layers.push_back(layer);
+    if (kWorkerThreads) {
+      try {
+        images.push_back(std::async(std::launch::async, job));
+        return;
+      } catch (const std::system_error&) {
+        // no thread could start: painted when uploaded
+      }
+    }
+    images.push_back(std::async(std::launch::deferred, std::move(job)));
   }
 
   // Waits for each texture and sends it to the bound texture array.
