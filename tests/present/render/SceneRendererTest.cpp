@@ -165,6 +165,59 @@ TEST_P(SceneRendererApiTest, DrawsTheClearing) {
   EXPECT_LE(stats.drawCalls, 14) << "one draw per shape and pass";
 }
 
+// Below scale 1 the scene is drawn into a smaller image, in steps of 8
+// pixels so the automatic scale's small nudges keep its size, with a smaller
+// shadow map; scales out of range are held to 0.5 and 1.
+TEST_P(SceneRendererApiTest, TheSceneImageAndShadowMapFollowTheScale) {
+  struct Case {
+    float scale;
+    int width, height, shadowMap;
+  };
+  const Case cases[] = {{1.0f, 320, 180, 1024}, {0.75f, 240, 136, 768}, {0.5f, 160, 88, 512},
+                        {0.51f, 160, 88, 512},  {0.3f, 160, 88, 512},   {1.5f, 320, 180, 1024}};
+  Clearing();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    engine_.quality().sceneRenderScale = c.scale;
+    Draw();
+    EXPECT_EQ(renderer_->sceneWidth(), c.width);
+    EXPECT_EQ(renderer_->sceneHeight(), c.height);
+    EXPECT_EQ(renderer_->shadowMapSize(), c.shadowMap);
+  }
+}
+
+// At half scale the frame still fills the target and shows the picture of
+// full scale: the lit wall bright against the dark, every pixel close to the
+// full-scale one, and smoothly stretched: nearest sampling would repeat every
+// other pixel exactly.
+TEST_P(SceneRendererApiTest, HalfScaleIsAFilteredUpscaleOfTheSamePicture) {
+  Clearing();
+  const std::vector<unsigned char> full = Draw();
+  const int fullCalls = renderer_->stats().drawCalls;
+  engine_.quality().sceneRenderScale = 0.5f;
+  const std::vector<unsigned char> half = Draw();
+  Keep(half, GetParam() == GlApi::Es30 ? "clearing-half-es" : "clearing-half");
+  EXPECT_EQ(renderer_->stats().drawCalls, fullCalls + 1) << "one upscale pass";
+  EXPECT_GT(Brightness(half, 0.33, 0.28, 0.5, 0.5), 3 * Brightness(half, 0.0, 0.85, 0.1, 1.0) + 10);
+  double difference = 0;
+  for (std::size_t i = 0; i < full.size(); i += 4)
+    for (std::size_t c = 0; c < 3; ++c) difference += std::abs(full[i + c] - half[i + c]);
+  difference /= static_cast<double>(full.size() / 4 * 3);
+  EXPECT_LT(difference, 4.0) << "mean difference per channel, of 255";
+
+  // Columns 2k and 2k + 1 read the same texel under nearest sampling.
+  std::size_t repeats = 0, pairs = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x + 1 < kWidth; x += 2) {
+      const unsigned char* p = &half[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+      if (p[0] + p[1] + p[2] < 30) continue;  // the near-black night says nothing
+      ++pairs;
+      repeats += p[0] == p[4] && p[1] == p[5] && p[2] == p[6];
+    }
+  ASSERT_GT(pairs, 1000u);
+  EXPECT_LT(static_cast<double>(repeats) / static_cast<double>(pairs), 0.6) << repeats << " of " << pairs;
+}
+
 INSTANTIATE_TEST_SUITE_P(Apis, SceneRendererApiTest, testing::Values(GlApi::Core33, GlApi::Es30),
                          [](const auto& info) { return info.param == GlApi::Es30 ? "Es30" : "Core33"; });
 

@@ -13,7 +13,12 @@
 // Emissive meshes show their full colour. Textures named by MeshRenderer's
 // `texture` are made by code at start (see SceneTextures.hpp). The main
 // camera's GlitchEffect, when enabled with an intensity above 0, tears the
-// finished image in a full-screen pass; otherwise no such pass runs.
+// finished image in a full-screen pass. Below a render scale of 1
+// (QualitySettings' sceneRenderScale, 0.5 to 1) the scene is drawn into a
+// smaller image, in steps of 8 pixels, that a full-screen pass stretches
+// over the target with bilinear filtering, and the shadow map shrinks with
+// it (1024 texels square at 1, at least 512). At scale 1 with no glitch the
+// scene is drawn straight into the target and no post pass runs.
 //
 // It does not: draw transparency, more than one spot light, or point-light
 // shadows.
@@ -45,11 +50,17 @@ class SceneRenderer {
   // Draw calls and triangles of the latest Render, shadow and post passes
   // included.
   const RenderStats& stats() const { return stats_; }
+  // The size the latest Render drew the 3-D scene at, before any upscale
+  // (0 x 0 when it drew none), and the shadow map's side.
+  int sceneWidth() const { return sceneWidth_; }
+  int sceneHeight() const { return sceneHeight_; }
+  int shadowMapSize() const;
 
  private:
   struct Gpu;
   std::unique_ptr<Gpu> gpu_;
   RenderStats stats_;
+  int sceneWidth_ = 0, sceneHeight_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/SceneRenderer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -48,7 +49,9 @@ constexpr float kExposure = 2.2f;
 // The flashlight's intensity to light: a hand torch's beam should carry
 // well into the dark.
 constexpr float kSpotGain = 2.4f;
+// The shadow map's side at full render scale, and the least it shrinks to.
 constexpr int kShadowMapSize = 1024;
+constexpr int kMinShadowMapSize = 512;
 // Large enough for a page's lettering to read a metre from the eyes.
 constexpr int kTextureSize = 512;
 
@@ -150,6 +153,23 @@ struct Painting {
   }
 };
 
+// The render scale to draw at: 0.5 to 1, full size for nonsense.
+float RenderScale(float scale) { return std::isfinite(scale) ? std::clamp(scale, 0.5f, 1.0f) : 1.0f; }
+
+// A side of the scene image for a target side at `scale`: below full size a
+// multiple of 8 pixels, so the small steps of the automatic scale mostly
+// land on the same size and the image is not made again every frame.
+int SceneSide(int side, float scale) {
+  if (scale >= 1.0f) return side;
+  const int scaled = static_cast<int>(std::lround(static_cast<float>(side) * scale / 8.0f)) * 8;
+  return std::clamp(scaled, std::min(side, 8), side);
+}
+
+// The shadow map's side at `scale`, in steps of 64 texels.
+int ShadowMapSide(float scale) {
+  return std::max(kMinShadowMapSize, static_cast<int>(std::lround(kShadowMapSize * scale / 64.0f)) * 64);
+}
+
 std::unordered_map<std::string, int> TextureLayers() {
   std::unordered_map<std::string, int> layers;
   const auto& names = SceneTextureNames();
@@ -166,12 +186,13 @@ struct SceneRenderer::Gpu {
     std::int64_t triangles = 0;
   };
 
-  GlProgram scene, sky, shadow, glitch;
+  GlProgram scene, sky, shadow, glitch, upscale;
   std::array<Mesh, kShapeCount> meshes;
   GLuint instances = 0;
   GLsizeiptr instanceCapacity = 0;
   GLuint textures = 0;
   GLuint shadowMap = 0, shadowFramebuffer = 0;
+  int shadowSize = 0;
   GLuint postVao = 0;
   GLuint sceneFramebuffer = 0, sceneColour = 0, sceneDepth = 0;
   int sceneWidth = 0, sceneHeight = 0;
@@ -267,8 +288,7 @@ struct SceneRenderer::Gpu {
 
     glGenTextures(1, &shadowMap);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    SizeShadowMap(kShadowMapSize);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -284,6 +304,19 @@ struct SceneRenderer::Gpu {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
       throw std::runtime_error("SceneRenderer: the shadow map's framebuffer is incomplete");
     Check("making the shadow map");
+  }
+
+  // The bound shadow map's storage, `side` texels square.
+  void SizeShadowMap(int side) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, side, side, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    shadowSize = side;
+  }
+  // The shadow map made again at `side` when that is not its size.
+  void PrepareShadowMap(int side) {
+    if (side == shadowSize) return;
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    SizeShadowMap(side);
   }
 
   // The pages lettered with their phrases in the current language, made
@@ -320,9 +353,17 @@ struct SceneRenderer::Gpu {
     UploadPages(pages);
   }
 
-  // The off-screen image the glitch pass reads, made or resized on demand.
-  void PrepareSceneImage(int width, int height) {
-    if (sceneFramebuffer != 0 && sceneWidth == width && sceneHeight == height) return;
+  // The off-screen image the post pass reads, made or resized on demand.
+  // Read pixel for pixel it is sampled nearest (one texel read a sample);
+  // smaller than the target, bilinear, so the upscale is smooth.
+  void PrepareSceneImage(int width, int height, bool filtered) {
+    const GLint filter = filtered ? GL_LINEAR : GL_NEAREST;
+    if (sceneFramebuffer != 0 && sceneWidth == width && sceneHeight == height) {
+      glBindTexture(GL_TEXTURE_2D, sceneColour);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+      return;
+    }
     if (sceneFramebuffer == 0) {
       glGenFramebuffers(1, &sceneFramebuffer);
       glGenTextures(1, &sceneColour);
@@ -330,9 +371,8 @@ struct SceneRenderer::Gpu {
     }
     glBindTexture(GL_TEXTURE_2D, sceneColour);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    // Nearest: one texel read a sample, and the image is read pixel for pixel.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);  // torn rows wrap round
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
@@ -402,6 +442,7 @@ SceneRenderer::SceneRenderer() : gpu_(std::make_unique<Gpu>()) {
   gpu_->sky = GlProgram::Build("sky", rendering::kSkyVertex, rendering::kSkyFragment);
   gpu_->shadow = GlProgram::Build("shadow", rendering::kShadowVertex, rendering::kShadowFragment);
   gpu_->glitch = GlProgram::Build("glitch", rendering::kPostVertex, rendering::kGlitchFragment);
+  gpu_->upscale = GlProgram::Build("upscale", rendering::kPostVertex, rendering::kUpscaleFragment);
   GLint framebuffer = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
   gpu_->MakeMeshes();
@@ -413,16 +454,24 @@ SceneRenderer::SceneRenderer() : gpu_(std::make_unique<Gpu>()) {
   glUniform1i(gpu_->scene.Uniform("uShadowMap"), 1);
   glUseProgram(gpu_->glitch.id());
   glUniform1i(gpu_->glitch.Uniform("uScene"), 0);
+  glUseProgram(gpu_->upscale.id());
+  glUniform1i(gpu_->upscale.Uniform("uScene"), 0);
   glUseProgram(0);
   Check("setting up the shaders");
 }
 
 SceneRenderer::~SceneRenderer() = default;
 
+int SceneRenderer::shadowMapSize() const { return gpu_->shadowSize; }
+
 void SceneRenderer::Render(Engine& engine, int width, int height) {
   stats_ = {};
+  sceneWidth_ = sceneHeight_ = 0;
   if (width <= 0 || height <= 0) return;
   Gpu& gpu = *gpu_;
+  const float scale = RenderScale(engine.quality().sceneRenderScale);
+  const int sceneWidth = SceneSide(width, scale), sceneHeight = SceneSide(height, scale);
+  const bool scaled = sceneWidth != width || sceneHeight != height;
   GLint drawTarget = 0, readTarget = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawTarget);
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readTarget);
@@ -455,8 +504,9 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
 
   const bool shadowPass = shadows && frame.spot.on;
   if (shadowPass) {
+    gpu.PrepareShadowMap(ShadowMapSide(scale));
     glBindFramebuffer(GL_FRAMEBUFFER, gpu.shadowFramebuffer);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glViewport(0, 0, gpu.shadowSize, gpu.shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);  // pages and planes have one side
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -471,16 +521,21 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
-  // The glitch reads the finished scene from an image of its own.
+  // The glitch, and the upscale of a scene drawn smaller than the target,
+  // read the finished scene from an image of its own; otherwise the scene is
+  // drawn straight into the target.
   const auto* glitch = camera->GetComponent<GlitchEffect>();
   const bool glitching = glitch != nullptr && glitch->enabled() && glitch->intensity > 0.0f;
-  if (glitching) {
-    gpu.PrepareSceneImage(width, height);
+  const bool postPass = glitching || scaled;
+  if (postPass) {
+    gpu.PrepareSceneImage(sceneWidth, sceneHeight, scaled);
     glBindFramebuffer(GL_FRAMEBUFFER, gpu.sceneFramebuffer);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawTarget));
   }
-  glViewport(0, 0, width, height);
+  glViewport(0, 0, sceneWidth, sceneHeight);
+  sceneWidth_ = sceneWidth;
+  sceneHeight_ = sceneHeight;
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_CULL_FACE);
@@ -551,13 +606,17 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   glDepthFunc(GL_LESS);
 
   glDisable(GL_DEPTH_TEST);
-  if (glitching) {
+  if (postPass) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawTarget));
     glViewport(0, 0, width, height);
-    glUseProgram(gpu.glitch.id());
-    glUniform1f(gpu.glitch.Uniform("uIntensity"), glitch->intensity);
-    glUniform1f(gpu.glitch.Uniform("uTime"), static_cast<float>(engine.clock().unscaledTime()));
-    glUniform2f(gpu.glitch.Uniform("uResolution"), static_cast<float>(width), static_cast<float>(height));
+    if (glitching) {
+      glUseProgram(gpu.glitch.id());
+      glUniform1f(gpu.glitch.Uniform("uIntensity"), glitch->intensity);
+      glUniform1f(gpu.glitch.Uniform("uTime"), static_cast<float>(engine.clock().unscaledTime()));
+      glUniform2f(gpu.glitch.Uniform("uResolution"), static_cast<float>(width), static_cast<float>(height));
+    } else {
+      glUseProgram(gpu.upscale.id());
+    }
     glBindTexture(GL_TEXTURE_2D, gpu.sceneColour);
     glBindVertexArray(gpu.postVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -268,4 +268,12 @@ void main() {
 }
 )";
 
+// One filtered read a pixel: the sampler's bilinear filter does the upscale.
+const char* const kUpscaleFragment = R"(
+uniform sampler2D uScene;
+in vec2 vUv;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+)";
+
 }  // namespace engine::rendering

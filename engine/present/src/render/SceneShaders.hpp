@@ -21,6 +21,8 @@ extern const char* const kShadowFragment;
 // A full-screen triangle and the glitch over the scene image.
 extern const char* const kPostVertex;
 extern const char* const kGlitchFragment;
+// The scene image drawn smaller than the target, stretched over it.
+extern const char* const kUpscaleFragment;
 
 // Attribute locations.
 inline constexpr unsigned kPositionAttribute = 0, kNormalAttribute = 1, kUvAttribute = 2;
