@@ -381,7 +381,10 @@ std::optional<AutoPlayer::Outcome> AutoPlayer::progress() const {
 }
 
 AutoPlayer::Outcome AutoPlayer::Summary(bool won) const {
-  Outcome outcome{won, Now() - matchStart_, won ? 8 : pages_};
+  Outcome outcome;
+  outcome.won = won;
+  outcome.seconds = Now() - matchStart_;
+  outcome.pages = won ? 8 : pages_;
   outcome.pageSeconds = pageSeconds_;
   outcome.darkSeconds = darkSeconds_;
   if (memory_ != nullptr) {

@@ -80,7 +80,7 @@ class StandInAdMediationTest : public testing_support::EngineTest {
   // Loads never fail unless a test says so.
   std::shared_ptr<StandInAdMediation> plugin =
       std::make_shared<StandInAdMediation>(StandInAdMediation::Options{
-          .loadSeconds = 2.0f, .retrySeconds = 5.0f, .failOneIn = 0, .videoSeconds = 5.0f});
+          .loadSeconds = 2.0f, .retrySeconds = 5.0f, .failOneIn = 0, .videoSeconds = 5.0f, .faults = {}});
   Heard heard{*plugin};
 };
 

@@ -191,7 +191,9 @@ TEST_F(Program, TheReportReadsTheExplorersLines) {
     summary = summary || line.rfind("won ", 0) == 0;
     if (line.rfind("time to each page", 0) == 0) {
       pageTimes = true;
-      if (withPages > 0) EXPECT_NE(line.find(" 1: "), std::string::npos);
+      if (withPages > 0) {
+        EXPECT_NE(line.find(" 1: "), std::string::npos);
+      }
       EXPECT_NE(line.find("(" + std::to_string(withPages) + ")"), std::string::npos);
     }
     lightOut = lightOut || line.rfind("light out: ", 0) == 0;

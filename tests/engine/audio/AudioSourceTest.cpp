@@ -156,7 +156,9 @@ TEST_F(AudioSourceTest, BadVolumeCurveWarnsAndIsIgnored) {
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->volumeCurve.empty(), !c.valid);
     EXPECT_EQ(log_.Contains(engine::LogLevel::Warning, "\"Hiss\": volumeCurve"), !c.valid);
-    if (!c.valid) EXPECT_FLOAT_EQ(source->gain(), 0.5f);
+    if (!c.valid) {
+      EXPECT_FLOAT_EQ(source->gain(), 0.5f);
+    }
   }
 }
 

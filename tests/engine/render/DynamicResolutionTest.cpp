@@ -84,8 +84,9 @@ TEST(DynamicResolution, SettlesWithinAFewSecondsOnTheHighestScaleThatHoldsTheFra
     EXPECT_EQ(run.ChangesAfter(3.0), 0) << "and does not pump afterwards";
     EXPECT_GE(auto_.scale(), c.least);
     EXPECT_LE(auto_.scale(), c.most);
-    if (auto_.scale() > DynamicResolution::kMinScale)
+    if (auto_.scale() > DynamicResolution::kMinScale) {
       EXPECT_LE(CostMs(c.machine, auto_.scale()), kTarget * 1000.0) << "the frame is held";
+    }
   }
 }
 

@@ -85,7 +85,9 @@ TEST_F(GameTest, AnAmbienceWithItsOwnSeedLeavesTheGamesRandomSourceAlone) {
       }
       EXPECT_EQ(engine::Random::value() == engine::RandomSource(99).value(), c.ownSource);
     }
-    if (c.ownSource) EXPECT_EQ(places[0], places[1]);
+    if (c.ownSource) {
+      EXPECT_EQ(places[0], places[1]);
+    }
   }
 }
 

@@ -137,7 +137,9 @@ TEST_F(SettingsManagerTest, TheStoredRenderScaleIsShownAndAppliedAndABadOneMeans
     Start();
     EXPECT_EQ(Get<engine::Button>("Scale").text, c.caption);
     EXPECT_EQ(engine::QualitySettings::renderScale(), c.choice);
-    if (!c.choice.automatic) EXPECT_EQ(engine::QualitySettings::sceneRenderScale(), c.choice.fixed);
+    if (!c.choice.automatic) {
+      EXPECT_EQ(engine::QualitySettings::sceneRenderScale(), c.choice.fixed);
+    }
     EXPECT_EQ(store().GetString("RenderScale", "nothing stored"), c.stored.value_or("nothing stored"))
         << "loading leaves the store as it was";
   }

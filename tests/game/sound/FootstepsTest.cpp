@@ -71,7 +71,9 @@ TEST_F(FootstepsTest, TheCadenceFollowsTheSpeedAndStillnessIsSilent) {
     EXPECT_NEAR(static_cast<int>(shots.size()), c.steps, 1);
     for (std::size_t i = 0; i < shots.size(); ++i) {
       EXPECT_NEAR(shots[i].volumeScale, c.volume, 0.01f);
-      if (i > 0) EXPECT_NE(shots[i].clip, shots[i - 1].clip) << "the same step twice running";
+      if (i > 0) {
+        EXPECT_NE(shots[i].clip, shots[i - 1].clip) << "the same step twice running";
+      }
     }
   }
 }

@@ -54,9 +54,10 @@ TEST_F(TensionBedTest, TheDroneGainsALayerAtOneThreeFiveAndSevenPages) {
     if (n > 0) {
       manager->CollectPage(pages[n - 1]);
       Frames(1);
-      if (sounding[n] > sounding[n - 1])
+      if (sounding[n] > sounding[n - 1]) {
         EXPECT_LT(bed->layers[sounding[n] - 1]->volume, 0.5f * bed->TargetVolume(sounding[n] - 1))
             << "a new layer fades in";
+      }
       Seconds(bed->fadeSeconds + 0.5);
     }
     EXPECT_EQ(bed->level, sounding[n] - 1);
