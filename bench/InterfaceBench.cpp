@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "OffscreenSession.hpp"
 #include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Gui.hpp"
@@ -21,8 +22,8 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+using bench_support::kHeight;
+using bench_support::kWidth;
 
 // A component whose GUI pass draws the menu's GUI commands.
 class MenuGui : public engine::Component {
@@ -65,56 +66,41 @@ void PaintLoop(benchmark::State& state, engine::Engine& engine, engine::Offscree
 
 // Arg: 0 English, 1 Russian, 2 Japanese, 3 Hindi; -1 the game's Menu scene.
 void BM_PaintMenu(benchmark::State& state) {
-  std::string error;
-  auto context = engine::OffscreenContext::Create(kWidth, kHeight, engine::GlApi::Core33, error);
-  if (!context) {
-    state.SkipWithError(("no off-screen OpenGL: " + error).c_str());
-    return;
-  }
-  const int quiet = engine::Log::Attach([](engine::LogLevel, std::string_view) {});
-  engine::EngineOptions options;
-  options.seed = 7;
-  options.screenWidth = kWidth;
-  options.screenHeight = kHeight;
-  {
-    engine::Engine engine(options);
-    zorva::Bootstrap::Initialize();
-    if (state.range(0) < 0) {
-      engine.scenes().LoadSceneNow("Menu");
-    } else {
-      const Phrases& phrases = kLanguages[state.range(0)];
-      engine::World& world = engine.world();
-      auto& canvas = world.CreateObject("Canvas").AddComponent<engine::Canvas>();
-      const float scale = engine::UiScale();
-      for (int i = 0; i < 12; ++i) {
-        const float x = 80.0f + (i % 2) * 560.0f, y = 40.0f + (i / 2) * 100.0f;
-        auto place = [&](engine::Widget& w, float wx, float wy, float width, float height) {
-          w.anchor = w.pivot = engine::Vector2(0.0f, 0.0f);
-          w.position = engine::Vector2(wx, wy) / scale;
-          w.size = engine::Vector2(width, height) / scale;
-        };
-        engine::GameObject& b = world.CreateObject("Button");
-        b.transform().SetParent(&canvas.transform(), false);
-        auto& button = b.AddComponent<engine::Button>();
-        place(button, x, y, 520, 70);
-        button.text = std::string(phrases.button) + " " + std::to_string(i);
-        button.fontSize = 48 / scale;
-        engine::GameObject& h = world.CreateObject("Hint");
-        h.transform().SetParent(&canvas.transform(), false);
-        auto& hint = h.AddComponent<engine::Text>();
-        place(hint, x, y + 72, 520, 24);
-        hint.text = phrases.hint;
-        hint.fontSize = 20 / scale;
-      }
-      auto& gui = world.CreateObject("Gui").AddComponent<MenuGui>();
-      gui.button = phrases.button;
-      gui.label = phrases.label;
+  bench_support::OffscreenSession session(state);
+  if (!session.ready()) return;
+  engine::Engine& engine = session.engine();
+  if (state.range(0) < 0) {
+    engine.scenes().LoadSceneNow("Menu");
+  } else {
+    const Phrases& phrases = kLanguages[state.range(0)];
+    engine::World& world = engine.world();
+    auto& canvas = world.CreateObject("Canvas").AddComponent<engine::Canvas>();
+    const float scale = engine::UiScale();
+    for (int i = 0; i < 12; ++i) {
+      const float x = 80.0f + (i % 2) * 560.0f, y = 40.0f + (i / 2) * 100.0f;
+      auto place = [&](engine::Widget& w, float wx, float wy, float width, float height) {
+        w.anchor = w.pivot = engine::Vector2(0.0f, 0.0f);
+        w.position = engine::Vector2(wx, wy) / scale;
+        w.size = engine::Vector2(width, height) / scale;
+      };
+      engine::GameObject& b = world.CreateObject("Button");
+      b.transform().SetParent(&canvas.transform(), false);
+      auto& button = b.AddComponent<engine::Button>();
+      place(button, x, y, 520, 70);
+      button.text = std::string(phrases.button) + " " + std::to_string(i);
+      button.fontSize = 48 / scale;
+      engine::GameObject& h = world.CreateObject("Hint");
+      h.transform().SetParent(&canvas.transform(), false);
+      auto& hint = h.AddComponent<engine::Text>();
+      place(hint, x, y + 72, 520, 24);
+      hint.text = phrases.hint;
+      hint.fontSize = 20 / scale;
     }
-    PaintLoop(state, engine, *context);
-    zorva::ZorvaSDK::Shutdown();
-    engine.Shutdown();
+    auto& gui = world.CreateObject("Gui").AddComponent<MenuGui>();
+    gui.button = phrases.button;
+    gui.label = phrases.label;
   }
-  engine::Log::Detach(quiet);
+  PaintLoop(state, engine, session.context());
 }
 BENCHMARK(BM_PaintMenu)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 

@@ -16,12 +16,7 @@ namespace {
 std::vector<float> Finished(std::vector<double>& s, double peak, double fade) {
   const std::size_t n = std::min(s.size(), Frames(fade));
   for (std::size_t i = 0; i < n; ++i) s[s.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(n);
-  double loudest = 0;
-  for (double v : s) loudest = std::max(loudest, std::abs(v));
-  const double gain = loudest > 0 ? peak / loudest : 0;
-  std::vector<float> out(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) out[i] = Clip(gain * s[i]);
-  return out;
+  return Normalised(s, peak);
 }
 
 double Bump(double t, double centre, double width) {

@@ -16,16 +16,6 @@ namespace {
 // Envelopes move slowly: they are worked out once per block of samples.
 constexpr std::size_t kEnvelopeBlock = 64;
 
-// Scales `s` so its loudest sample is `peak`.
-std::vector<float> Normalised(const std::vector<double>& s, double peak) {
-  double loudest = 0;
-  for (double v : s) loudest = std::max(loudest, std::abs(v));
-  const double gain = loudest > 0 ? peak / loudest : 0;
-  std::vector<float> out(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) out[i] = Clip(gain * s[i]);
-  return out;
-}
-
 // A steady partial of a loop: `cycles` whole cycles, swelling `swells` times
 // a loop between `floor` and full level.
 struct Partial {

@@ -22,6 +22,16 @@ inline std::size_t Frames(double seconds) { return static_cast<std::size_t>(seco
 inline double At(std::size_t i) { return static_cast<double>(i) / kRate; }
 inline float Clip(double v) { return static_cast<float>(std::clamp(v, -1.0, 1.0)); }
 
+// Scales `s` so its loudest sample is `peak`.
+inline std::vector<float> Normalised(const std::vector<double>& s, double peak) {
+  double loudest = 0;
+  for (double v : s) loudest = std::max(loudest, std::abs(v));
+  const double gain = loudest > 0 ? peak / loudest : 0;
+  std::vector<float> out(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) out[i] = Clip(gain * s[i]);
+  return out;
+}
+
 // xorshift32: small, fast and the same everywhere.
 class Noise {
  public:
