@@ -5,6 +5,13 @@
 //    "phrases": {"Take": {"English": "Taken", "Russian": "...", "Turkish": "..."}}}
 // Get() gives the phrase in the current language with no fallback: a phrase
 // or language without text gives the empty text (logged once at warning level).
+//
+// Interface captions (button and label texts) are written in English in scene
+// data and code, and translated by caption tables keyed by that English text,
+// one file a topic in a folder:
+//   {"Play": {"Russian": "...", "Turkish": "..."}}
+// Translate() gives the current language's text, or the English caption itself
+// when there is none, so an untranslated caption still reads.
 #pragma once
 
 #include <filesystem>
@@ -26,6 +33,14 @@ class Localization {
   void Load(const std::filesystem::path& file);
   void LoadFromText(std::string_view text, std::string_view sourceName);
 
+  // Adds every *.json caption table in `folder`, in name order; throws
+  // LoadError naming the file and what is wrong (a caption two files give
+  // different texts is an error), leaving the captions as they were.
+  void LoadCaptions(const std::filesystem::path& folder);
+  void LoadCaptionsFromText(std::string_view text, std::string_view sourceName);
+  std::string Translate(std::string_view english) const;
+  bool HasCaption(std::string_view english) const { return captions_.contains(english); }
+
   std::string Get(std::string_view phrase) const;
   bool HasPhrase(std::string_view phrase) const;
 
@@ -38,6 +53,9 @@ class Localization {
  private:
   std::vector<std::string> languages_;
   std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> phrases_;
+  // English caption -> language -> text, and the file each caption came from.
+  std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> captions_;
+  std::map<std::string, std::string, std::less<>> captionSources_;
   std::string language_ = "English";
   mutable std::set<std::string, std::less<>> warned_;
 };
