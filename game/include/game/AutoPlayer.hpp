@@ -155,6 +155,9 @@ class AutoPlayer {
   void Click(const engine::Vector2& point);
   void Hold(engine::Key key, bool held);
   void Tap(engine::Key key);
+  void Hold(engine::Action action, bool held);
+  void Tap(engine::Action action);
+  bool Holding(engine::Action action) const;
   void Finish(bool won);
   Outcome Summary(bool won) const;
 

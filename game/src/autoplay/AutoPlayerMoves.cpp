@@ -20,7 +20,7 @@
 namespace game {
 
 using namespace autoplay;
-using engine::Key;
+using engine::Action;
 
 bool AutoPlayer::InSight(const Vector3& eye, const engine::GameObject& item) const {
   const Vector3 toItem = item.transform().position() - eye;
@@ -78,7 +78,7 @@ bool AutoPlayer::FollowPath(const Vector3& goal, float distance) {
   const double now = Now();
   if (now < escapeUntil_) {
     // Held up (a wall, the stalker in the way): walk off in the way chosen.
-    Hold(Key::LeftShift, false);
+    Hold(Action::Run, false);
     Walk(escape_, ViewYaw(YawOf(escape_)));
     return true;
   }
@@ -86,8 +86,8 @@ bool AutoPlayer::FollowPath(const Vector3& goal, float distance) {
   heading.y = 0.0f;
   const bool straight = Walk(heading, ViewYaw(YawOf(heading)));
   const bool breath =
-      manager_->stamina > 50.0f || (held_[static_cast<int>(Key::LeftShift)] && manager_->stamina > 5.0f);
-  Hold(Key::LeftShift, straight && distance > 12.0f && breath);
+      manager_->stamina > 50.0f || (Holding(Action::Run) && manager_->stamina > 5.0f);
+  Hold(Action::Run, straight && distance > 12.0f && breath);
 
   // Not getting anywhere for a second and a half: pick a way out.
   if (now - stuckSince_ > 1.5) {
@@ -223,15 +223,15 @@ bool AutoPlayer::Walk(const Vector3& direction, float viewYaw) {
   const float currentYaw = YawOf(eye.forward());
   Turn(WrapDegrees(viewYaw - currentYaw), -PitchOf(eye.forward()));
   if (glm::length(direction) < 1e-3f) {
-    for (Key key : {Key::W, Key::A, Key::S, Key::D}) Hold(key, false);
+    for (Action action : {Action::MoveForward, Action::MoveLeft, Action::MoveBack, Action::MoveRight}) Hold(action, false);
     return false;
   }
   // The keys that move along `direction` as the view is turned now.
   const float relative = WrapDegrees(YawOf(direction) - currentYaw);
-  Hold(Key::W, std::abs(relative) < 67.5f);
-  Hold(Key::S, std::abs(relative) > 112.5f);
-  Hold(Key::D, relative > 22.5f && relative < 157.5f);
-  Hold(Key::A, relative < -22.5f && relative > -157.5f);
+  Hold(Action::MoveForward, std::abs(relative) < 67.5f);
+  Hold(Action::MoveBack, std::abs(relative) > 112.5f);
+  Hold(Action::MoveRight, relative > 22.5f && relative < 157.5f);
+  Hold(Action::MoveLeft, relative < -22.5f && relative > -157.5f);
   return std::abs(relative) < 22.5f;
 }
 
