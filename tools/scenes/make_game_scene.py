@@ -552,6 +552,7 @@ def build_player():
     return {"id": "player", "name": "Player", "tag": "Player", "position": r3(PLAYER_START),
             "components": [
                 {"type": "FirstPersonInput", "joystick": ref("joystick"), "lookPad": ref("lookPad")},
+                {"type": "LookSettings"},
                 {"type": "FirstPersonController", "walkSpeed": 2.5, "runSpeed": 5.0},
                 {"type": "CharacterMover", "radius": 0.35, "height": 1.8, "stepOffset": 0.3},
                 # What the stalker's line-of-sight ray hits. It stops below the
@@ -682,9 +683,11 @@ def build_hud():
         # The looked-at item's phrase low on the screen like a subtitle, the
         # hint under it, clear of the item itself: both on dark backings so
         # they read over the pale paper of a page held up close.
-        ui("pressE", "PressE", widget("Text", centre, (0.5, 0.0), (0, 392), (220, 54), text="Press E",
+        # The hint names the key Take is bound to, in the current language.
+        ui("pressE", "PressE", widget("Text", centre, (0.5, 0.0), (0, 392), (360, 54), text="Press E",
                                       fontSize=32, color=[0.92, 0.92, 0.92, 1.0],
-                                      backgroundColor=[0.0, 0.0, 0.0, 0.72]), active=False),
+                                      backgroundColor=[0.0, 0.0, 0.0, 0.72]), active=False,
+           extra=[{"type": "KeyPrompt", "action": "Take", "caption": "Press {key}"}]),
         ui("pageName", "ItemName", widget("Text", centre, (0.5, 0.0), (0, 300), (1240, 76), text="",
                                           fontSize=38, color=[1.0, 0.97, 0.9, 1.0],
                                           backgroundColor=[0.02, 0.02, 0.03, 0.82]), active=False),
