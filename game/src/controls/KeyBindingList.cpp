@@ -120,7 +120,7 @@ void KeyBindingList::StartCapture(const std::string& actionName) {
   capturing_ = action;
   captureFrame_ = engine::Time::frameCount();
   ActionMap::Current().SuspendThrough(captureFrame_ + 1);
-  Say(Fill("Press a key for {action}, or Esc to cancel.", {{"action", TranslatedActionCaption(*action)}}));
+  Say(Fill("Press a key for “{action}”, or Esc to cancel.", {{"action", TranslatedActionCaption(*action)}}));
   Refresh();
 }
 
@@ -169,7 +169,7 @@ void KeyBindingList::Finish(Key key) {
       Say(engine::Localization::Current().Translate(ActionMap::Reserved(key)));
       break;
     case BindResult::Outcome::Swapped:
-      Say(Fill("{action} is now on {key}.", {{"action", TranslatedActionCaption(*result.other)},
+      Say(Fill("“{action}” is now on {key}.", {{"action", TranslatedActionCaption(*result.other)},
                                                {"key", TranslatedKeyCaption(result.otherKey)}}));
       break;
     case BindResult::Outcome::Bound:

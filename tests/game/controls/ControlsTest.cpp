@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "../GameFixture.hpp"
@@ -17,6 +18,7 @@
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
+#include "game/AutoPlayer.hpp"
 #include "game/FlashLightSystems.hpp"
 #include "game/GameManager.hpp"
 #include "game/KeyBindingList.hpp"
@@ -160,7 +162,7 @@ TEST_F(ControlsTest, TheListBindsTheNextKeyAndTheCapturingPressDoesNothingElse) 
   // Escape cancels the capture and leaves the game paused.
   pause.Click();
   EXPECT_EQ(pause.text, "Press a key");
-  EXPECT_EQ(list.message(), "Press a key for Pause the game, or Esc to cancel.");
+  EXPECT_EQ(list.message(), "Press a key for “Pause the game”, or Esc to cancel.");
   Press(Key::Escape, 1);
   LetGo(Key::Escape);
   EXPECT_FALSE(list.capturing());
@@ -195,7 +197,7 @@ TEST_F(ControlsTest, TheListSwapsRefusesCancelsAndResets) {
          Press(Key::F, 1);
          LetGo(Key::F);
        }, Key::F, Key::E,
-       "Flashlight on and off is now on E."},
+       "“Flashlight on and off” is now on E."},
       {"a screenshot key is refused", [this] {
          Press(Key::F12, 1);
          LetGo(Key::F12);
@@ -280,8 +282,14 @@ class GameRun {
   ~GameRun() { engine_.Shutdown(); }
   engine::Engine& engine() { return engine_; }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_.Frame(1.0 / 60);
+    for (int i = 0; i < n; ++i) {
+      if (player_) player_->BeforeFrame();
+      engine_.Frame(1.0 / 60);
+    }
   }
+  // The built-in player plays from here on.
+  void Autoplay() { player_.emplace(engine_, game::AutoPlayer::Mode::AllKnowing); }
+  bool Over() const { return player_ && player_->outcome().has_value(); }
 
  private:
   static engine::EngineOptions Options(const std::filesystem::path& data) {
@@ -291,6 +299,7 @@ class GameRun {
     return options;
   }
   engine::Engine engine_;
+  std::optional<game::AutoPlayer> player_;
 };
 
 TEST(ControlsRestart, AKeyBoundInTheListIsKeptAcrossARestart) {
@@ -313,6 +322,34 @@ TEST(ControlsRestart, AKeyBoundInTheListIsKeptAcrossARestart) {
   second.Frames(1);
   EXPECT_EQ(list.ButtonOf(Action::Take)->text, "G");
   EXPECT_EQ(list.ButtonOf(Action::Flashlight)->text, "F");
+}
+
+// The built-in player presses the keys the actions are bound to, as a person
+// who moved them would.
+TEST(ControlsRestart, TheBuiltInPlayerPlaysWithMovedKeys) {
+  TempDir data;
+  {
+    engine::EngineOptions options;
+    options.dataDir = data.path;
+    engine::Engine setup(options);
+    auto& map = setup.actions();
+    map.Bind(Action::MoveForward, Key::I);
+    map.Bind(Action::MoveBack, Key::K);
+    map.Bind(Action::MoveLeft, Key::J);
+    map.Bind(Action::MoveRight, Key::L);
+    map.Bind(Action::Run, Key::Space);
+    map.Bind(Action::Take, Key::G);
+  }
+  GameRun run(data.path);
+  ASSERT_EQ(run.engine().scenes().activeSceneName(), "Menu");
+  run.Autoplay();
+  game::GameManager* manager = nullptr;
+  for (int i = 0; i < 60 * 600 && !(manager && manager->pages >= 1) && !run.Over(); ++i) {
+    run.Frames(1);
+    manager = run.engine().world().FindObjectOfType<game::GameManager>();
+  }
+  ASSERT_NE(manager, nullptr);
+  EXPECT_GE(manager->pages, 1) << "no page taken with the keys moved";
 }
 
 }  // namespace
