@@ -155,7 +155,6 @@ class InputState {
   static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
 
-
   std::bitset<kKeys> held_, down_, up_;
   std::bitset<kActionCount> padHeld_, padDown_, padUp_;
   Vector2 mouseDelta_{0.0f};

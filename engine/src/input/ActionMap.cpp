@@ -16,9 +16,10 @@ struct ActionRow {
 
 // In the order of the enumeration.
 constexpr ActionRow kActions[] = {
-    {"MoveForward", Key::W}, {"MoveBack", Key::S},   {"MoveLeft", Key::A},      {"MoveRight", Key::D},
-    {"Run", Key::LeftShift}, {"Take", Key::E},       {"Flashlight", Key::F},    {"Battery", Key::T},
-    {"WidenView", Key::Alpha1}, {"NarrowView", Key::Alpha2}, {"Pause", Key::Escape},
+    {"MoveForward", Key::W},     {"MoveBack", Key::S},    {"MoveLeft", Key::A},
+    {"MoveRight", Key::D},       {"Run", Key::LeftShift}, {"Take", Key::E},
+    {"Flashlight", Key::F},      {"Battery", Key::T},     {"WidenView", Key::Alpha1},
+    {"NarrowView", Key::Alpha2}, {"Pause", Key::Escape},
 };
 static_assert(std::size(kActions) == kActionCount, "one row per action");
 
@@ -55,16 +56,11 @@ std::string_view ActionMap::Reserved(Key key) {
     case Key::Up:
     case Key::Down:
     case Key::Left:
-    case Key::Right:
-      return "The arrow keys always walk.";
-    case Key::F11:
-      return "F11 switches full screen.";
-    case Key::F12:
-      return "F12 takes screenshots.";
-    case Key::Count:
-      return "That is not a key.";
-    default:
-      return {};
+    case Key::Right: return "The arrow keys always walk.";
+    case Key::F11: return "F11 switches full screen.";
+    case Key::F12: return "F12 takes screenshots.";
+    case Key::Count: return "That is not a key.";
+    default: return {};
   }
 }
 
@@ -141,7 +137,8 @@ void ActionMap::Load() {
     const std::string entry = BindingKey(action);
     const auto found = entries.find(entry);
     if (found == entries.end()) continue;
-    const std::string keeps = "; " + std::string(ActionName(action)) + " stays on " + KeyName(KeyOf(action)) + ".";
+    const std::string keeps =
+        "; " + std::string(ActionName(action)) + " stays on " + KeyName(KeyOf(action)) + ".";
     const std::string* name = std::get_if<std::string>(&found->second);
     if (name == nullptr) {
       Log::Warning(entry + " holds no key name" + keeps);

@@ -158,6 +158,8 @@ class AutoPlayer {
   void Hold(engine::Action action, bool held);
   void Tap(engine::Action action);
   bool Holding(engine::Action action) const;
+  // Lets go of the walking actions, and of running too when asked.
+  void StopWalking(bool andRunning);
   void Finish(bool won);
   Outcome Summary(bool won) const;
 

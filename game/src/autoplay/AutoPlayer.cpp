@@ -107,6 +107,11 @@ void AutoPlayer::Tap(Action action) { Tap(engine_.actions().KeyOf(action)); }
 bool AutoPlayer::Holding(Action action) const {
   return held_[static_cast<int>(engine_.actions().KeyOf(action))];
 }
+void AutoPlayer::StopWalking(bool andRunning) {
+  for (Action action : {Action::MoveForward, Action::MoveLeft, Action::MoveBack, Action::MoveRight})
+    Hold(action, false);
+  if (andRunning) Hold(Action::Run, false);
+}
 
 void AutoPlayer::Click(const Vector2& point) {
   engine_.input().SetPointerPosition(point);
@@ -328,7 +333,7 @@ void AutoPlayer::PlayMatch() {
       Walk(away, ViewYaw(YawOf(goal - eye)));
       return;
     }
-    for (Action action : {Action::MoveForward, Action::MoveLeft, Action::MoveBack, Action::MoveRight}) Hold(action, false);
+    StopWalking(false);
     const bool aimed = Aim(goal);
     const std::uint64_t frame = engine_.clock().nextFrame();
     if (aimed && frame - lastTakeFrame_ > 20) {

@@ -85,8 +85,7 @@ bool AutoPlayer::FollowPath(const Vector3& goal, float distance) {
   Vector3 heading = KeepClear(next - feet);
   heading.y = 0.0f;
   const bool straight = Walk(heading, ViewYaw(YawOf(heading)));
-  const bool breath =
-      manager_->stamina > 50.0f || (Holding(Action::Run) && manager_->stamina > 5.0f);
+  const bool breath = manager_->stamina > 50.0f || (Holding(Action::Run) && manager_->stamina > 5.0f);
   Hold(Action::Run, straight && distance > 12.0f && breath);
 
   // Not getting anywhere for a second and a half: pick a way out.
@@ -223,7 +222,7 @@ bool AutoPlayer::Walk(const Vector3& direction, float viewYaw) {
   const float currentYaw = YawOf(eye.forward());
   Turn(WrapDegrees(viewYaw - currentYaw), -PitchOf(eye.forward()));
   if (glm::length(direction) < 1e-3f) {
-    for (Action action : {Action::MoveForward, Action::MoveLeft, Action::MoveBack, Action::MoveRight}) Hold(action, false);
+    StopWalking(false);
     return false;
   }
   // The keys that move along `direction` as the view is turned now.

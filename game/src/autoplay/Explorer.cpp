@@ -330,7 +330,7 @@ void AutoPlayer::TakeKnown(const KnownItem& item, double now) {
       Walk(away, ViewYaw(YawOf(toItem)));
       return;
     }
-    for (Action action : {Action::MoveForward, Action::MoveLeft, Action::MoveBack, Action::MoveRight}) Hold(action, false);
+    StopWalking(false);
     const std::uint64_t frame = engine_.clock().nextFrame();
     if (Aim(item.position) && frame - lastTakeFrame_ > 20) {
       Tap(Action::Take);
@@ -390,7 +390,7 @@ void AutoPlayer::Search(KnownLandmark& landmark, double now) {
     standSince_ = now;
   }
   // At the wall: light it ahead, then to the left and to the right.
-  for (Action action : {Action::MoveForward, Action::MoveLeft, Action::MoveBack, Action::MoveRight, Action::Run}) Hold(action, false);
+  StopWalking(true);
   const float side = standPhase_ == 2 ? -kSweep : standPhase_ == 3 ? kSweep : 0.0f;
   if (Aim(standWall_ + standAlong_ * side) || now - standSince_ > 0.8) {
     ++standPhase_;
@@ -406,7 +406,7 @@ void AutoPlayer::Wander(double now) {
   const Vector3 feet = controller_->transform().position();
   if (turnLeft_ > 0.0f) {
     // Looking round: a full turn, the beam level, standing still.
-    for (Action action : {Action::MoveForward, Action::MoveLeft, Action::MoveBack, Action::MoveRight, Action::Run}) Hold(action, false);
+    StopWalking(true);
     Turn(5.0f, -PitchOf(look_->transform().forward()));
     turnLeft_ -= 5.0f;
     return;
@@ -421,7 +421,7 @@ void AutoPlayer::Wander(double now) {
       return;
     }
     if (!ChooseLeg(feet)) {
-      for (Action action : {Action::MoveForward, Action::MoveLeft, Action::MoveBack, Action::MoveRight, Action::Run}) Hold(action, false);
+      StopWalking(true);
       return;
     }
     hasLeg_ = true;

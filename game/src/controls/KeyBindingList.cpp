@@ -77,7 +77,8 @@ void KeyBindingList::Build() {
     rows_.push_back(row);
   }
   y += kGap;
-  reset_ = button(Child(gameObject(), "ResetBindings"), {0.0f, 0.0f}, y, std::min(size.x, buttonWidth * 1.6f));
+  reset_ =
+      button(Child(gameObject(), "ResetBindings"), {0.0f, 0.0f}, y, std::min(size.x, buttonWidth * 1.6f));
   resetClick_ = reset_->AddListener([this] { ResetToDefaults(); });
   message_ = text(Child(gameObject(), "BindingMessage"), y + rowHeight, size.x, messageColor);
 }
@@ -89,7 +90,8 @@ void KeyBindingList::Refresh() {
   for (Row& row : rows_) {
     row.caption->text = TranslatedActionCaption(row.action);
     const bool waiting = capturing_ == row.action;
-    row.button->text = waiting ? localization.Translate("Press a key") : TranslatedKeyCaption(map.KeyOf(row.action));
+    row.button->text =
+        waiting ? localization.Translate("Press a key") : TranslatedKeyCaption(map.KeyOf(row.action));
     row.button->color = waiting ? waitingColor : buttonColor;
   }
   if (reset_) reset_->text = localization.Translate("Reset to defaults");
@@ -173,9 +175,7 @@ void KeyBindingList::Finish(Key key) {
                                                {"key", TranslatedKeyCaption(result.otherKey)}}));
       break;
     case BindResult::Outcome::Bound:
-    case BindResult::Outcome::Unchanged:
-      Say("");
-      break;
+    case BindResult::Outcome::Unchanged: Say(""); break;
   }
   Refresh();
 }

@@ -17,14 +17,15 @@ namespace game {
 
 class KeyPrompt final : public engine::Component {
  public:
-  engine::Text* text = nullptr;        // null: the one on this object
-  std::string action = "Take";         // the action's name
+  engine::Text* text = nullptr;         // null: the one on this object
+  std::string action = "Take";          // the action's name
   std::string caption = "Press {key}";  // English; {key} is the key's name
 
   void Start() override {
     if (!text) text = GetComponent<engine::Text>();
     action_ = engine::ActionFromName(action);
-    if (!action_) engine::Log::Warning("KeyPrompt on \"" + gameObject().name() + "\": no action \"" + action + "\".");
+    if (!action_)
+      engine::Log::Warning("KeyPrompt on \"" + gameObject().name() + "\": no action \"" + action + "\".");
     Update();
   }
 
@@ -46,7 +47,9 @@ class KeyPrompt final : public engine::Component {
 };
 
 ENGINE_REGISTER_COMPONENT(KeyPrompt) {
-  type.Field("text", &KeyPrompt::text).Field("action", &KeyPrompt::action).Field("caption", &KeyPrompt::caption);
+  type.Field("text", &KeyPrompt::text)
+      .Field("action", &KeyPrompt::action)
+      .Field("caption", &KeyPrompt::caption);
 }
 
 }  // namespace game

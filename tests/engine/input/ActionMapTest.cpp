@@ -63,10 +63,18 @@ TEST_F(ActionMapTest, BindingMovesAnActionAndSwapsWithTheActionThatHadTheKey) {
   };
   const Case cases[] = {
       {"a free key", Action::Take, Key::G, Outcome::Bound, std::nullopt, {"Binding.Take=G"}},
-      {"the flashlight's key swaps", Action::Take, Key::F, Outcome::Swapped, Action::Flashlight,
+      {"the flashlight's key swaps",
+       Action::Take,
+       Key::F,
+       Outcome::Swapped,
+       Action::Flashlight,
        {"Binding.Flashlight=E", "Binding.Take=F"}},
       {"pause off Escape", Action::Pause, Key::P, Outcome::Bound, std::nullopt, {"Binding.Pause=P"}},
-      {"walking onto the zoom", Action::MoveForward, Key::Alpha1, Outcome::Swapped, Action::WidenView,
+      {"walking onto the zoom",
+       Action::MoveForward,
+       Key::Alpha1,
+       Outcome::Swapped,
+       Action::WidenView,
        {"Binding.MoveForward=1", "Binding.WidenView=W"}},
       {"run on Space", Action::Run, Key::Space, Outcome::Bound, std::nullopt, {"Binding.Run=Space"}},
       {"its own key", Action::Take, Key::E, Outcome::Unchanged, std::nullopt, {}},
@@ -133,8 +141,8 @@ TEST_F(ActionMapTest, AStoreEntryThatNamesNoUsableKeyKeepsTheDefaultAndSaysWhy) 
   struct Case {
     const char* name;
     std::function<void(engine::KeyValueStore&)> write;
-    Key take;        // where Take ends up
-    Key flashlight;  // and the flashlight
+    Key take;             // where Take ends up
+    Key flashlight;       // and the flashlight
     const char* warning;  // part of the warning, or null for none
   };
   const Case cases[] = {
@@ -144,10 +152,12 @@ TEST_F(ActionMapTest, AStoreEntryThatNamesNoUsableKeyKeepsTheDefaultAndSaysWhy) 
        "Binding.Take holds no key name; Take stays on E."},
       {"a kept key", [](auto& s) { s.SetString("Binding.Take", "F12"); }, Key::E, Key::F,
        "Binding.Take: F12 takes screenshots; Take stays on E."},
-      {"two actions on one key", [](auto& s) {
+      {"two actions on one key",
+       [](auto& s) {
          s.SetString("Binding.Take", "G");
          s.SetString("Binding.Flashlight", "G");
-       }, Key::F, Key::G, nullptr},
+       },
+       Key::F, Key::G, nullptr},
       {"an action this build lacks", [](auto& s) { s.SetString("Binding.Jump", "Space"); }, Key::E, Key::F,
        nullptr},
   };

@@ -60,7 +60,8 @@ class ControlsTest : public GameTest {
     world().Find("Player")->transform().SetPosition(Vector3(at.x, 0.92f, at.z) + away * distance);
     Frames(2);
     const Vector3 to = at - world().Find("PlayerCamera")->transform().position();
-    look().SetView(glm::degrees(std::atan2(to.x, to.z)), glm::degrees(std::atan2(to.y, std::hypot(to.x, to.z))));
+    look().SetView(glm::degrees(std::atan2(to.x, to.z)),
+                   glm::degrees(std::atan2(to.y, std::hypot(to.x, to.z))));
     Frames(1);
   }
 
@@ -114,10 +115,12 @@ TEST_F(ControlsTest, EveryActionWorksOnItsNewKeyAndNoLongerOnItsOld) {
          flashlight().EnergyValue = 20.0f;
        },
        [&] { return flashlight().EnergyValue; }, 1, 50.0f},
-      {Action::WidenView, [this] {
+      {Action::WidenView,
+       [this] {
          Press(Key::Alpha2, 60);
          LetGo(Key::Alpha2);
-       }, camera, 30, 5.0f},
+       },
+       camera, 30, 5.0f},
       {Action::NarrowView, [] {}, camera, 30, 5.0f},
       // Last: the pause stops time for whatever comes after.
       {Action::Pause, [] {}, [this] { return Object("PausePanel").activeSelf() ? 1.0f : 0.0f; }, 1, 0.5f},
@@ -132,7 +135,8 @@ TEST_F(ControlsTest, EveryActionWorksOnItsNewKeyAndNoLongerOnItsOld) {
     c.prepare();
     const float before = c.measure();
     Press(old, c.frames);
-    EXPECT_NEAR(c.measure(), before, c.change * 0.2f) << "the old key " << engine::KeyName(old) << " still works";
+    EXPECT_NEAR(c.measure(), before, c.change * 0.2f)
+        << "the old key " << engine::KeyName(old) << " still works";
     LetGo(old);
     const float unmoved = c.measure();
     Press(Key::G, c.frames);
@@ -193,21 +197,24 @@ TEST_F(ControlsTest, TheListSwapsRefusesCancelsAndResets) {
     const char* message;
   };
   const Case cases[] = {
-      {"the flashlight's key swaps", [this] {
+      {"the flashlight's key swaps",
+       [this] {
          Press(Key::F, 1);
          LetGo(Key::F);
-       }, Key::F, Key::E,
-       "“Flashlight on and off” is now on E."},
-      {"a screenshot key is refused", [this] {
+       },
+       Key::F, Key::E, "“Flashlight on and off” is now on E."},
+      {"a screenshot key is refused",
+       [this] {
          Press(Key::F12, 1);
          LetGo(Key::F12);
-       }, Key::E, Key::F,
-       "F12 takes screenshots."},
-      {"an arrow is refused", [this] {
+       },
+       Key::E, Key::F, "F12 takes screenshots."},
+      {"an arrow is refused",
+       [this] {
          Press(Key::Up, 1);
          LetGo(Key::Up);
-       }, Key::E, Key::F,
-       "The arrow keys always walk."},
+       },
+       Key::E, Key::F, "The arrow keys always walk."},
       {"a second click cancels", [&] { take.Click(); }, Key::E, Key::F, ""},
       {"a gamepad button cancels",
        [this] {
