@@ -239,8 +239,11 @@ void AutoPlayer::Turn(float yawError, float pitchError) {
   const float degreesPerPixel = std::max(look_->sensitivity * 0.1f, 1e-3f);
   const float yawStep = std::clamp(yawError, -5.0f, 5.0f);
   const float pitchStep = std::clamp(pitchError, -3.0f, 3.0f);
-  // The mouse's y grows downwards, as on the screen.
-  engine_.input().MoveMouse({yawStep / degreesPerPixel, -pitchStep / degreesPerPixel});
+  // The mouse's y grows downwards, as on the screen; a player who inverted
+  // the look moves it the other way.
+  const bool inverted = look_->input != nullptr && look_->input->invertLook;
+  const float up = inverted ? pitchStep : -pitchStep;
+  engine_.input().MoveMouse({yawStep / degreesPerPixel, up / degreesPerPixel});
 }
 
 bool AutoPlayer::Aim(const Vector3& target) {

@@ -331,9 +331,9 @@ TEST(ControlsRestart, AKeyBoundInTheListIsKeptAcrossARestart) {
   EXPECT_EQ(list.ButtonOf(Action::Flashlight)->text, "F");
 }
 
-// The built-in player presses the keys the actions are bound to, as a person
-// who moved them would.
-TEST(ControlsRestart, TheBuiltInPlayerPlaysWithMovedKeys) {
+// The built-in player presses the keys the actions are bound to, and moves
+// the mouse the other way up with the look inverted, as a person would.
+TEST(ControlsRestart, TheBuiltInPlayerPlaysWithMovedKeysAndAnInvertedLook) {
   TempDir data;
   {
     engine::EngineOptions options;
@@ -346,6 +346,7 @@ TEST(ControlsRestart, TheBuiltInPlayerPlaysWithMovedKeys) {
     map.Bind(Action::MoveRight, Key::L);
     map.Bind(Action::Run, Key::Space);
     map.Bind(Action::Take, Key::G);
+    setup.store().SetInt("InvertLook", 1);  // and the mouse's vertical turned over
   }
   GameRun run(data.path);
   ASSERT_EQ(run.engine().scenes().activeSceneName(), "Menu");
