@@ -28,7 +28,8 @@ class SoundVolumes final : public engine::Component {
   static float MasterGain(bool soundOn);
   // Whether the stored sound switch is on (exactly 1, or absent).
   static bool SoundOn();
-  // Sends the master and both group volumes from the store to the SDK.
+  // Sends the master and both group volumes from the store to the SDK, each
+  // only when it differs from what the SDK holds.
   static void Apply();
 
   void Start() override;

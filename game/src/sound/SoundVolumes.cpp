@@ -13,9 +13,15 @@ namespace game {
 
 namespace {
 
+// Only a change is sent: the SDK logs and announces every one.
+void ApplyMaster() {
+  const float gain = SoundVolumes::MasterGain(SoundVolumes::SoundOn());
+  auto audio = zorva::ZorvaSDK::Audio();
+  if (audio->Volume() != gain) audio->SetVolume(gain);
+}
+
 void ApplyGroup(engine::AudioGroup group, Comfort slider) {
   const float gain = SoundVolumes::SliderGain(ComfortSettings::Get(slider));
-  // Only a change is sent: each one is logged and announced by the SDK.
   auto audio = zorva::ZorvaSDK::Audio();
   if (audio->GroupVolume(group) != gain) audio->SetGroupVolume(group, gain);
 }
@@ -34,7 +40,7 @@ float SoundVolumes::MasterGain(bool soundOn) {
 }
 
 void SoundVolumes::Apply() {
-  zorva::ZorvaSDK::Audio()->SetVolume(MasterGain(SoundOn()));
+  ApplyMaster();
   ApplyGroup(engine::AudioGroup::Effects, Comfort::EffectsVolume);
   ApplyGroup(engine::AudioGroup::Ambience, Comfort::AmbienceVolume);
 }
@@ -43,7 +49,7 @@ void SoundVolumes::Start() {
   Apply();
   listener_ = ComfortSettings::AddListener([](Comfort setting, float) {
     switch (setting) {
-      case Comfort::MasterVolume: zorva::ZorvaSDK::Audio()->SetVolume(MasterGain(SoundOn())); break;
+      case Comfort::MasterVolume: ApplyMaster(); break;
       case Comfort::EffectsVolume: ApplyGroup(engine::AudioGroup::Effects, setting); break;
       case Comfort::AmbienceVolume: ApplyGroup(engine::AudioGroup::Ambience, setting); break;
       default: break;
