@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "common/ProgramRunner.hpp"
 #include "engine/Audio.hpp"
 #include "engine/AudioSource.hpp"
 #include "engine/KeyValueStore.hpp"
@@ -152,6 +155,22 @@ TEST_F(SoundVolumesTest, AnAdvertGivesBackThePlayersVolumes) {
   ExpectHeard(0.0f, 0.0f);
   CloseInterstitial();
   ExpectHeard(0.2f, 0.125f);
+}
+
+// The program itself: volumes saved by an earlier run are what the menu
+// plays at, through the SDK, from its first frame.
+class SoundVolumesProgram : public testing_support::Program {};
+
+TEST_F(SoundVolumesProgram, TheMenuPlaysAtTheVolumesSavedByAnEarlierRun) {
+  std::filesystem::create_directories(dir_ / "data");
+  std::ofstream(dir_ / "data" / "prefs.json") << engine::KeyValueStore::Encode(
+      {{"MasterVolume", 0.5f}, {"EffectsVolume", 1.0f}, {"AmbienceVolume", 0.5f}});
+  testing_support::Child child(dir_, Headless({"--scene", "Menu", "--frames", "3"}));
+  ASSERT_EQ(child.Wait(std::chrono::seconds(60)), 0) << child.err();
+  const std::string text = testing_support::ReadFile(log());
+  EXPECT_NE(text.find("info\tEngineAudio: Audio volume set to 0.25."), std::string::npos) << text;
+  EXPECT_NE(text.find("info\tEngineAudio: Ambience volume set to 0.25."), std::string::npos) << text;
+  EXPECT_EQ(text.find("Effects volume set"), std::string::npos) << "the effects stay at full, nothing to send";
 }
 
 // Ambience is the place and its mood; effects are things happening, the
