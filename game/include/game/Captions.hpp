@@ -37,7 +37,6 @@ class Captions final : public engine::Widget {
   void Show(const std::string& english);
   // Takes every line down.
   void Clear() { lines_.clear(); }
-  bool enabledByPlayer() const { return on_; }
   // The lines up now, oldest first, in English.
   std::vector<std::string> lines() const;
 
