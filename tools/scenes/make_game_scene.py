@@ -571,6 +571,7 @@ def build_stalker():
                 mesh("Capsule", FIGURE_BODY, FIGURE),
                 # The sting as it jumps into the player's face: music, not a place.
                 {"type": "AudioSource", "clip": "sting", "spatial": False},
+                sound_caption(playCaption="[A sharp sting: it came closer]"),
             ],
             "children": figure_limbs(cast_shadows=True)}
 
@@ -701,6 +702,10 @@ def build_hud():
                                                   text="Batteries:", fontSize=28, alignment="MiddleLeft")),
         ui("batteryCount", "BatteryCount", widget("Text", (0.0, 0.0), (0.0, 0.0), (200, 95), (80, 40), text="0",
                                                   fontSize=28, alignment="MiddleLeft")),
+        # Captions of the sounds that tell something, at the bottom between
+        # the touch controls and under the item's hint: two lines at most.
+        ui("captions", "Captions", widget("Captions", (0.5, 1.0), (0.5, 1.0), (0, -6), (880, 92),
+                                          maxLines=2, fontSize=30, lineHeight=44)),
     ] + touch + [
         # The take button for touch devices; RaycastFromCamera shows it.
         button("takeButton", "TakeButton", "Take", centre, (0, 220), (260, 110), [], active=False),
@@ -755,6 +760,15 @@ TOUCH_CONTROLS = ["lookPad", "joystick", "zoomOut", "zoomIn", "flashButton", "ba
 STATIC_MIX = [[0.0, 0.0], [0.2, 0.027], [0.4, 0.048], [0.6, 0.097], [0.7, 0.136], [0.8, 0.193], [0.85, 0.272],
               [0.9, 0.431], [1.0, 0.684]]
 
+# The static's gain at which its caption first shows: the faint crackle at
+# about 25 m; each doubling after it (19, 15, 10 and 8 m) shows "louder".
+STATIC_AUDIBLE = 0.025
+
+
+def sound_caption(**captions):
+    """A SoundCaption for the audio source beside it, showing on the HUD's captions."""
+    return dict({"type": "SoundCaption", "captions": ref("captions")}, **captions)
+
 # The night around the player: the random ambience never plays the stalker's
 # own sounds (the sting, the static) or the flashlight's click.
 FOREST_SOUNDS = ["twig", "owl", "creak", "rustle"]
@@ -768,7 +782,7 @@ TENSION_LAYERS = [("DroneBed", "drone", 0.28), ("DroneThrob", "throb", 0.41), ("
 def build_tension():
     layers = [{"id": "tension%d" % i, "name": name,
                "components": [{"type": "AudioSource", "clip": clip, "volume": volume, "loop": True,
-                               "playOnAwake": True, "spatial": False}]}
+                               "playOnAwake": True, "spatial": False, "group": "Ambience"}]}
               for i, (name, clip, volume) in enumerate(TENSION_LAYERS)]
     return {"id": "tension", "name": "TensionBed",
             "components": [{"type": "TensionBed", "layers": [ref(layer["id"]) for layer in layers],
@@ -781,7 +795,8 @@ def build_logic(spawn_ids):
                     "components": [dict({"type": "GameManager", "player": ref("player"), "takePageClip": "paper",
                                          "audioSource": ref("gameManager"), "CollectFromPage": ref("pagesMessage"),
                                          "stamina": 100.0, "breathing": ref("breathing")}, **milestone_events()),
-                                   {"type": "AudioSource", "clip": "paper", "spatial": False}]}
+                                   {"type": "AudioSource", "clip": "paper", "spatial": False},
+                                   sound_caption(playCaption="[Paper rustles]")]}
     return [
         game_manager,
         {"id": "spawnPages", "name": "SpawnPages",
@@ -789,6 +804,7 @@ def build_logic(spawn_ids):
                          "SpawnPagesPoint": [ref(i) for i in spawn_ids]}]},
         {"id": "match", "name": "Match",
          "components": [{"type": "PauseGame", "pausePanel": ref("pausePanel"), "cameraLook": ref("camera")},
+                        {"type": "SoundVolumes"},
                         {"type": "LoseGame", "loseVrakel": ref("caught"), "losePanel": ref("losePanel"),
                          "UI": [ref("matchUI")], "pauseGame": ref("match"), "glitch": ref("camera"),
                          "glitchAudio": ref("glitchAudio"), "staminaAudio": ref("breathing")},
@@ -796,17 +812,24 @@ def build_logic(spawn_ids):
                          "inputPlayer": ref("player")},
                         {"type": "Sensetive", "volumeSlider": ref("sensitivitySlider"), "camera": ref("camera"),
                          "sensetive": 2.0}]},
+        # The static is an effect, not ambience, though it sounds like one:
+        # it is how the player hears the stalker coming, so turning the
+        # ambience down must never take the warning away with it.
         {"id": "glitchAudio", "name": "GlitchSound",
          "components": [{"type": "AudioSource", "clip": "static", "volume": 0.0, "loop": True, "playOnAwake": True,
-                         "spatial": False, "volumeCurve": STATIC_MIX}]},
+                         "spatial": False, "volumeCurve": STATIC_MIX},
+                        sound_caption(audibleCaption="[Static crackles]", louderCaption="[Static grows louder]",
+                                      fadeCaption="[Static fades]", audibleGain=STATIC_AUDIBLE)]},
         {"id": "breathing", "name": "Breathing",
          "components": [{"type": "AudioSource", "clip": "breath", "volume": 0.0, "loop": True, "playOnAwake": True,
-                         "spatial": False}]},
+                         "spatial": False},
+                        sound_caption(audibleCaption="[Heavy breathing]", fadeCaption="[Breathing calms]",
+                                      audibleGain=0.1)]},
         {"id": "wind", "name": "Wind",
          "components": [{"type": "AudioSource", "clip": "wind", "volume": 0.5, "loop": True, "playOnAwake": True,
-                         "spatial": False}]},
+                         "spatial": False, "group": "Ambience"}]},
         {"id": "ambience", "name": "Ambience",
-         "components": [{"type": "AudioSource", "volume": 1.0},
+         "components": [{"type": "AudioSource", "volume": 1.0, "group": "Ambience"},
                         {"type": "AmbienceSound", "Player": ref("player"), "soundsFX": FOREST_SOUNDS,
                          "minTime": 5.0, "maxTime": 15.0, "radius": 5.0}]},
     ]
