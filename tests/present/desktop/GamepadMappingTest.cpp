@@ -64,7 +64,7 @@ TEST(GamepadMapping, ButtonsHoldTheGamesKeysAndReportEachChangeOnce) {
 
   using Changes = std::vector<std::pair<Key, bool>>;
   EXPECT_EQ(mapping.TakeKeyChanges(frame),
-            (Changes{{Key::E, true}, {Key::Escape, true}, {Key::LeftShift, true}}));
+            (Changes{{Key::E, true}, {Key::Escape, true}, {Key::Enter, true}, {Key::LeftShift, true}}));
   EXPECT_EQ(mapping.TakeKeyChanges(frame), Changes{}) << "a button held on is no new press";
 
   pad.buttons[0] = 0;
@@ -72,7 +72,7 @@ TEST(GamepadMapping, ButtonsHoldTheGamesKeysAndReportEachChangeOnce) {
   pad.buttons[2] = 1;  // X
   frame = mapping.Read(pad.axes, pad.buttons, 1.0 / 60);
   EXPECT_EQ(mapping.TakeKeyChanges(frame),
-            (Changes{{Key::E, false}, {Key::F, true}, {Key::LeftShift, false}}));
+            (Changes{{Key::E, false}, {Key::F, true}, {Key::Enter, false}, {Key::LeftShift, false}}));
 }
 
 // The bumpers hold the zoom keys: the right one 1 (widens the view), the left one 2 (narrows it).
@@ -88,6 +88,25 @@ TEST(GamepadMapping, TheRightBumperWidensTheViewAndTheLeftOneNarrowsIt) {
     const engine::GamepadFrame frame = mapping.Read(pad.axes, pad.buttons, 1.0 / 60);
     EXPECT_TRUE(Holds(frame, c.held)) << "button " << c.button;
     EXPECT_FALSE(Holds(frame, c.notHeld)) << "button " << c.button;
+  }
+}
+
+// The menus are played with the pad too: the d-pad holds the arrows that move
+// the focus, A presses the focused control, B backs out as Escape does.
+TEST(GamepadMapping, TheDpadAAndBWorkTheMenus) {
+  const struct {
+    int button;
+    Key held;
+  } cases[] = {{11, Key::Up}, {12, Key::Right}, {13, Key::Down}, {14, Key::Left}, {0, Key::Enter}, {1, Key::Escape}};
+  for (const auto& c : cases) {
+    GamepadMapping mapping;
+    Pad pad;
+    pad.buttons[c.button] = 1;
+    const engine::GamepadFrame frame = mapping.Read(pad.axes, pad.buttons, 1.0 / 60);
+    EXPECT_TRUE(Holds(frame, c.held)) << "button " << c.button;
+    int held = 0;
+    for (bool k : frame.keys) held += k ? 1 : 0;
+    EXPECT_EQ(held, c.button == 0 ? 2 : 1) << "button " << c.button << " holds only its own keys (A: E and Enter)";
   }
 }
 

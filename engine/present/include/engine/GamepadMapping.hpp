@@ -2,10 +2,12 @@
 // the game's input: the left stick as movement, the right stick as look
 // motion, buttons as the keys a keyboard player presses.
 //
-//   A  E (take)          X  F (flashlight)     Y  T (battery)
+//   A  E (take) and Enter (press the focused control in a menu)
+//   X  F (flashlight)     Y  T (battery)
 //   right bumper  1 (widen the view)           left bumper  2 (narrow it)
 //   left stick press or left trigger  LeftShift (run)
-//   Start  Escape (pause)
+//   Start  Escape (pause)    B  Escape (back out of a menu; pauses in a match)
+//   d-pad  the arrows (move the menu focus, step a slider; walk in a match)
 //
 // Sticks have a radial dead zone; outside it the tilt is rescaled to start
 // from 0, so a stick barely past the dead zone moves slowly rather than

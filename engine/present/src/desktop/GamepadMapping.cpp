@@ -7,7 +7,10 @@ namespace {
 
 // GLFW's gamepad layout.
 enum Axis { kLeftX, kLeftY, kRightX, kRightY, kLeftTrigger, kRightTrigger };
-enum Button { kA, kB, kX, kY, kLeftBumper, kRightBumper, kBack, kStart, kGuide, kLeftThumb, kRightThumb };
+enum Button {
+  kA, kB, kX, kY, kLeftBumper, kRightBumper, kBack, kStart, kGuide, kLeftThumb, kRightThumb,
+  kDpadUp, kDpadRight, kDpadDown, kDpadLeft
+};
 
 void Hold(GamepadFrame& frame, Key key, bool on) {
   if (on) frame.keys[static_cast<std::size_t>(key)] = true;
@@ -34,13 +37,19 @@ GamepadFrame GamepadMapping::Read(const float axes[6], const unsigned char butto
   frame.look = right * glm::length(right) * pixels;
 
   auto pressed = [&](int button) { return buttons[button] != 0; };
+  // A takes in a match and presses the focused control in a menu.
   Hold(frame, Key::E, pressed(kA));
+  Hold(frame, Key::Enter, pressed(kA));
   Hold(frame, Key::F, pressed(kX));
   Hold(frame, Key::T, pressed(kY));
   Hold(frame, Key::Alpha1, pressed(kRightBumper));
   Hold(frame, Key::Alpha2, pressed(kLeftBumper));
   Hold(frame, Key::LeftShift, pressed(kLeftThumb) || axes[kLeftTrigger] > kTriggerPressed);
-  Hold(frame, Key::Escape, pressed(kStart));
+  Hold(frame, Key::Escape, pressed(kStart) || pressed(kB));
+  Hold(frame, Key::Up, pressed(kDpadUp));
+  Hold(frame, Key::Down, pressed(kDpadDown));
+  Hold(frame, Key::Left, pressed(kDpadLeft));
+  Hold(frame, Key::Right, pressed(kDpadRight));
   return frame;
 }
 
