@@ -150,22 +150,25 @@ void Canvas::Navigate() {
     const std::ptrdiff_t i = ((it - controls.begin()) + (back ? n - 1 : 1)) % n;
     focusedObject_ = controls[static_cast<std::size_t>(i)]->widget->gameObject().id();
   } else if (arrow->along.y != 0.0f || !widget.Step(arrow->along.x > 0 ? 1 : -1)) {
-    // The nearest control that way: distance along the arrow, with a
-    // sideways offset counting three times as much, so a control straight
-    // below wins over a nearer one off to the side.
+    // The nearest control that way: the gap between the edges along the
+    // arrow, with a sideways gap counting twice as much, so the next row's
+    // control wins over one lined up with this control far below it, and a
+    // control straight below wins over a nearer one off to the side.
     const Rect& from = current->rect;
     const Vector2 c = Centre(from);
+    const bool vertical = arrow->along.y != 0.0f;
     const Placed* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
     for (const Placed* p : controls) {
       if (p == current) continue;
       const Vector2 v = Centre(p->rect) - c;
-      const float along = v.x * arrow->along.x + v.y * arrow->along.y;
-      if (along <= 1.0f) continue;
-      const float across = arrow->along.y != 0.0f
-                               ? Gap(from.x, from.x + from.width, p->rect.x, p->rect.x + p->rect.width)
-                               : Gap(from.y, from.y + from.height, p->rect.y, p->rect.y + p->rect.height);
-      const float score = along + 3.0f * across;
+      if (v.x * arrow->along.x + v.y * arrow->along.y <= 1.0f) continue;  // not that way
+      const Rect& to = p->rect;
+      const float along = vertical ? Gap(from.y, from.y + from.height, to.y, to.y + to.height)
+                                   : Gap(from.x, from.x + from.width, to.x, to.x + to.width);
+      const float across = vertical ? Gap(from.x, from.x + from.width, to.x, to.x + to.width)
+                                    : Gap(from.y, from.y + from.height, to.y, to.y + to.height);
+      const float score = along + 2.0f * across;
       if (score < bestScore) {
         bestScore = score;
         best = p;
