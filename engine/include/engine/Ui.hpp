@@ -171,11 +171,12 @@ class Canvas : public Component {
   struct Placed {
     Widget* widget;
     Rect rect;
-    float alpha;         // the product of the CanvasGroups above and on it
-    float zoom;          // the product of the transform scales above and on it
-    FocusScope* scope;   // the innermost focus scope around it, if any
+    float alpha;        // the product of the CanvasGroups above and on it
+    float zoom;         // the product of the transform scales above and on it
+    FocusScope* scope;  // the innermost focus scope around it, if any
   };
-  void Collect(GameObject& object, const Rect& parent, float scale, float alpha, float zoom, FocusScope* scope);
+  void Collect(GameObject& object, const Rect& parent, float scale, float alpha, float zoom,
+               FocusScope* scope);
   void RouteInput();
   void Navigate();
   void DrawFocus(const Rect& rect, std::vector<UiDrawCommand>& out) const;
@@ -328,8 +329,8 @@ class Slider : public Widget {
   // volume of 0.8 reads "80%" with a scale of 100 and the suffix "%".
   float valueScale = 1.0f;
   std::string valueSuffix;
-  // What one press of left or right moves the value by; 0 (the default) is a
-  // twentieth of the range.
+  // What one press of left or right moves the value by, to the next mark of
+  // that grid from minValue; 0 (the default) is a twentieth of the range.
   float step = 0.0f;
 
   // Clamps `v` into range; listeners hear the result when it differs from the

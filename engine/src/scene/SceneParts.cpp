@@ -60,12 +60,14 @@ struct Expansion {
     if (!def.is_object()) return;  // the builder reports it with its place
     if (auto it = def.find("include"); it != def.end()) {
       if (!it->is_string()) Fail(where, "key \"include\": expected a part name, got " + DescribeJson(*it));
-      if (depth >= kMaxDepth) Fail(where, "parts include each other more than " + std::to_string(kMaxDepth) +
-                                              " deep (does a part include itself?)");
+      if (depth >= kMaxDepth)
+        Fail(where, "parts include each other more than " + std::to_string(kMaxDepth) +
+                        " deep (does a part include itself?)");
       const std::string name = it->get<std::string>();
       json given = json::object();
       if (auto w = def.find("with"); w != def.end()) {
-        if (!w->is_object()) Fail(where, "key \"with\": expected an object of values, got " + DescribeJson(*w));
+        if (!w->is_object())
+          Fail(where, "key \"with\": expected an object of values, got " + DescribeJson(*w));
         given = *w;
       }
       json part = ReadPart(name, where);

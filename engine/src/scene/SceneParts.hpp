@@ -20,6 +20,7 @@ namespace engine {
 // Expands every include among `objects` (a scene's object list) and their
 // children, reading parts from `folder`/parts. Throws LoadError naming
 // `source` and the object.
-void ExpandSceneParts(nlohmann::json& objects, const std::filesystem::path& folder, const std::string& source);
+void ExpandSceneParts(nlohmann::json& objects, const std::filesystem::path& folder,
+                      const std::string& source);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/Ui.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/Application.hpp"
@@ -315,7 +316,12 @@ void Slider::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
 bool Slider::Step(int direction) {
   const float range = std::max(maxValue - minValue, 0.0f);
   const float by = step > 0.0f ? step : range / 20.0f;
-  SetValue(value + static_cast<float>(direction) * by);
+  if (by <= 0.0f) return true;
+  // To the next mark of the step's grid, counted from the minimum, so
+  // repeated steps land on round values (1.15, not 1.1499999) and a value
+  // the pointer left between marks moves on to one.
+  const float marks = std::round((value - minValue) / by + static_cast<float>(direction));
+  SetValue(minValue + marks * by);
   return true;
 }
 

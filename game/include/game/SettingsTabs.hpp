@@ -18,7 +18,7 @@ namespace game {
 
 class SettingsTabs final : public engine::Component {
  public:
-  std::vector<engine::Button*> tabs;       // entry i shows pages[i]
+  std::vector<engine::Button*> tabs;  // entry i shows pages[i]
   std::vector<engine::GameObject*> pages;
   engine::Color selectedColor{0.45f, 0.36f, 0.2f, 0.95f};
   int selected = 0;

@@ -63,9 +63,11 @@ TEST_F(SceneParts, EachScenePlacesThePartWithItsOwnValues) {
   } cases[] = {{"menu", true, "Shown"}, {"pauseList", false, "Hidden"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.main);
-    Load(std::string(R"({"id": ")") + c.main + R"(", "name": "Main", "active": false, "components": [{"type": "ActiveSwitch"}]},
+    Load(std::string(R"({"id": ")") + c.main +
+         R"(", "name": "Main", "active": false, "components": [{"type": "ActiveSwitch"}]},
           {"include": "Panel", "name": "Settings", "position": [1, 2, 3], "with": {"back": ")" +
-         c.main + R"(", "extra": )" + (c.extra ? "true" : "false") + R"(, "caption": ")" + c.caption + R"("}})");
+         c.main + R"(", "extra": )" + (c.extra ? "true" : "false") + R"(, "caption": ")" + c.caption +
+         R"("}})");
     engine::GameObject& panel = Find("Settings");
     EXPECT_EQ(panel.transform().localPosition(), engine::Vector3(1, 2, 3)) << "the placement's keys win";
     EXPECT_EQ(Find("Extra").activeSelf(), c.extra);
@@ -98,7 +100,8 @@ TEST_F(SceneParts, APlacementThatDoesNotFitThePartIsRefused) {
     } catch (const engine::LoadError& e) {
       const std::string what = e.what();
       EXPECT_NE(what.find(c.expected), std::string::npos) << c.name << ": " << what;
-      EXPECT_NE(what.find("objects[0]"), std::string::npos) << c.name << ": names the placing object: " << what;
+      EXPECT_NE(what.find("objects[0]"), std::string::npos)
+          << c.name << ": names the placing object: " << what;
     }
   }
 }

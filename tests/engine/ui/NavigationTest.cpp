@@ -81,10 +81,11 @@ TEST_F(Navigation, ArrowsMoveTheFocusToTheNearestControlThatWay) {
   const struct {
     Key key;
     const char* focused;
-  } steps[] = {{Key::Right, "Right"}, {Key::Right, "Right"},  // nothing further right
-               {Key::Down, "Slider"}, {Key::Down, "Toggle"}, {Key::Down, "Back"},
-               {Key::Down, "Back"},   {Key::Up, "Toggle"},   {Key::Tab, "Back"},
-               {Key::Tab, "Left"}};  // Tab wraps, and never reaches the button outside the panel
+  } steps[] = {
+      {Key::Right, "Right"}, {Key::Right, "Right"},  // nothing further right
+      {Key::Down, "Slider"}, {Key::Down, "Toggle"}, {Key::Down, "Back"}, {Key::Down, "Back"},
+      {Key::Up, "Toggle"},   {Key::Tab, "Back"},    {Key::Tab, "Left"}};  // Tab wraps, and never reaches the
+                                                                          // button outside the panel
   for (const auto& s : steps) {
     Press(s.key);
     EXPECT_EQ(Focused(), s.focused) << "after " << engine::KeyName(s.key);

@@ -47,8 +47,8 @@ TEST_F(BrightnessShots, TheMenusSliderIsKeptAndBrightensTheLevelAfterARestart) {
   std::string script;
   int frame = 10;
   auto key = [&](const char* name) {
-    script += std::to_string(frame) + " key_down " + name + "\n" + std::to_string(frame + 1) + " key_up " + name +
-              "\n";
+    script += std::to_string(frame) + " key_down " + name + "\n" + std::to_string(frame + 1) + " key_up " +
+              name + "\n";
     frame += 2;
   };
   for (const char* name : {"Down", "Down", "Enter", "Down"}) key(name);

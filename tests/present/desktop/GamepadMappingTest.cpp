@@ -97,7 +97,8 @@ TEST(GamepadMapping, TheDpadAAndBWorkTheMenus) {
   const struct {
     int button;
     Key held;
-  } cases[] = {{11, Key::Up}, {12, Key::Right}, {13, Key::Down}, {14, Key::Left}, {0, Key::Enter}, {1, Key::Escape}};
+  } cases[] = {{11, Key::Up},   {12, Key::Right}, {13, Key::Down},
+               {14, Key::Left}, {0, Key::Enter},  {1, Key::Escape}};
   for (const auto& c : cases) {
     GamepadMapping mapping;
     Pad pad;
@@ -106,7 +107,8 @@ TEST(GamepadMapping, TheDpadAAndBWorkTheMenus) {
     EXPECT_TRUE(Holds(frame, c.held)) << "button " << c.button;
     int held = 0;
     for (bool k : frame.keys) held += k ? 1 : 0;
-    EXPECT_EQ(held, c.button == 0 ? 2 : 1) << "button " << c.button << " holds only its own keys (A: E and Enter)";
+    EXPECT_EQ(held, c.button == 0 ? 2 : 1)
+        << "button " << c.button << " holds only its own keys (A: E and Enter)";
   }
 }
 

@@ -7,10 +7,8 @@ namespace {
 
 // GLFW's gamepad layout.
 enum Axis { kLeftX, kLeftY, kRightX, kRightY, kLeftTrigger, kRightTrigger };
-enum Button {
-  kA, kB, kX, kY, kLeftBumper, kRightBumper, kBack, kStart, kGuide, kLeftThumb, kRightThumb,
-  kDpadUp, kDpadRight, kDpadDown, kDpadLeft
-};
+enum Button { kA, kB, kX, kY, kLeftBumper, kRightBumper, kBack, kStart, kGuide, kLeftThumb, kRightThumb };
+enum DpadButton { kDpadUp = 11, kDpadRight, kDpadDown, kDpadLeft };
 
 void Hold(GamepadFrame& frame, Key key, bool on) {
   if (on) frame.keys[static_cast<std::size_t>(key)] = true;

@@ -554,8 +554,9 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   glUniform3fv(scene.Uniform("uFogColor"), 1, kFog);
   glUniform1f(scene.Uniform("uFogDensity"), kFogDensity);
   glUniform1f(scene.Uniform("uExposure"), kExposure);
-  const float brightnessPower = 1.0f / std::clamp(engine.quality().brightness, QualitySettings::kMinBrightness,
-                                                   QualitySettings::kMaxBrightness);
+  const float brightnessPower =
+      1.0f / std::clamp(engine.quality().brightness, QualitySettings::kMinBrightness,
+                        QualitySettings::kMaxBrightness);
   glUniform1f(scene.Uniform("uBrightnessPower"), brightnessPower);
   const rendering::SpotLightView& spot = frame.spot;
   const Vector3 spotColour = spot.on ? spot.color * kSpotGain : Vector3(0.0f);
