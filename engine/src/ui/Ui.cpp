@@ -67,13 +67,18 @@ void Canvas::LateFrame() {
     return;
   }
   const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-  Collect(gameObject(), screen, UiScale(), 1.0f, 1.0f, nullptr);
+  // A scope on the canvas itself holds every control of a one-screen scene.
+  FocusScope* root = GetComponent<FocusScope>();
+  if (root && !root->enabled()) root = nullptr;
+  if (root) scopes_.push_back(root);
+  Collect(gameObject(), screen, UiScale(), 1.0f, 1.0f, root);
   RouteInput();
   // Draw after input, so this frame's changes show at once. Listeners may
   // have changed the tree: lay it out again.
   placed_.clear();
   scopes_.clear();
-  Collect(gameObject(), screen, UiScale(), 1.0f, 1.0f, nullptr);
+  if (root) scopes_.push_back(root);
+  Collect(gameObject(), screen, UiScale(), 1.0f, 1.0f, root);
   lastDraw_.clear();
   for (const auto& p : placed_) {
     const std::size_t first = lastDraw_.size();
