@@ -160,8 +160,6 @@ class Canvas : public Component {
   // The widget with the keyboard focus, or null; and whether it is drawn.
   const Widget* focused() const;
   bool focusVisible() const { return focusVisible_; }
-  // Gives `widget` the focus (ignored if it cannot take it).
-  void Focus(const Widget& widget);
 
   // How long an arrow is held before it repeats, and how often it then does.
   static constexpr double kRepeatDelay = 0.4;

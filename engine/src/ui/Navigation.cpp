@@ -38,10 +38,6 @@ const Widget* Canvas::focused() const {
   return nullptr;
 }
 
-void Canvas::Focus(const Widget& widget) {
-  if (widget.Focusable()) focusedObject_ = widget.gameObject().id();
-}
-
 void Canvas::DrawFocus(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   const float edge = std::max(3.0f, 4.0f * UiScale());
   const float gap = edge;  // the frame stands a little off the control
