@@ -53,7 +53,9 @@ TEST_F(Brightness, OnlyImagesThatFollowItChangeOnTheInterface) {
   QualitySettings::SetBrightness(0.5f);
   Frames(1);
   for (const auto& c : canvas.lastDraw()) {
-    if (c.widget == &plain) EXPECT_EQ(c.color, plain.color);
+    if (c.widget == &plain) {
+      EXPECT_EQ(c.color, plain.color);
+    }
     if (c.widget == &mark) {
       EXPECT_NEAR(c.color.r, 0.04f * 0.04f, 1e-6f);
       EXPECT_NEAR(c.color.b, 0.2f * 0.2f, 1e-6f);
