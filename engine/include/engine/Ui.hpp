@@ -22,12 +22,13 @@
 //     object name, matches. Input reaches widgets only while an enabled
 //     EventSystem is active in the world: with none, or a disabled one,
 //     widgets take nothing.
-//   - moves the keyboard and gamepad focus (see FocusScope): the arrows (or
-//     the d-pad) move it to the nearest control that way, Tab to the next,
-//     Enter or Space (gamepad A) presses the focused control, left and right
-//     step a slider, Escape (gamepad B) presses the panel's back button. The
-//     focus is drawn as a frame from the first such key until the pointer is
-//     pressed again, so a mouse player never sees it.
+//   - moves the keyboard and gamepad focus (see FocusScope): the arrows (the
+//     d-pad, or the left stick pushed well over) move it to the nearest
+//     control that way, Tab to the next, Enter or Space (gamepad A) presses
+//     the focused control, left and right step a slider, Escape (gamepad B)
+//     presses the panel's back button. The focus is drawn as a frame from the
+//     first such key until the pointer is pressed again, so a mouse player
+//     never sees it.
 //   - records what it draws (UiDrawCommand) in drawing order, which a backend
 //     paints and tests read (Canvas::lastDraw).
 #pragma once
@@ -189,6 +190,7 @@ class Canvas : public Component {
   bool focusVisible_ = false;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> remembered_;  // scope object, its focused object
   int repeatKey_ = -1;  // the held arrow, as a Key, and when it next repeats
+  int stickHeld_ = -1;  // the arrow the gamepad's stick was pushed to last frame
   double nextRepeat_ = 0.0;
 };
 

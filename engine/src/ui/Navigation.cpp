@@ -26,6 +26,15 @@ constexpr Direction kDirections[] = {
 
 Vector2 Centre(const Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
 
+// The arrow a gamepad's movement stick stands for (x right, y forward), as a
+// Key, or -1 near the middle; pushed well past half way, along its main axis.
+constexpr float kStickPushed = 0.6f;
+int StickDirection(const Vector2& stick) {
+  if (std::max(std::abs(stick.x), std::abs(stick.y)) < kStickPushed) return -1;
+  if (std::abs(stick.x) > std::abs(stick.y)) return static_cast<int>(stick.x > 0 ? Key::Right : Key::Left);
+  return static_cast<int>(stick.y > 0 ? Key::Up : Key::Down);
+}
+
 // How far apart two intervals are; 0 when they overlap.
 float Gap(float a0, float a1, float b0, float b1) { return std::max({0.0f, b0 - a1, a0 - b1}); }
 
@@ -61,6 +70,9 @@ void Canvas::Navigate() {
   if (scope == nullptr) {
     frontScope_ = 0;
     repeatKey_ = -1;
+    // A stick held over while a menu opens (walking when the pause came) is
+    // no push in the menu.
+    stickHeld_ = StickDirection(input.gamepadMove());
     return;
   }
 
@@ -107,18 +119,21 @@ void Canvas::Navigate() {
   }
   if (current == nullptr) return;
 
-  // Which arrow acts this frame: one just pressed, or one held long enough
-  // to repeat (in real time: menus run while the game's time is stopped).
+  // Which arrow acts this frame: one just pressed (or the gamepad's stick
+  // just pushed that way), or one held long enough to repeat (in real time:
+  // menus run while the game's time is stopped).
   const double now = Engine::Get().clock().unscaledTime();
+  const int stick = StickDirection(input.gamepadMove());
   const Direction* arrow = nullptr;
   for (const Direction& d : kDirections)
-    if (input.GetKeyDown(d.key)) {
+    if (input.GetKeyDown(d.key) || (static_cast<int>(d.key) == stick && stick != stickHeld_)) {
       arrow = &d;
       repeatKey_ = static_cast<int>(d.key);
       nextRepeat_ = now + kRepeatDelay;
     }
+  stickHeld_ = stick;
   if (arrow == nullptr && repeatKey_ >= 0) {
-    if (!input.GetKey(static_cast<Key>(repeatKey_))) {
+    if (!input.GetKey(static_cast<Key>(repeatKey_)) && stick != repeatKey_) {
       repeatKey_ = -1;
     } else if (now >= nextRepeat_) {
       for (const Direction& d : kDirections)

@@ -136,6 +136,25 @@ TEST_F(Navigation, AHeldArrowRepeats) {
   EXPECT_NEAR(slider.value, 0.6f, 1e-5f);
 }
 
+// The gamepad's stick pushed over is an arrow: once per push, repeating
+// while held over, nothing for a small tilt.
+TEST_F(Navigation, TheGamepadsStickMovesTheFocusOncePerPush) {
+  Press(Key::Down);  // shows the focus, on Left
+  auto stick = [&](engine::Vector2 at, int frames) {
+    engine_.input().SetGamepadMove(at);
+    Frames(frames);
+  };
+  stick({0.3f, -0.4f}, 5);
+  EXPECT_EQ(Focused(), "Left") << "a small tilt";
+  stick({0.1f, -0.9f}, 3);
+  EXPECT_EQ(Focused(), "Slider") << "pushed down (y is forward)";
+  stick({0.0f, 0.0f}, 1);
+  stick({0.0f, -1.0f}, 1);
+  EXPECT_EQ(Focused(), "Toggle") << "let go and pushed again";
+  stick({0.0f, -1.0f}, static_cast<int>(engine::Canvas::kRepeatDelay * 60) + 2);
+  EXPECT_EQ(Focused(), "Back") << "held over, it repeats";
+}
+
 // A panel opened over another takes the focus (its chosen control); going
 // back returns it to the control that opened it.
 TEST_F(Navigation, APanelInFrontHasTheFocusAndGivesItBack) {
