@@ -711,27 +711,33 @@ def build_hud():
         button("takeButton", "TakeButton", "Take", centre, (0, 220), (260, 110), [], active=False),
     ]
     panel_bg = [0.0, 0.0, 0.0, 0.8]
+    # The pause list, and the menu's Settings panel (the same part, without
+    # the photosensitivity warning, which leaves the match) in its place.
     pause_panel = ui("pausePanel", "PausePanel", widget("Image", centre, centre, (0, 0), (1920, 1080),
-                                                        color=panel_bg), active=False, children=[
-        ui("pauseTitle", "PauseTitle", widget("Text", top, (0.5, 0.0), (0, 200), (800, 100), text="Pause",
-                                              fontSize=72)),
-        button("resumeButton", "ResumeButton", "Resume", centre, (0, -120), (420, 100),
-               [call("match", "PauseGameControll", component="PauseGame")]),
-        button("restartButton", "RestartButton", "Restart", centre, (0, 0), (420, 100),
-               [call("match", "RestartGame", component="PauseGame")]),
-        button("menuButton", "MenuButton", "Menu", centre, (0, 120), (420, 100),
-               [call("match", "LoadLevelMenu", component="PauseGame")]),
-        ui("sensitivityLabel", "SensitivityLabel", widget("Text", centre, centre, (0, 240), (600, 50),
-                                                          text="Look sensitivity", fontSize=30)),
-        ui("sensitivitySlider", "SensitivitySlider", widget("Slider", centre, centre, (0, 300), (600, 36),
-                                                            minValue=0.5, maxValue=10.0, value=2.0,
-                                                            valueDecimals=1)),
+                                                        color=panel_bg), active=False,
+                     extra=[{"type": "FocusScope", "firstSelected": ref("resumeButton")}], children=[
+        {"id": "pauseMain", "name": "PauseMain", "components": [{"type": "ActiveSwitch"}], "children": [
+            ui("pauseTitle", "PauseTitle", widget("Text", top, (0.5, 0.0), (0, 200), (800, 100), text="Pause",
+                                                  fontSize=72)),
+            button("resumeButton", "ResumeButton", "Resume", centre, (0, -120), (420, 100),
+                   [call("match", "PauseGameControll", component="PauseGame")]),
+            button("restartButton", "RestartButton", "Restart", centre, (0, 0), (420, 100),
+                   [call("match", "RestartGame", component="PauseGame")]),
+            button("menuButton", "MenuButton", "Menu", centre, (0, 120), (420, 100),
+                   [call("match", "LoadLevelMenu", component="PauseGame")]),
+            button("pauseSettingsButton", "PauseSettingsButton", "Settings", centre, (0, 240), (420, 100),
+                   [call("settingsPanel", "SetActive", True, "ActiveSwitch"),
+                    call("pauseMain", "SetActive", False, "ActiveSwitch")]),
+        ]},
+        {"include": "SettingsPanel", "active": False,
+         "with": {"back": "pauseMain", "manager": "match", "warning": False}},
     ])
     # LoseGame shows the lose panel 2 s after the catch: it fades in while its
     # title settles from a larger size.
     lose_panel = ui("losePanel", "LosePanel", widget("Image", centre, centre, (0, 0), (1920, 1080),
                                                      color=[0.15, 0.0, 0.0, 0.9]), active=False,
-                    extra=[{"type": "CanvasGroup", "alpha": 0.0},
+                    extra=[{"type": "FocusScope", "firstSelected": ref("loseRestartButton")},
+                           {"type": "CanvasGroup", "alpha": 0.0},
                            {"type": "Animator", "clips": [{"name": "Open", "tracks": [
                                {"kind": "Fade", "from": 0.0, "to": 1.0, "duration": 1.0},
                                {"kind": "Scale", "target": ref("loseTitle"), "from": 1.3, "to": 1.0,
@@ -803,7 +809,8 @@ def build_logic(spawn_ids):
          "components": [{"type": "SpawnPages", "pages": [{"template": "page%d" % n} for n in range(1, 9)],
                          "SpawnPagesPoint": [ref(i) for i in spawn_ids]}]},
         {"id": "match", "name": "Match",
-         "components": [{"type": "PauseGame", "pausePanel": ref("pausePanel"), "cameraLook": ref("camera")},
+         "components": [{"type": "PauseGame", "pausePanel": ref("pausePanel"), "cameraLook": ref("camera"),
+                         "settingsPanel": ref("settingsPanel")},
                         {"type": "SoundVolumes"},
                         {"type": "LoseGame", "loseVrakel": ref("caught"), "losePanel": ref("losePanel"),
                          "UI": [ref("matchUI")], "pauseGame": ref("match"), "glitch": ref("camera"),
@@ -811,7 +818,11 @@ def build_logic(spawn_ids):
                         {"type": "DeviceType", "MobileButtonUI": [ref(i) for i in TOUCH_CONTROLS],
                          "inputPlayer": ref("player")},
                         {"type": "Sensetive", "volumeSlider": ref("sensitivitySlider"), "camera": ref("camera"),
-                         "sensetive": 2.0}]},
+                         "sensetive": 2.0},
+                        {"type": "SettingsManager", "soundToggle": ref("soundToggle"),
+                         "shadowToggle": ref("shadowToggle"), "renderScaleButton": ref("renderScaleButton"),
+                         "reportGameReady": False},
+                        {"type": "PictureBrightness"}]},
         # The static is an effect, not ambience, though it sounds like one:
         # it is how the player hears the stalker coming, so turning the
         # ambience down must never take the warning away with it.

@@ -29,6 +29,10 @@ class KeyBindingList final : public engine::Widget {
   KeyBindingList() { raycastTarget = false; }
 
   float rowHeight = 60.0f;     // reference pixels, each row with its gap
+  int columns = 1;             // the rows fill the first column, then the next
+  // A button of its own that puts every key back; off where a panel's own
+  // reset does that (it calls ResetToDefaults).
+  bool showResetButton = true;
   float buttonWidth = 300.0f;  // the key buttons' width
   float fontSize = 30.0f;
   engine::Color captionColor{0.9f, 0.9f, 0.9f, 1};

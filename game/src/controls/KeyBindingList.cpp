@@ -43,22 +43,29 @@ engine::GameObject& KeyBindingList::Child(engine::GameObject& parent, const std:
 }
 
 void KeyBindingList::Build() {
+  // The rows run down the first column, then the next; each column has the
+  // action's caption on its left and the key's button on its right.
+  constexpr float kColumnGap = 60.0f;
+  const std::size_t columnCount = static_cast<std::size_t>(std::max(columns, 1));
+  const std::size_t perColumn = (engine::kActionCount + columnCount - 1) / columnCount;
+  const float columnWidth =
+      std::max((size.x - kColumnGap * static_cast<float>(columnCount - 1)) / static_cast<float>(columnCount), 1.0f);
   const float height = std::max(rowHeight - kGap, 1.0f);
-  const float captionWidth = std::max(size.x - buttonWidth - kGap, 1.0f);
-  auto button = [&](engine::GameObject& object, engine::Vector2 anchor, float y, float width) {
+  const float captionWidth = std::max(columnWidth - buttonWidth - kGap, 1.0f);
+  auto button = [&](engine::GameObject& object, engine::Vector2 anchor, engine::Vector2 at, float width) {
     auto& b = object.AddComponent<engine::Button>();
     b.anchor = b.pivot = anchor;
-    b.position = {0.0f, y};
+    b.position = at;
     b.size = {width, height};
     b.fontSize = fontSize;
     b.color = buttonColor;
     b.textColor = buttonTextColor;
     return &b;
   };
-  auto text = [&](engine::GameObject& object, float y, float width, engine::Color color) {
+  auto text = [&](engine::GameObject& object, engine::Vector2 at, float width, engine::Color color) {
     auto& t = object.AddComponent<engine::Text>();
     t.anchor = t.pivot = {0.0f, 0.0f};
-    t.position = {0.0f, y};
+    t.position = at;
     t.size = {width, height};
     t.fontSize = fontSize;
     t.color = color;
@@ -66,21 +73,28 @@ void KeyBindingList::Build() {
     return &t;
   };
 
-  float y = 0.0f;
-  for (std::size_t i = 0; i < engine::kActionCount; ++i, y += rowHeight) {
+  for (std::size_t i = 0; i < engine::kActionCount; ++i) {
     Row row{static_cast<Action>(i)};
     const std::string name(engine::ActionName(row.action));
-    row.caption = text(Child(gameObject(), "Caption." + name), y, captionWidth, captionColor);
+    const std::size_t column = i / perColumn;
+    const float y = static_cast<float>(i % perColumn) * rowHeight;
+    const float left = static_cast<float>(column) * (columnWidth + kColumnGap);
+    const float fromRight = static_cast<float>(columnCount - 1 - column) * (columnWidth + kColumnGap);
+    row.caption = text(Child(gameObject(), "Caption." + name), {left, y}, captionWidth, captionColor);
     // Named "Binding.Take" and so on, which a script's click can name.
-    row.button = button(Child(gameObject(), engine::BindingKey(row.action)), {1.0f, 0.0f}, y, buttonWidth);
+    row.button =
+        button(Child(gameObject(), engine::BindingKey(row.action)), {1.0f, 0.0f}, {-fromRight, y}, buttonWidth);
     row.click = row.button->AddListener([this, name] { StartCapture(name); });
     rows_.push_back(row);
   }
-  y += kGap;
-  reset_ =
-      button(Child(gameObject(), "ResetBindings"), {0.0f, 0.0f}, y, std::min(size.x, buttonWidth * 1.6f));
-  resetClick_ = reset_->AddListener([this] { ResetToDefaults(); });
-  message_ = text(Child(gameObject(), "BindingMessage"), y + rowHeight, size.x, messageColor);
+  float y = static_cast<float>(perColumn) * rowHeight + kGap;
+  if (showResetButton) {
+    reset_ = button(Child(gameObject(), "ResetBindings"), {0.0f, 0.0f}, {0.0f, y},
+                    std::min(size.x, buttonWidth * 1.6f));
+    resetClick_ = reset_->AddListener([this] { ResetToDefaults(); });
+    y += rowHeight;
+  }
+  message_ = text(Child(gameObject(), "BindingMessage"), {0.0f, y}, size.x, messageColor);
 }
 
 void KeyBindingList::Refresh() {
@@ -183,6 +197,8 @@ void KeyBindingList::Finish(Key key) {
 ENGINE_REGISTER_COMPONENT(KeyBindingList) {
   type.Inherits<engine::Widget>()
       .Field("rowHeight", &KeyBindingList::rowHeight)
+      .Field("columns", &KeyBindingList::columns)
+      .Field("showResetButton", &KeyBindingList::showResetButton)
       .Field("buttonWidth", &KeyBindingList::buttonWidth)
       .Field("fontSize", &KeyBindingList::fontSize)
       .Field("captionColor", &KeyBindingList::captionColor)

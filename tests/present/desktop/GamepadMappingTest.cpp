@@ -9,6 +9,7 @@ namespace {
 
 using engine::Action;
 using engine::GamepadMapping;
+using engine::Key;
 using engine::Vector2;
 
 struct Pad {
@@ -19,6 +20,8 @@ struct Pad {
 bool Holds(const engine::GamepadFrame& frame, Action action) {
   return frame.actions[static_cast<std::size_t>(action)];
 }
+
+bool Holds(const engine::GamepadFrame& frame, Key key) { return frame.keys[static_cast<std::size_t>(key)]; }
 
 TEST(GamepadMapping, SticksMoveAndLookPastTheDeadZone) {
   struct Case {
@@ -68,6 +71,8 @@ TEST(GamepadMapping, ButtonsHoldThePlayersActionsAndReportEachChangeOnce) {
   EXPECT_EQ(mapping.TakeActionChanges(frame),
             (Changes{{Action::Run, true}, {Action::Take, true}, {Action::Pause, true}}));
   EXPECT_EQ(mapping.TakeActionChanges(frame), Changes{}) << "a button held on is no new press";
+  using KeyChanges = std::vector<std::pair<Key, bool>>;
+  EXPECT_EQ(mapping.TakeKeyChanges(frame), (KeyChanges{{Key::Enter, true}})) << "A also presses in menus";
 
   pad.buttons[0] = 0;
   pad.axes[4] = 0.2f;
@@ -75,6 +80,7 @@ TEST(GamepadMapping, ButtonsHoldThePlayersActionsAndReportEachChangeOnce) {
   frame = mapping.Read(pad.axes, pad.buttons, 1.0 / 60);
   EXPECT_EQ(mapping.TakeActionChanges(frame),
             (Changes{{Action::Run, false}, {Action::Take, false}, {Action::Flashlight, true}}));
+  EXPECT_EQ(mapping.TakeKeyChanges(frame), (KeyChanges{{Key::Enter, false}}));
 }
 
 // The bumpers hold the zoom keys: the right one 1 (widens the view), the left one 2 (narrows it).
@@ -90,6 +96,26 @@ TEST(GamepadMapping, TheRightBumperWidensTheViewAndTheLeftOneNarrowsIt) {
     const engine::GamepadFrame frame = mapping.Read(pad.axes, pad.buttons, 1.0 / 60);
     EXPECT_TRUE(Holds(frame, c.held)) << "button " << c.button;
     EXPECT_FALSE(Holds(frame, c.notHeld)) << "button " << c.button;
+  }
+}
+
+// The menus are played with the pad too: the d-pad holds the arrows that move
+// the focus, A presses the focused control, B backs out as Escape does.
+TEST(GamepadMapping, TheDpadAAndBWorkTheMenus) {
+  const struct {
+    int button;
+    Key held;
+  } cases[] = {{11, Key::Up},   {12, Key::Right}, {13, Key::Down},
+               {14, Key::Left}, {0, Key::Enter},  {1, Key::Escape}};
+  for (const auto& c : cases) {
+    GamepadMapping mapping;
+    Pad pad;
+    pad.buttons[c.button] = 1;
+    const engine::GamepadFrame frame = mapping.Read(pad.axes, pad.buttons, 1.0 / 60);
+    EXPECT_TRUE(Holds(frame, c.held)) << "button " << c.button;
+    int held = 0;
+    for (bool k : frame.keys) held += k ? 1 : 0;
+    EXPECT_EQ(held, 1) << "button " << c.button << " holds only its own menu key";
   }
 }
 

@@ -153,6 +153,7 @@ struct DesktopBackend::State {
     input.SetGamepadMove(frame.move);
     input.MoveGamepadLook(frame.look);
     for (const auto& [action, down] : gamepad.TakeActionChanges(frame)) input.SetGamepadAction(action, down);
+    for (const auto& [key, down] : gamepad.TakeKeyChanges(frame)) keys.push_back({key, down, kGamepad});
   }
 
   // The cursor as the game last asked for it.
