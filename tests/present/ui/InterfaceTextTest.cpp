@@ -176,11 +176,13 @@ TEST_P(InterfaceTextTest, CollectionFacesFollowTheFontsFamily) {
 }
 // More glyphs than 16-bit indices reach in one list: ImGui starts commands at
 // a vertex offset, which both APIs must honour. The last of three texts over
-// one rectangle, red, lies entirely past the first 65536 vertices.
+// one rectangle, red, lies entirely past the first 65536 vertices. The wall
+// is far too long for the screen even at half its size, so it is not shrunk
+// to fit.
 TEST_P(InterfaceTextTest, TextsBeyondSixteenBitIndicesStillDraw) {
   const Rect area{0, 0, 960, 540};
   std::string wall;
-  for (int i = 0; i < 9000; ++i) wall += "xo ";
+  for (int i = 0; i < 36000; ++i) wall += "xo ";
   AddText(area, wall, 10.0f, TextAnchor::UpperLeft);
   AddText(area, wall, 10.0f, TextAnchor::UpperLeft);
   Text& last = AddText(area, wall, 10.0f, TextAnchor::UpperLeft);
