@@ -185,7 +185,8 @@ class Image : public Widget {
 class Text : public Widget {
  public:
   Text() { raycastTarget = false; }
-  std::string text;  // drawn translated into the current language (Localization::Translate)
+  // Drawn translated into the current language (Localization::Translate).
+  std::string text;
   float fontSize = 36.0f;  // reference pixels
   Color color{1, 1, 1, 1};
   TextAnchor alignment = TextAnchor::MiddleCenter;
@@ -199,7 +200,8 @@ class Text : public Widget {
 // A pressable rectangle with a caption; clicked by a press released on it.
 class Button : public Widget {
  public:
-  std::string text;  // the caption, drawn translated into the current language
+  // The caption, drawn translated into the current language.
+  std::string text;
   float fontSize = 36.0f;
   Color color{1, 1, 1, 1};
   Color disabledColor{0.5f, 0.5f, 0.5f, 1};
