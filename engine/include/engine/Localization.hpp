@@ -11,10 +11,15 @@
 // one file a topic in a folder:
 //   {"Play": {"Russian": "...", "Turkish": "..."}}
 // Translate() gives the current language's text, or the English caption itself
-// when there is none, so an untranslated caption still reads.
+// when there is none, so an untranslated caption still reads. Text and Button
+// widgets translate their caption each time they draw, so a change of
+// language shows at once; texts that code composes from phrases listen for
+// the change (AddListener) and compose them again.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -46,9 +51,16 @@ class Localization {
 
   const std::string& language() const { return language_; }
   // Sets the current language for every text; an unknown language is logged
-  // at warning level and still set (its phrases read empty).
+  // at warning level and still set (its phrases read empty). Listeners hear
+  // a change only, after it is made.
   void SetLanguage(std::string language);
   const std::vector<std::string>& languages() const { return languages_; }
+
+  // Called after every change of the current language; the id removes it
+  // again (0, for an empty function, is none). A listener may add or remove
+  // listeners while it is called: one removed then is not called afterwards.
+  std::uint64_t AddListener(std::function<void()> listener);
+  void RemoveListener(std::uint64_t id);
 
  private:
   std::vector<std::string> languages_;
@@ -58,6 +70,8 @@ class Localization {
   std::map<std::string, std::string, std::less<>> captionSources_;
   std::string language_ = "English";
   mutable std::set<std::string, std::less<>> warned_;
+  std::vector<std::pair<std::uint64_t, std::function<void()>>> listeners_;
+  std::uint64_t lastListener_ = 0;
 };
 
 }  // namespace engine

@@ -18,8 +18,9 @@
 //     widget under the pointer that is a pointer target (later in the
 //     hierarchy is on top); if that widget is not interactable, or does not
 //     handle pointers, the press stops there. A script's click by text
-//     (`gui_click TEXT`) presses the first interactable button whose text, or
-//     object name, matches. Input reaches widgets only while an enabled
+//     (`gui_click TEXT`) presses the first interactable button whose text
+//     (as written or as shown in the current language), or object name,
+//     matches. Input reaches widgets only while an enabled
 //     EventSystem is active in the world: with none, or a disabled one,
 //     widgets take nothing.
 //   - moves the keyboard and gamepad focus (see FocusScope): the arrows (the
@@ -237,6 +238,7 @@ class Image : public Widget {
 class Text : public Widget {
  public:
   Text() { raycastTarget = false; }
+  // Drawn translated into the current language (Localization::Translate).
   std::string text;
   float fontSize = 36.0f;  // reference pixels
   Color color{1, 1, 1, 1};
@@ -251,6 +253,7 @@ class Text : public Widget {
 // A pressable rectangle with a caption; clicked by a press released on it.
 class Button : public Widget {
  public:
+  // The caption, drawn translated into the current language.
   std::string text;
   float fontSize = 36.0f;
   Color color{1, 1, 1, 1};

@@ -175,7 +175,26 @@ void Localization::SetLanguage(std::string language) {
   if (std::find(languages_.begin(), languages_.end(), language) == languages_.end()) {
     Log::Warning("Localization: unknown language \"" + language + "\"; its phrases read empty.");
   }
+  if (language == language_) return;
   language_ = std::move(language);
+  // Over a copy, so a listener may add or remove listeners; one removed on
+  // the way is skipped.
+  const auto listeners = listeners_;
+  for (const auto& [id, listener] : listeners) {
+    const bool kept =
+        std::any_of(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l.first == id; });
+    if (kept) listener();
+  }
+}
+
+std::uint64_t Localization::AddListener(std::function<void()> listener) {
+  if (!listener) return 0;
+  listeners_.emplace_back(++lastListener_, std::move(listener));
+  return lastListener_;
+}
+
+void Localization::RemoveListener(std::uint64_t id) {
+  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
 }  // namespace engine

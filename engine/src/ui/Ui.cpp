@@ -7,6 +7,7 @@
 #include "engine/Application.hpp"
 #include "engine/Engine.hpp"
 #include "engine/EventSystem.hpp"
+#include "engine/Localization.hpp"
 #include "engine/QualitySettings.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Transform.hpp"
@@ -195,7 +196,7 @@ void Text::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   c.kind = UiDrawCommand::Kind::Text;
   c.rect = rect;
   c.color = color;
-  c.text = text;
+  c.text = Localization::Current().Translate(text);
   c.fontSize = fontSize * UiScale();
   c.alignment = alignment;
   c.widget = this;
@@ -228,7 +229,7 @@ void Button::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   label.kind = UiDrawCommand::Kind::Text;
   label.rect = rect;
   label.color = textColor;
-  label.text = text;
+  label.text = Localization::Current().Translate(text);
   label.fontSize = fontSize * UiScale();
   label.widget = this;
   out.push_back(std::move(label));
@@ -247,7 +248,10 @@ void Button::PointerUp(const Rect& /*rect*/, const Vector2& /*point*/, bool insi
 }
 
 bool Button::MatchesScriptClick(std::string_view t) const {
-  return !t.empty() && (t == text || t == gameObject().name());
+  // A script names a button by its caption as written or as shown, so the
+  // same script plays in every language.
+  return !t.empty() &&
+         (t == text || t == gameObject().name() || t == Localization::Current().Translate(text));
 }
 
 void Toggle::SetIsOn(bool on) {

@@ -196,7 +196,8 @@ bool AutoPlayer::ClickButton(const std::vector<std::string>& captions) {
       if (command.kind != engine::UiDrawCommand::Kind::Text) continue;
       const auto* button = dynamic_cast<const engine::Button*>(command.widget);
       if (button == nullptr || !button->interactable) continue;
-      if (std::find(captions.begin(), captions.end(), command.text) == captions.end()) continue;
+      // Captions are named as written (English); what is drawn is in the current language.
+      if (std::find(captions.begin(), captions.end(), button->text) == captions.end()) continue;
       Click({command.rect.x + command.rect.width * 0.5f, command.rect.y + command.rect.height * 0.5f});
       return true;
     }

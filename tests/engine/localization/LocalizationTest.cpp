@@ -131,16 +131,16 @@ TEST(Localization, LoadsTheGamesTableFile) {
 TEST(Localization, TranslatesCaptionsAndFallsBackToTheEnglishText) {
   Localization table;
   table.LoadFromText(kTable, "Phrases.json");
-  table.LoadCaptionsFromText(R"({"Play": {"Russian": "Играть", "Turkish": "Oyna"}, "Back": {"Russian": "Назад"}})",
-                             "Menus.json");
+  table.LoadCaptionsFromText(
+      R"({"Play": {"Russian": "Играть", "Turkish": "Oyna"}, "Back": {"Russian": "Назад"}})", "Menus.json");
   struct Case {
     const char* language;
     const char* caption;
     const char* shown;
   };
-  for (const Case& c : {Case{"English", "Play", "Play"}, Case{"Russian", "Play", "Играть"},
-                        Case{"Turkish", "Play", "Oyna"}, Case{"Turkish", "Back", "Back"},
-                        Case{"Russian", "Quit", "Quit"}}) {
+  for (const Case& c :
+       {Case{"English", "Play", "Play"}, Case{"Russian", "Play", "Играть"}, Case{"Turkish", "Play", "Oyna"},
+        Case{"Turkish", "Back", "Back"}, Case{"Russian", "Quit", "Quit"}}) {
     table.SetLanguage(c.language);
     EXPECT_EQ(table.Translate(c.caption), c.shown) << c.caption << " in " << c.language;
   }
@@ -175,6 +175,27 @@ TEST(Localization, RejectsBadCaptionTablesAndKeepsTheCaptionsItHad) {
   }
   EXPECT_FALSE(table.HasCaption("Play"));
   EXPECT_EQ(table.Translate("Back"), "Назад");
+}
+
+// Listeners hear a change of language after it is made, and only a change;
+// one removed by another during the call is not called; removed, none hears.
+TEST(Localization, ListenersHearEveryChangeOfLanguageOnly) {
+  Localization table;
+  table.LoadFromText(kTable, "Phrases.json");
+  std::vector<std::string> heard;
+  std::uint64_t second = 0;
+  const std::uint64_t first = table.AddListener([&] {
+    heard.push_back("first:" + table.language());
+    if (table.language() == "Turkish") table.RemoveListener(second);
+  });
+  second = table.AddListener([&] { heard.push_back("second:" + table.language()); });
+  EXPECT_EQ(table.AddListener({}), 0u);
+  for (const char* language : {"Russian", "Russian", "Turkish", "English"}) table.SetLanguage(language);
+  table.RemoveListener(first);
+  table.SetLanguage("Russian");
+  const std::vector<std::string> expected = {"first:Russian", "second:Russian", "first:Turkish",
+                                             "first:English"};
+  EXPECT_EQ(heard, expected);
 }
 
 }  // namespace
