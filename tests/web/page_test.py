@@ -97,6 +97,11 @@ class Page:
         self.browser.click("#cover")
         self.browser.wait_for("return document.getElementById('cover').classList.contains('hidden')", 10,
                               "the cover to go")
+        # The first start in this browser's storage shows the photosensitivity
+        # warning before the menu: passed as a player does.
+        state = self.wait_state(lambda s: s["scene"] not in ("", "Startup"), "the first scene")
+        if state["scene"] == "Warning":
+            self.click_text("Continue")
 
     def state(self):
         return self.browser.run("return VrakelHost.state()")

@@ -132,7 +132,9 @@ void AutoPlayer::BeforeFrame() {
     Hold(Key::LeftShift, false);
     return;
   }
-  if (scene == "Menu") {
+  if (scene == "Warning") {
+    if (sceneFrames_ > 30) ClickButton({"Continue"});
+  } else if (scene == "Menu") {
     if (sceneFrames_ > 60) ClickButton({"Play"});
   } else if (scene == "Loading") {
     ClickButton({"Next", "Continue"});

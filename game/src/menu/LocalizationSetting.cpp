@@ -1,25 +1,35 @@
 // LocalizationSetting: on the start-up scene, takes the text language from
 // the SDK's language (Russian and Turkish have texts, everything else reads
-// English), then goes to the menu.
+// English), then goes to the menu, or first to `firstStartScene` (the
+// photosensitivity warning) while the player has not read it in this data
+// folder.
+#include <string>
+
 #include "engine/Component.hpp"
 #include "engine/Localization.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Scenes.hpp"
+#include "game/PhotosensitivityWarning.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 
 namespace game {
 
 class LocalizationSetting final : public engine::Component {
  public:
+  std::string firstStartScene;  // empty: straight to the menu
+
   void Start() override {
     const zorva::LanguageType language = zorva::ZorvaSDK::Language()->Current();
     engine::Localization::Current().SetLanguage(language == zorva::LanguageType::Russian   ? "Russian"
                                                 : language == zorva::LanguageType::Turkish ? "Turkish"
                                                                                            : "English");
-    engine::SceneManager::LoadScene("Menu");
+    const bool warn = !firstStartScene.empty() && !PhotosensitivityWarning::Seen();
+    engine::SceneManager::LoadScene(warn ? firstStartScene : "Menu");
   }
 };
 
-ENGINE_REGISTER_COMPONENT(LocalizationSetting) {}
+ENGINE_REGISTER_COMPONENT(LocalizationSetting) {
+  type.Field("firstStartScene", &LocalizationSetting::firstStartScene);
+}
 
 }  // namespace game
