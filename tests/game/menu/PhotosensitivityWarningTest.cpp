@@ -30,7 +30,9 @@ class WarningTest : public testing_support::GameTest {
   PhotosensitivityWarning& Warning() { return *world().FindObjectOfType<PhotosensitivityWarning>(true); }
   // A press and release of the pointer (mouse or finger) on a widget's centre.
   void Press(const engine::Widget& widget) {
-    const engine::Rect* rect = world().FindObjectOfType<engine::Canvas>()->RectOf(widget);
+    const engine::Rect* rect = nullptr;
+    for (const engine::Canvas* canvas : world().FindObjectsOfType<engine::Canvas>())
+      if (rect == nullptr) rect = canvas->RectOf(widget);
     ASSERT_NE(rect, nullptr) << "not drawn";
     const engine::Vector2 centre{rect->x + rect->width / 2, rect->y + rect->height / 2};
     engine_.input().SetPointerPosition(centre);
@@ -133,29 +135,36 @@ TEST_F(WarningTest, ItsToggleIsReduceFlashingByPointerKeyboardAndGamepad) {
   EXPECT_TRUE(Warning().reduceFlashingToggle()->isOn);
 }
 
-// In a settings panel: an inactive object that a button opens; going on
-// closes it and leaves the player in the panel, the scene unchanged.
+// In the menu's settings: an inactive object that a settings button opens
+// through a scene event; going on closes it and leaves the player in the
+// panel, the scene unchanged.
 TEST_F(WarningTest, OpenedAgainFromTheSettingsItClosesBackToThem) {
   engine_.store().SetInt(std::string(PhotosensitivityWarning::kSeenKey), 1);
   LoadScene(R"({"objects": [
     {"components": [{"type": "EventSystem"}]},
-    {"name": "SettingsPanel", "components": [{"type": "Canvas"}]},
-    {"id": "warning", "name": "Warning", "active": false,
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "WarningButton", "components": [{"type": "Button", "text": "Photosensitivity warning",
+        "onClick": [{"target": "warningAgain", "component": "PhotosensitivityWarning", "method": "Show"}]}]}]},
+    {"id": "warningAgain", "name": "PhotosensitivityWarning", "active": false,
      "components": [{"type": "Canvas", "sortOrder": 20}, {"type": "PhotosensitivityWarning"}]}
   ]})",
             "Menu");
   Frames(1);
   PhotosensitivityWarning& warning = Warning();
   EXPECT_FALSE(warning.gameObject().activeSelf());
-  warning.Show();
+  Press(Get<engine::Button>("WarningButton"));
   Frames(1);
+  ASSERT_TRUE(warning.gameObject().activeSelf());
   ASSERT_NE(warning.continueButton(), nullptr);
-  EXPECT_TRUE(warning.gameObject().activeSelf());
-  Tap(Key::Enter);
+  Press(*warning.continueButton());
   EXPECT_FALSE(warning.gameObject().activeSelf());
   EXPECT_EQ(Active(), "Menu");
   EXPECT_FALSE(engine_.scenes().loadPending());
-  EXPECT_TRUE(PhotosensitivityWarning::Seen());
+  // And again, as often as asked.
+  Press(Get<engine::Button>("WarningButton"));
+  EXPECT_TRUE(warning.gameObject().activeSelf());
+  Tap(Key::Enter);
+  EXPECT_FALSE(warning.gameObject().activeSelf());
 }
 
 // The program itself, twice on one data folder: the first run shows the
