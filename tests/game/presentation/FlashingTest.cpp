@@ -105,7 +105,7 @@ class Flashing : public testing_support::Program {
   }
 
   // Frames `first` to `first + count - 1` of the level as edited, with the
-  // player's "Reduce flashing" as given, at 640 x 360.
+  // player's "Reduce flashing" as given, at 320 x 180.
   std::vector<Image> Frames(const std::string& name, std::uint64_t first, std::uint64_t count, bool reduce,
                             const std::string& script = "") {
     std::filesystem::remove_all(dir_ / "data");
@@ -120,11 +120,12 @@ class Flashing : public testing_support::Program {
       scriptArgs = {"--script", (dir_ / "script.txt").string()};
     }
     std::vector<std::string> args =
-        Headless({"--scene", "Game", "--seed", "3", "--width", "640", "--height", "360", "--screenshot",
+        Headless({"--scene", "Game", "--seed", "3", "--width", "320", "--height", "180", "--screenshot",
                   (shots / "frame.png").string(), "--screenshot-frame", std::to_string(first),
                   "--screenshot-count", std::to_string(count), "--frames", std::to_string(first + count)});
     args.insert(args.end(), scriptArgs.begin(), scriptArgs.end());
-    testing_support::Child child(dir_, args, {AssetsWith({{"scenes/Game.json", level_.dump()}})});
+    testing_support::Child child(dir_, args,
+                                 {screen_test::AssetsWith(dir_, {{"scenes/Game.json", level_.dump()}})});
     EXPECT_EQ(child.Wait(std::chrono::seconds(240)), 0) << child.err();
     std::vector<Image> frames;
     for (std::uint64_t f = first; f < first + count; ++f) {
@@ -134,21 +135,6 @@ class Flashing : public testing_support::Program {
       EXPECT_FALSE(frames.back().empty()) << file;
     }
     return frames;
-  }
-
-  std::string AssetsWith(const std::map<std::string, std::string>& files) const {
-    const std::filesystem::path source = VRAKEL_SOURCE_DIR "/game/assets";
-    const std::filesystem::path assets = dir_ / "assets";
-    std::filesystem::remove_all(assets);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
-      const std::filesystem::path relative = std::filesystem::relative(entry.path(), source);
-      if (entry.is_directory())
-        std::filesystem::create_directories(assets / relative);
-      else if (!files.contains(relative.generic_string()))
-        std::filesystem::create_symlink(entry.path(), assets / relative);
-    }
-    for (const auto& [path, text] : files) std::ofstream(assets / path) << text;
-    return "VRAKEL_ASSETS=" + assets.string();
   }
 
   json level_;
