@@ -133,7 +133,9 @@ void AutoPlayer::BeforeFrame() {
     return;
   }
   if (scene == "Warning") {
-    if (sceneFrames_ > 30) ClickButton({"Continue"});
+    // The photosensitivity warning of a first start: Enter, whatever the
+    // language its button is written in.
+    if (sceneFrames_ % 30 == 0) Tap(Key::Enter);
   } else if (scene == "Menu") {
     if (sceneFrames_ > 60) ClickButton({"Play"});
   } else if (scene == "Loading") {
