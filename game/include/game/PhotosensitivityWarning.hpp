@@ -9,7 +9,8 @@
 //
 // Mouse and touch press the toggle and the button. Enter goes on at once;
 // Up, Down, Tab and the gamepad's stick move the focus between the toggle and
-// the button, and Space or the gamepad's A (read as E) presses the one in focus.
+// the button, and Space or the gamepad's A (the Take action) presses the one
+// in focus.
 #pragma once
 
 #include <string>

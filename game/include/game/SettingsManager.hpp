@@ -31,7 +31,9 @@ class SettingsManager final : public engine::Component {
 
   // Shows the stored settings on the toggles and applies them.
   void LoadSettings();
-  // Sound on (volume 1) or off (volume 0), stored and logged.
+  // Sound on (the master volume slider's gain, see SoundVolumes) or off
+  // (volume 0): every sound is muted, whatever the sliders say. Stored and
+  // logged.
   void ToggleSound(bool isOn);
   // Shadows all or none, stored and logged.
   void ToggleShadows(bool isOn);

@@ -11,7 +11,7 @@
 namespace game {
 
 void PauseGame::Update() {
-  if (engine::Input::GetKeyDown(engine::Key::Escape)) PauseGameControll();
+  if (engine::Input::GetActionDown(engine::Action::Pause)) PauseGameControll();
 }
 
 void PauseGame::PauseGameControll() {

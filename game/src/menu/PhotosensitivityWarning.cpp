@@ -132,7 +132,8 @@ void PhotosensitivityWarning::Update() {
   const float stick = Input::gamepadMove().y;
   if (std::abs(stick) >= kStickPush && !stickHeld_) MoveFocus();
   stickHeld_ = std::abs(stick) >= kStickPush;
-  if (Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::E)) {
+  // The gamepad's A is the Take action (E on the keyboard, unless rebound).
+  if (Input::GetKeyDown(Key::Space) || Input::GetActionDown(engine::Action::Take)) {
     if (focusOnToggle_)
       toggle_->SetIsOn(!toggle_->isOn);
     else

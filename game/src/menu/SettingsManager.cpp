@@ -9,6 +9,7 @@
 #include "engine/QualitySettings.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Scenes.hpp"
+#include "game/SoundVolumes.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 
 namespace game {
@@ -49,7 +50,7 @@ void SettingsManager::LoadSettings() {
   auto& store = engine::KeyValueStore::Current();
   const bool sound = store.GetInt(kSoundKey, 1) == 1;
   if (soundToggle) soundToggle->SetIsOn(sound);
-  zorva::ZorvaSDK::Audio()->SetVolume(sound ? 1.0f : 0.0f);
+  zorva::ZorvaSDK::Audio()->SetVolume(SoundVolumes::MasterGain(sound));
 
   const bool shadows = store.GetInt(kShadowsKey, 0) == 1;
   if (shadowToggle) shadowToggle->SetIsOn(shadows);
@@ -81,7 +82,7 @@ std::string SettingsManager::RenderScaleCaption(const engine::RenderScaleChoice&
 }
 
 void SettingsManager::ToggleSound(bool isOn) {
-  zorva::ZorvaSDK::Audio()->SetVolume(isOn ? 1.0f : 0.0f);
+  zorva::ZorvaSDK::Audio()->SetVolume(SoundVolumes::MasterGain(isOn));
   engine::KeyValueStore::Current().SetInt(kSoundKey, isOn ? 1 : 0);
   engine::Log::Info(std::string("Sound Toggle Changed: ") + BoolText(isOn));
 }

@@ -46,6 +46,13 @@ class WarningTest : public testing_support::GameTest {
     engine_.input().ReleaseKey(key);
     Frames(1);
   }
+  // The gamepad's A, pressed and let go.
+  void PadA() {
+    engine_.input().SetGamepadAction(engine::Action::Take, true);
+    Frames(1);
+    engine_.input().SetGamepadAction(engine::Action::Take, false);
+    Frames(1);
+  }
   // One push of the gamepad's stick, up, and back to rest.
   void Stick() {
     engine_.input().SetGamepadMove({0.0f, 1.0f});
@@ -91,7 +98,8 @@ TEST_F(WarningTest, EveryKindOfInputGoesOn) {
       {"Enter", [this] { Tap(Key::Enter); }},
       {"Enter with the focus on the toggle", [this] { Tap(Key::Down), Tap(Key::Enter); }},
       {"Space on the button in focus", [this] { Tap(Key::Space); }},
-      {"the gamepad's A on the button in focus", [this] { Tap(Key::E); }},
+      {"the gamepad's A on the button in focus", [this] { PadA(); }},
+      {"the Take key on the button in focus", [this] { Tap(Key::E); }},
       {"a script's click by its caption", [this] { engine_.input().QueueGuiClick("Continue"), Frames(1); }},
   };
   for (const Case& c : cases) {
@@ -122,7 +130,7 @@ TEST_F(WarningTest, ItsToggleIsReduceFlashingByPointerKeyboardAndGamepad) {
   Stick();
   EXPECT_EQ(Warning().focused(), Warning().continueButton()) << "the stick moves the focus";
   Stick();
-  Tap(Key::E);
+  PadA();
   EXPECT_TRUE(ComfortSettings::IsOn(Comfort::ReduceFlashing)) << "gamepad";
   EXPECT_EQ(Active(), "Warning") << "pressing the toggle does not go on";
 

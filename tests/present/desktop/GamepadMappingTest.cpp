@@ -7,8 +7,8 @@
 
 namespace {
 
+using engine::Action;
 using engine::GamepadMapping;
-using engine::Key;
 using engine::Vector2;
 
 struct Pad {
@@ -16,7 +16,9 @@ struct Pad {
   unsigned char buttons[15] = {};
 };
 
-bool Holds(const engine::GamepadFrame& frame, Key key) { return frame.keys[static_cast<std::size_t>(key)]; }
+bool Holds(const engine::GamepadFrame& frame, Action action) {
+  return frame.actions[static_cast<std::size_t>(action)];
+}
 
 TEST(GamepadMapping, SticksMoveAndLookPastTheDeadZone) {
   struct Case {
@@ -50,37 +52,37 @@ TEST(GamepadMapping, SticksMoveAndLookPastTheDeadZone) {
   }
 }
 
-TEST(GamepadMapping, ButtonsHoldTheGamesKeysAndReportEachChangeOnce) {
+TEST(GamepadMapping, ButtonsHoldThePlayersActionsAndReportEachChangeOnce) {
   GamepadMapping mapping;
   Pad pad;
   pad.buttons[0] = 1;  // A
   pad.axes[4] = 0.8f;  // left trigger past its press point
   pad.buttons[7] = 1;  // Start
   engine::GamepadFrame frame = mapping.Read(pad.axes, pad.buttons, 1.0 / 60);
-  EXPECT_TRUE(Holds(frame, Key::E));
-  EXPECT_TRUE(Holds(frame, Key::LeftShift));
-  EXPECT_TRUE(Holds(frame, Key::Escape));
-  EXPECT_FALSE(Holds(frame, Key::F));
+  EXPECT_TRUE(Holds(frame, Action::Take));
+  EXPECT_TRUE(Holds(frame, Action::Run));
+  EXPECT_TRUE(Holds(frame, Action::Pause));
+  EXPECT_FALSE(Holds(frame, Action::Flashlight));
 
-  using Changes = std::vector<std::pair<Key, bool>>;
-  EXPECT_EQ(mapping.TakeKeyChanges(frame),
-            (Changes{{Key::E, true}, {Key::Escape, true}, {Key::LeftShift, true}}));
-  EXPECT_EQ(mapping.TakeKeyChanges(frame), Changes{}) << "a button held on is no new press";
+  using Changes = std::vector<std::pair<Action, bool>>;
+  EXPECT_EQ(mapping.TakeActionChanges(frame),
+            (Changes{{Action::Run, true}, {Action::Take, true}, {Action::Pause, true}}));
+  EXPECT_EQ(mapping.TakeActionChanges(frame), Changes{}) << "a button held on is no new press";
 
   pad.buttons[0] = 0;
   pad.axes[4] = 0.2f;
   pad.buttons[2] = 1;  // X
   frame = mapping.Read(pad.axes, pad.buttons, 1.0 / 60);
-  EXPECT_EQ(mapping.TakeKeyChanges(frame),
-            (Changes{{Key::E, false}, {Key::F, true}, {Key::LeftShift, false}}));
+  EXPECT_EQ(mapping.TakeActionChanges(frame),
+            (Changes{{Action::Run, false}, {Action::Take, false}, {Action::Flashlight, true}}));
 }
 
 // The bumpers hold the zoom keys: the right one 1 (widens the view), the left one 2 (narrows it).
 TEST(GamepadMapping, TheRightBumperWidensTheViewAndTheLeftOneNarrowsIt) {
   const struct {
     int button;
-    Key held, notHeld;
-  } cases[] = {{5, Key::Alpha1, Key::Alpha2}, {4, Key::Alpha2, Key::Alpha1}};
+    Action held, notHeld;
+  } cases[] = {{5, Action::WidenView, Action::NarrowView}, {4, Action::NarrowView, Action::WidenView}};
   for (const auto& c : cases) {
     GamepadMapping mapping;
     Pad pad;

@@ -9,8 +9,8 @@ namespace {
 enum Axis { kLeftX, kLeftY, kRightX, kRightY, kLeftTrigger, kRightTrigger };
 enum Button { kA, kB, kX, kY, kLeftBumper, kRightBumper, kBack, kStart, kGuide, kLeftThumb, kRightThumb };
 
-void Hold(GamepadFrame& frame, Key key, bool on) {
-  if (on) frame.keys[static_cast<std::size_t>(key)] = true;
+void Hold(GamepadFrame& frame, Action action, bool on) {
+  if (on) frame.actions[static_cast<std::size_t>(action)] = true;
 }
 
 }  // namespace
@@ -34,22 +34,22 @@ GamepadFrame GamepadMapping::Read(const float axes[6], const unsigned char butto
   frame.look = right * glm::length(right) * pixels;
 
   auto pressed = [&](int button) { return buttons[button] != 0; };
-  Hold(frame, Key::E, pressed(kA));
-  Hold(frame, Key::F, pressed(kX));
-  Hold(frame, Key::T, pressed(kY));
-  Hold(frame, Key::Alpha1, pressed(kRightBumper));
-  Hold(frame, Key::Alpha2, pressed(kLeftBumper));
-  Hold(frame, Key::LeftShift, pressed(kLeftThumb) || axes[kLeftTrigger] > kTriggerPressed);
-  Hold(frame, Key::Escape, pressed(kStart));
+  Hold(frame, Action::Take, pressed(kA));
+  Hold(frame, Action::Flashlight, pressed(kX));
+  Hold(frame, Action::Battery, pressed(kY));
+  Hold(frame, Action::WidenView, pressed(kRightBumper));
+  Hold(frame, Action::NarrowView, pressed(kLeftBumper));
+  Hold(frame, Action::Run, pressed(kLeftThumb) || axes[kLeftTrigger] > kTriggerPressed);
+  Hold(frame, Action::Pause, pressed(kStart));
   return frame;
 }
 
-std::vector<std::pair<Key, bool>> GamepadMapping::TakeKeyChanges(const GamepadFrame& frame) {
-  std::vector<std::pair<Key, bool>> changes;
+std::vector<std::pair<Action, bool>> GamepadMapping::TakeActionChanges(const GamepadFrame& frame) {
+  std::vector<std::pair<Action, bool>> changes;
   for (std::size_t i = 0; i < held_.size(); ++i) {
-    if (frame.keys[i] == held_[i]) continue;
-    held_[i] = frame.keys[i];
-    changes.emplace_back(static_cast<Key>(i), frame.keys[i]);
+    if (frame.actions[i] == held_[i]) continue;
+    held_[i] = frame.actions[i];
+    changes.emplace_back(static_cast<Action>(i), frame.actions[i]);
   }
   return changes;
 }
