@@ -100,6 +100,12 @@ const std::vector<Option>& Options() {
        [](ProgramOptions& o, std::string_view v) {
          o.screenshotFrame = ParseNumber<std::uint64_t>("--screenshot-frame", v, 0, kAnyNumber);
        }},
+      {"--screenshot-count", "N",
+       "write N frames in a row from --screenshot-frame, each FILE's name with its frame number "
+       "(shot-0060.png)",
+       [](ProgramOptions& o, std::string_view v) {
+         o.screenshotCount = ParseNumber<std::uint64_t>("--screenshot-count", v, 1, kAnyNumber);
+       }},
       {"--render-scale", "auto|S",
        "draw the 3-D scene at S (0.5 to 1) of the window, or auto to hold 60 frames a second; "
        "overrides the saved setting for this run",
@@ -158,6 +164,8 @@ ProgramOptions ParseOptions(const std::vector<std::string_view>& args) {
     throw UsageError("--autoplay plays with keyboard and mouse: not with --mobile");
   if (result.screenshotFrame && result.screenshot.empty())
     throw UsageError("--screenshot-frame needs --screenshot FILE");
+  if (result.screenshotCount && result.screenshot.empty())
+    throw UsageError("--screenshot-count needs --screenshot FILE");
   return result;
 }
 

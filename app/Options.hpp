@@ -31,10 +31,11 @@ struct ProgramOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
-  std::filesystem::path screenshot;              // empty: none
-  std::optional<std::uint64_t> screenshotFrame;  // none: kDefaultScreenshotFrame
-  std::optional<std::uint64_t> benchmarkFrames;  // none: no benchmark
-  engine::StandInAdMediation::Faults adFaults;   // how the stand-in ad plugin misbehaves
+  std::filesystem::path screenshot;                      // empty: none
+  std::optional<std::uint64_t> screenshotFrame;          // none: kDefaultScreenshotFrame
+  std::optional<std::uint64_t> screenshotCount;          // none: one frame
+  std::optional<std::uint64_t> benchmarkFrames;          // none: no benchmark
+  engine::StandInAdMediation::Faults adFaults;           // how the stand-in ad plugin misbehaves
   std::optional<engine::RenderScaleChoice> renderScale;  // none: the saved setting
 
   static constexpr std::uint64_t kDefaultScreenshotFrame = 60;

@@ -214,6 +214,7 @@ class Session {
       engineOptions.screenWidth = options_.width;
       engineOptions.screenHeight = options_.height;
       screenshotFrame_ = options_.screenshotFrame.value_or(app::ProgramOptions::kDefaultScreenshotFrame);
+      screenshotCount_ = options_.screenshotCount.value_or(1);
       benchmark_ = options_.benchmarkFrames.has_value();
 
       engine_.emplace(engineOptions);
@@ -234,6 +235,7 @@ class Session {
         desktop.script = script_;
         desktop.screenshotPath = options_.screenshot.string();
         desktop.screenshotFrame = screenshotFrame_;
+        desktop.screenshotCount = screenshotCount_;
         desktop.screenshotFolder = engineOptions.dataDir / "screenshots";
         std::string error;
         if (auto opened = engine::DesktopBackend::Create(std::move(desktop), error)) {
@@ -344,12 +346,15 @@ class Session {
       }
     }
     engine_->Frame(delta);
-    const bool screenshotNow =
-        !options_.screenshot.empty() && engine_->clock().frameCount() == screenshotFrame_;
+    const std::uint64_t frame = engine_->clock().frameCount();
+    const bool screenshotNow = !options_.screenshot.empty() && frame >= screenshotFrame_ &&
+                               frame - screenshotFrame_ < screenshotCount_;
     if (drawOffscreen_ && (benchmark_ || screenshotNow)) {
       offscreen_.Draw(*engine_);
       if (screenshotNow)
-        engine::SaveScreenshot(options_.screenshot.string(), options_.width, options_.height);
+        engine::SaveScreenshot(
+            engine::ScreenshotSequencePath(options_.screenshot.string(), frame, screenshotCount_),
+            options_.width, options_.height);
     }
     backend_->EndFrame(*engine_);
     // How long a player looks at an empty window (scripts/bench-startup reads it).
@@ -399,6 +404,7 @@ class Session {
   const app::ProgramOptions& options_;
   std::vector<engine::ScriptAction> script_;
   std::uint64_t screenshotFrame_ = 0;
+  std::uint64_t screenshotCount_ = 1;
   bool benchmark_ = false;
   // The engine outlives the backend and the frames that draw it.
   std::optional<engine::Engine> engine_;

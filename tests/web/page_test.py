@@ -93,10 +93,16 @@ class Page:
         return self.browser.wait_for("return window.VrakelHost && VrakelHost.firstFrameMs", 90, "the first frame")
 
     def start(self):
-        """The player's click on the cover that starts sound and pointer lock."""
+        """The player's click on the cover that starts sound and pointer lock; the first scene shown."""
         self.browser.click("#cover")
         self.browser.wait_for("return document.getElementById('cover').classList.contains('hidden')", 10,
                               "the cover to go")
+        # The first start in this browser's storage shows the photosensitivity
+        # warning before the menu: passed as a player does.
+        state = self.wait_state(lambda s: s["scene"] not in ("", "Startup"), "the first scene")
+        if state["scene"] == "Warning":
+            self.click_text("Continue")
+        return state["scene"]
 
     def state(self):
         return self.browser.run("return VrakelHost.state()")
@@ -140,7 +146,7 @@ def brief(state):
 
 def test_menu_draws(page, figures):
     figures["first_frame_ms"] = round(page.load(), 1)
-    page.start()
+    assert page.start() == "Warning", "a new browser profile starts with the photosensitivity warning"
     state = page.wait_state(lambda s: s["scene"] == "Menu" and s["frame"] > 10, "the menu")
     assert (state["width"], state["height"]) == (WIDTH, HEIGHT), "canvas is %dx%d" % (state["width"], state["height"])
     width, height, rows = read_png(page.browser.screenshot())
@@ -233,7 +239,7 @@ def test_setting_survives_reload(page, figures):
     # Saved data reaches the browser's storage after the store's save.
     page.browser.wait_for("return VrakelHost.savedDataWrites > %d" % writes, 20, "the saved data to be written")
     page.load()
-    page.start()
+    assert page.start() == "Menu", "the warning, read once, shows again after the reload"
     state = page.wait_state(lambda s: s["scene"] == "Menu" and s["frame"] > 5, "the menu after the reload")
     assert state["volume"] == 0, "the sound setting was lost in the reload: %s" % brief(state)
 

@@ -534,6 +534,7 @@ def build_player():
                   {"type": "Camera", "fieldOfView": 60.0, "near": 0.1, "far": 150.0},
                   {"type": "FirstPersonLook", "sensitivity": 2.0, "minPitch": -80.0, "maxPitch": 80.0},
                   {"type": "GlitchEffect", "intensity": 0.0},
+                  {"type": "GlitchComfort"},
                   {"type": "RaycastFromCamera", "cam": ref("camera"), "maxRaycastDistance": 5.0,
                    "uiButton": ref("takeButton"), "PageName": ref("pageName"), "pressE": ref("pressE"),
                    "gameManager": ref("gameManager"), "FlashLight": ref("camera")},

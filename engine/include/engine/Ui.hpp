@@ -153,6 +153,9 @@ class Widget : public Component {
 class Canvas : public Component {
  public:
   int sortOrder = 0;  // canvases with a higher order take pointer presses first
+  // A modal canvas (a notice over a menu) takes the keys while it is active:
+  // the focus of every canvas of a lower order waits.
+  bool modal = false;
 
   void LateFrame() override;
   // What this canvas drew in its latest frame.

@@ -13,7 +13,9 @@ void GlitchEffect::SetIntensity(float value) {
 
 ENGINE_REGISTER_COMPONENT(GlitchEffect) {
   type.Field("intensity", &GlitchEffect::intensity)
+      .Field("reduceFlashing", &GlitchEffect::reduceFlashing)
       .Method("SetIntensity", &GlitchEffect::SetIntensity)
+      .Method("SetReduceFlashing", &GlitchEffect::SetReduceFlashing)
       .Method("SetEnabled", &GlitchEffect::SetEnabled);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/Input.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 
 namespace engine {
 namespace {
@@ -67,6 +68,8 @@ void Canvas::DrawFocus(const Rect& rect, std::vector<UiDrawCommand>& out) const 
 void Canvas::Navigate() {
   InputState& input = Engine::Get().input();
   FocusScope* scope = scopes_.empty() ? nullptr : scopes_.back();
+  for (const Canvas* other : gameObject().world().FindObjectsOfType<Canvas>())
+    if (other != this && other->modal && other->sortOrder > sortOrder) scope = nullptr;
   if (scope == nullptr) {
     frontScope_ = 0;
     repeatKey_ = -1;

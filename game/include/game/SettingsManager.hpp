@@ -18,11 +18,16 @@
 
 namespace game {
 
+class PhotosensitivityWarning;
+
 class SettingsManager final : public engine::Component {
  public:
   engine::Toggle* soundToggle = nullptr;
   engine::Toggle* shadowToggle = nullptr;
   engine::Button* renderScaleButton = nullptr;  // its caption shows the choice
+  // The photosensitivity notice carried in this scene, shown in place; null:
+  // the notice's own scene is loaded instead.
+  PhotosensitivityWarning* photosensitivityWarning = nullptr;
   // Whether starting tells the SDK the game is ready: the menu's does, the
   // copy of the settings in a match's pause panel does not say it again.
   bool reportGameReady = true;
@@ -53,7 +58,7 @@ class SettingsManager final : public engine::Component {
   // Puts every comfort setting (picture, volumes, controls, captions) back
   // to its default; the rows and the effects follow at once. Logged.
   void ResetToDefaults();
-  // Shows the photosensitivity warning again: the scene "Warning".
+  // Shows the photosensitivity warning again: in place, or the scene "Warning".
   void ShowPhotosensitivityWarning();
   // The scene that holds the photosensitivity warning.
   static constexpr const char* kWarningScene = "Warning";

@@ -146,7 +146,11 @@ void AutoPlayer::BeforeFrame() {
     Hold(Action::Run, false);
     return;
   }
-  if (scene == "Menu") {
+  if (scene == "Warning") {
+    // The photosensitivity warning of a first start: Enter, whatever the
+    // language its button is written in.
+    if (sceneFrames_ % 30 == 0) Tap(Key::Enter);
+  } else if (scene == "Menu") {
     if (sceneFrames_ > 60) ClickButton({"Play"});
   } else if (scene == "Loading") {
     ClickButton({"Next", "Continue"});

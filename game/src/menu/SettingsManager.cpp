@@ -12,6 +12,7 @@
 #include "engine/Reflection.hpp"
 #include "engine/Scenes.hpp"
 #include "game/ComfortSettings.hpp"
+#include "game/PhotosensitivityWarning.hpp"
 #include "game/SoundVolumes.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 
@@ -113,6 +114,12 @@ void SettingsManager::ResetToDefaults() {
 }
 
 void SettingsManager::ShowPhotosensitivityWarning() {
+  // In place over the panel where the scene carries the notice, so Continue
+  // leaves the player where they were; else the notice's own scene.
+  if (photosensitivityWarning != nullptr) {
+    photosensitivityWarning->Show();
+    return;
+  }
   zorva::ZorvaSDK::Time()->SetScale(1.0f);
   engine::SceneManager::LoadScene(kWarningScene);
 }
@@ -121,6 +128,7 @@ ENGINE_REGISTER_COMPONENT(SettingsManager) {
   type.Field("soundToggle", &SettingsManager::soundToggle)
       .Field("shadowToggle", &SettingsManager::shadowToggle)
       .Field("renderScaleButton", &SettingsManager::renderScaleButton)
+      .Field("photosensitivityWarning", &SettingsManager::photosensitivityWarning)
       .Field("reportGameReady", &SettingsManager::reportGameReady)
       .Method("LoadSettings", &SettingsManager::LoadSettings)
       .Method("ToggleSound", &SettingsManager::ToggleSound)

@@ -54,6 +54,8 @@ TEST_F(Program, BadCommandLinePrintsUsageAndFails) {
       {"--render-scale="},
       {"--autoplay", "everything"},
       {"--ad-faults", "double-close,tripple-close"},
+      {"--screenshot-count", "3"},
+      {"--screenshot", "shot.png", "--screenshot-count", "0"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

@@ -22,6 +22,7 @@
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "engine/FirstPersonController.hpp"
+#include "engine/Input.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/Localization.hpp"
 #include "engine/QualitySettings.hpp"
@@ -72,6 +73,15 @@ class GameRun {
     }
     return done();
   }
+  // A first start in a data folder shows the photosensitivity warning: read
+  // it and go on with Enter, as a player does. False when it did not show.
+  bool PassWarning() {
+    if (!Until([&] { return scene() == "Warning"; }, 1.0)) return false;
+    engine_.input().PressKey(engine::Key::Enter);
+    Frame();
+    engine_.input().ReleaseKey(engine::Key::Enter);
+    return true;
+  }
   void Autoplay(game::AutoPlayer::Mode mode = game::AutoPlayer::Mode::AllKnowing) {
     player_.emplace(engine_, mode);
   }
@@ -103,6 +113,7 @@ int ShownButtons(const std::vector<engine::Button*>& buttons) {
 TEST(GameRunTest, AFreshInstallationStartsWithSoundOnShadowsOffSensitivityTwoAndAnEmptyGallery) {
   TempDir data;
   GameRun run(data.path);
+  ASSERT_TRUE(run.PassWarning()) << run.scene();
   ASSERT_TRUE(run.Until([&] { return run.scene() == "Menu"; }, 5.0)) << run.scene();
   run.Until([] { return false; }, 0.5);
 
@@ -156,6 +167,7 @@ TEST(GameRunTest, AnAutoplayWinReachesTheTitlesAndUnlocksTheWholeGalleryForTheNe
 TEST(GameRunTest, ARussianSystemGivesRussianPhrasesInTheMatch) {
   TempDir data;
   GameRun run(data.path, 3, engine::SystemLanguage::Russian);
+  ASSERT_TRUE(run.PassWarning()) << run.scene();
   ASSERT_TRUE(run.Until([&] { return run.scene() == "Menu"; }, 5.0));
   EXPECT_EQ(engine::Localization::Current().language(), "Russian");
 

@@ -284,7 +284,13 @@ class GameRun {
   explicit GameRun(const std::filesystem::path& data) : engine_(Options(data)) {
     engine_.application().systemLanguage = engine::SystemLanguage::English;
     engine_.Boot("Startup");
-    for (int i = 0; i < 600 && engine_.scenes().activeSceneName() != "Menu"; ++i) engine_.Frame(1.0 / 60);
+    // A first start shows the photosensitivity warning: Enter goes past it, as a player does.
+    for (int i = 0; i < 600 && engine_.scenes().activeSceneName() != "Menu"; ++i) {
+      const bool warning = engine_.scenes().activeSceneName() == "Warning";
+      if (warning) engine_.input().PressKey(engine::Key::Enter);
+      engine_.Frame(1.0 / 60);
+      if (warning) engine_.input().ReleaseKey(engine::Key::Enter);
+    }
   }
   ~GameRun() { engine_.Shutdown(); }
   engine::Engine& engine() { return engine_; }

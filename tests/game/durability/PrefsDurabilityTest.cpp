@@ -211,6 +211,13 @@ class Lane {
     fs::create_directories(dir_);
     script_ = dir_ / "settings.txt";
     std::ofstream(script_) << SettingsScript();
+    // The photosensitivity warning of a first start has been read, so the
+    // script's clicks land on the menu from the first frame.
+    for (const fs::path& folder : {data(), dir_ / "calibration"}) {
+      engine::KeyValueStore store(folder / "prefs.json");
+      store.SetInt("PhotosensitivityWarningSeen", 1);
+      store.Save();
+    }
   }
 
   LaneResult Run() {

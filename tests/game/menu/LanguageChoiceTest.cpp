@@ -3,6 +3,7 @@
 // language module and to every text at once, and the choice outlives a
 // restart; the start-up takes it, else the system's language.
 #include "game/LanguageChoice.hpp"
+#include "game/PhotosensitivityWarning.hpp"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,7 @@ TEST(LanguageChoiceRestart, TurkishChosenOnceIsTheLanguageOfTheNextStart) {
     engine.localization().Load(options.assetsDir / "Localization" / "Phrases.json");
     engine.localization().LoadCaptions(options.assetsDir / "Localization" / "Interface");
     zorva::Bootstrap::Initialize();
+    engine.store().SetInt(game::PhotosensitivityWarning::kSeenKey, 1);  // read on an earlier start
     engine.scenes().LoadSceneNow("Startup");
     for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60.0);
     EXPECT_EQ(engine.scenes().activeSceneName(), "Menu");
@@ -173,6 +175,7 @@ class RussianSystem : public testing_support::GameTest {
 };
 
 TEST_F(RussianSystem, TheMenuShowsRussianCaptions) {
+  engine_.store().SetInt(game::PhotosensitivityWarning::kSeenKey, 1);  // read on an earlier start
   engine_.scenes().LoadSceneNow("Startup");
   Frames(3);
   ASSERT_EQ(engine_.scenes().activeSceneName(), "Menu");

@@ -3,6 +3,8 @@
 // for, in a real off-screen frame.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -24,8 +26,12 @@ class LocalizedMenu : public Program {
   Image MenuOn(const std::string& locale) {
     const std::string name = "menu-" + locale.substr(0, 2) + ".png";
     const fs::path file = dir_ / name;
+    // The photosensitivity notice was read on an earlier start: this start goes to the menu.
+    const fs::path data = dir_ / ("data-" + locale);
+    fs::create_directories(data);
+    std::ofstream(data / "prefs.json") << R"({"PhotosensitivityWarningSeen": {"int": 1}})";
     Child child(dir_,
-                {"--headless", "--log", log().string(), "--data-dir", (dir_ / ("data-" + locale)).string(),
+                {"--headless", "--log", log().string(), "--data-dir", data.string(),
                  "--width", "1280", "--height", "720", "--screenshot", file.string(), "--screenshot-frame",
                  "20", "--frames", "22"},
                 {"LC_ALL=" + locale, "LC_MESSAGES=" + locale, "LANG=" + locale});

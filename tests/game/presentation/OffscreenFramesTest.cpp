@@ -2,6 +2,7 @@
 // off-screen: a screenshot, or a run of frames it times.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -78,6 +79,26 @@ TEST_F(OffscreenFrames, TheLevelsChargeBarIsDrawnGreenAtAFullCharge) {
     green += p[1] > 200 && p[0] < 60 && p[2] < 60;
   }
   EXPECT_EQ(green, samples) << "pixels of the bar's row that are green";
+}
+
+// A run of frames, each file named by its frame, for measuring what changes
+// from one frame to the next.
+TEST_F(OffscreenFrames, AScreenshotCountWritesThatManyFramesInARow) {
+  Child child(dir_, Headless({"--scene", "Menu", "--width", "320", "--height", "180", "--screenshot",
+                              (dir_ / "shot.png").string(), "--screenshot-frame", "2", "--screenshot-count",
+                              "3", "--frames", "8"}));
+  ASSERT_EQ(child.Wait(), 0) << child.err();
+  for (int frame = 0; frame < 8; ++frame) {
+    SCOPED_TRACE(frame);
+    char name[32];
+    std::snprintf(name, sizeof name, "shot-%04d.png", frame);
+    const bool wanted = frame >= 2 && frame < 5;
+    EXPECT_EQ(fs::exists(dir_ / name), wanted);
+    if (wanted) {
+      EXPECT_EQ(screen_test::LoadPng(dir_ / name).width, 320);
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "shot.png"));
 }
 
 TEST_F(OffscreenFrames, AScreenshotThatCannotBeWrittenIsSaidAndTheRunGoesOn) {

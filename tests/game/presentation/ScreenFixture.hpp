@@ -111,6 +111,28 @@ inline Image LoadPng(const fs::path& file) {
 
 // A program test with a window: the program runs on the test's own X server,
 // with OpenAL's silent driver so no sound card is needed.
+// An assets folder under `dir` that is the game's own with some files of the
+// test's (paths relative to the assets folder), as an environment entry for
+// the program. Folders are made afresh and the game's files linked into them.
+inline std::string AssetsWith(const fs::path& dir, const std::map<std::string, std::string>& files) {
+  const fs::path source = VRAKEL_SOURCE_DIR "/game/assets";
+  const fs::path assets = dir / "assets";
+  fs::remove_all(assets);
+  for (const auto& entry : fs::recursive_directory_iterator(source)) {
+    const fs::path relative = fs::relative(entry.path(), source);
+    if (entry.is_directory()) {
+      fs::create_directories(assets / relative);
+    } else if (!files.contains(relative.generic_string())) {
+      fs::create_symlink(entry.path(), assets / relative);
+    }
+  }
+  for (const auto& [path, text] : files) {
+    fs::create_directories((assets / path).parent_path());
+    std::ofstream(assets / path) << text;
+  }
+  return "VRAKEL_ASSETS=" + assets.string();
+}
+
 class ScreenTest : public testing_support::Program {
  protected:
   void SetUp() override {
@@ -160,26 +182,9 @@ class ScreenTest : public testing_support::Program {
     }
   }
 
-  // An assets folder that is the game's own with some files of the test's
-  // (paths relative to the assets folder), as an environment entry for the
-  // program. Folders are made afresh and the game's files linked into them.
+  // screen_test::AssetsWith in this test's folder.
   std::string AssetsWith(const std::map<std::string, std::string>& files) const {
-    const fs::path source = VRAKEL_SOURCE_DIR "/game/assets";
-    const fs::path assets = dir_ / "assets";
-    fs::remove_all(assets);
-    for (const auto& entry : fs::recursive_directory_iterator(source)) {
-      const fs::path relative = fs::relative(entry.path(), source);
-      if (entry.is_directory()) {
-        fs::create_directories(assets / relative);
-      } else if (!files.contains(relative.generic_string())) {
-        fs::create_symlink(entry.path(), assets / relative);
-      }
-    }
-    for (const auto& [path, text] : files) {
-      fs::create_directories((assets / path).parent_path());
-      std::ofstream(assets / path) << text;
-    }
-    return "VRAKEL_ASSETS=" + assets.string();
+    return screen_test::AssetsWith(dir_, files);
   }
   // The game's settings with the SDK's language inside the editor changed.
   static std::string RuntimeSettingsIn(const std::string& language) {

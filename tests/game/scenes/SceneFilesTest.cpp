@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(GameScenes, SceneFile, ::testing::ValuesIn(SceneNames()
 
 TEST(SceneFiles, TheGameShipsEveryNamedScene) {
   const std::vector<std::string> names = SceneNames();
-  for (const char* name : {"Startup", "Intro", "Menu", "Loading", "Game", "Titles"})
+  for (const char* name : {"Startup", "Warning", "Intro", "Menu", "Loading", "Game", "Titles"})
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 
@@ -59,7 +59,10 @@ class SceneFlow : public GameTest {
   const std::string& Active() { return engine_.scenes().activeSceneName(); }
 };
 
+// The photosensitivity warning comes first while it has not been read in
+// this data folder.
 TEST_F(SceneFlow, StartupPicksTheLanguageAndGoesToTheMenu) {
+  engine_.store().SetInt("PhotosensitivityWarningSeen", 1);
   engine_.scenes().LoadSceneNow("Startup");
   Frames(2);
   EXPECT_EQ(Active(), "Menu");

@@ -154,6 +154,34 @@ TEST_F(SettingsPanel, InAMatchEscapeBacksOutOfTheSettingsBeforeItResumes) {
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
+// The menu's warning button opens the notice over the panel, in place: while
+// it shows, the keys are its own (Enter closes it and presses nothing on the
+// panel below, Escape does not back the panel out), and closing it leaves the
+// player on the tab they were on.
+TEST_F(SettingsPanel, TheWarningOpensOverTheMenusSettingsAndTakesTheKeys) {
+  Open("Menu");
+  Object("SettingsButton").GetComponent<engine::Button>()->Click();
+  Frames(1);
+  Object("PhotosensitivityButton").GetComponent<engine::Button>()->Click();
+  Frames(1);
+  engine::GameObject& notice = Object("PhotosensitivityWarning");
+  ASSERT_TRUE(notice.activeSelf());
+  EXPECT_EQ(engine_.scenes().activeSceneName(), "Menu");
+  const float brightness = ComfortSettings::Get(Comfort::Brightness);
+
+  for (Key key : {Key::Escape, Key::Left, Key::Left}) {
+    Tap(key);
+    Frames(1);
+  }
+  EXPECT_TRUE(Object("SettingsPanel").activeSelf()) << "Escape under the notice backs nothing out";
+  EXPECT_EQ(ComfortSettings::Get(Comfort::Brightness), brightness) << "the arrows stepped a slider below";
+  Tap(Key::Enter);
+  Frames(1);
+  EXPECT_FALSE(notice.activeSelf());
+  EXPECT_TRUE(Object("SettingsPanel").activeSelf());
+  EXPECT_TRUE(Object("PicturePage").activeSelf());
+}
+
 // The brightness row moves the picture's last step at once, in both scenes,
 // and a scene starting reads the stored value.
 TEST_F(SettingsPanel, BrightnessReachesThePictureWhenSetAndWhenASceneStarts) {

@@ -324,6 +324,26 @@ TEST_F(SceneRendererTest, TheGlitchChangesTheFrameOnlyAboveZero) {
   EXPECT_EQ(Draw(), plain) << "switched off";
 }
 
+// With reduceFlashing the glitch at full still tears and splits the colours
+// but adds no static: the frame keeps the brightness of the plain one, where
+// the full effect lifts it far above.
+TEST_F(SceneRendererTest, TheGlitchWithoutFlashesKeepsTheFramesBrightness) {
+  GameObject& eye = Clearing();
+  const std::vector<unsigned char> plain = Draw();
+  auto& glitch = eye.AddComponent<GlitchEffect>();
+  glitch.SetIntensity(1.0f);
+  const double calm = Brightness(plain, 0, 0, 1, 1), full = Brightness(Draw(), 0, 0, 1, 1);
+  glitch.SetReduceFlashing(true);
+  const std::vector<unsigned char> steady = Draw();
+  Keep(steady, "glitch-steady");
+  EXPECT_GT(full, calm + 25.0) << "the static lifts the frame";
+  EXPECT_NEAR(Brightness(steady, 0, 0, 1, 1), calm, 4.0);
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < steady.size(); i += 4)
+    changed += std::abs(steady[i] - plain[i]) + std::abs(steady[i + 2] - plain[i + 2]) > 12;
+  EXPECT_GT(changed, steady.size() / 4 / 20) << "still torn and split";
+}
+
 // Two white glowing boxes, one 5 m and one 125 m away: the far one is all
 // but the fog's colour (the sky along the horizon beside it), the near one is
 // nearly white.

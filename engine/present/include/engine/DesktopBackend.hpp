@@ -43,9 +43,11 @@ struct DesktopOptions {
   bool sound = true;
   std::string title = "Vrakel";
   std::vector<ScriptAction> script;
-  // A screenshot of frame `screenshotFrame` (0 for the first) to this file.
+  // A screenshot of frame `screenshotFrame` (0 for the first) to this file,
+  // or `screenshotCount` frames in a row from it (ScreenshotSequencePath).
   std::string screenshotPath;
   std::uint64_t screenshotFrame = 0;
+  std::uint64_t screenshotCount = 1;
   // Where F12 writes its screenshots.
   std::filesystem::path screenshotFolder;
 };

@@ -8,6 +8,7 @@
 //   engine::Log::Info(std::to_string(presenter.stats().drawCalls));
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -42,5 +43,10 @@ class FramePresenter {
 // Writes the pixels of the framebuffer bound for reading to a PNG and logs
 // where it went; logs a warning and returns false when it cannot.
 bool SaveScreenshot(const std::string& path, int width, int height);
+
+// The file of frame `frame` in a run of `count` screenshots written to
+// `path`: `path` itself for a single one, else its name with the frame's
+// number before the extension ("shot.png", frame 75: "shot-0075.png").
+std::string ScreenshotSequencePath(const std::string& path, std::uint64_t frame, std::uint64_t count);
 
 }  // namespace engine

@@ -356,8 +356,10 @@ void DesktopBackend::EndFrame(Engine& engine) {
     // The frame just drawn is in the back buffer until the swap.
     glReadBuffer(GL_BACK);
     const std::uint64_t frame = engine.clock().frameCount();
-    if (!s.options.screenshotPath.empty() && frame == s.options.screenshotFrame)
-      SaveScreenshot(s.options.screenshotPath, width, height);
+    if (!s.options.screenshotPath.empty() && frame >= s.options.screenshotFrame &&
+        frame - s.options.screenshotFrame < s.options.screenshotCount)
+      SaveScreenshot(ScreenshotSequencePath(s.options.screenshotPath, frame, s.options.screenshotCount),
+                     width, height);
     if (std::exchange(s.screenshotRequested, false)) {
       std::error_code ignored;
       std::filesystem::create_directories(s.options.screenshotFolder, ignored);

@@ -1,5 +1,8 @@
 #include "engine/FramePresenter.hpp"
 
+#include <cstdio>
+#include <filesystem>
+
 #include "engine/InterfacePainter.hpp"
 #include "engine/Log.hpp"
 #include "engine/OffscreenContext.hpp"
@@ -27,6 +30,14 @@ bool SaveScreenshot(const std::string& path, int width, int height) {
   }
   Log::Info("Screenshot written to " + path + ".");
   return true;
+}
+
+std::string ScreenshotSequencePath(const std::string& path, std::uint64_t frame, std::uint64_t count) {
+  if (count <= 1) return path;
+  const std::filesystem::path file(path);
+  char number[32];
+  std::snprintf(number, sizeof number, "-%04llu", static_cast<unsigned long long>(frame));
+  return (file.parent_path() / (file.stem().string() + number + file.extension().string())).string();
 }
 
 }  // namespace engine

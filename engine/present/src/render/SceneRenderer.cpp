@@ -618,6 +618,7 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
     if (glitching) {
       glUseProgram(gpu.glitch.id());
       glUniform1f(gpu.glitch.Uniform("uIntensity"), glitch->intensity);
+      glUniform1f(gpu.glitch.Uniform("uSteady"), glitch->reduceFlashing ? 1.0f : 0.0f);
       glUniform1f(gpu.glitch.Uniform("uTime"), static_cast<float>(engine.clock().unscaledTime()));
       glUniform2f(gpu.glitch.Uniform("uResolution"), static_cast<float>(width), static_cast<float>(height));
     } else {

@@ -234,6 +234,8 @@ uniform sampler2D uScene;
 uniform float uIntensity;
 uniform float uTime;
 uniform vec2 uResolution;
+// 1 leaves out the static and the grey bars: no jump of the frame's brightness.
+uniform float uSteady;
 in vec2 vUv;
 out vec4 fragColor;
 // Hashes without sin(), which costs a software rasteriser dearly.
@@ -265,9 +267,10 @@ void main() {
   float grain = Hash2(floor(gl_FragCoord.xy) + fract(uTime * 7.0) * 517.0);
   c += (grain - 0.5) * 0.08 * k;
   c *= 1.0 - 0.1 * k * step(0.5, fract(gl_FragCoord.y * 0.5));
-  c = mix(c, vec3(0.8, 0.82, 0.85) * grain, 0.85 * snow);
+  float flashes = 1.0 - uSteady;
+  c = mix(c, vec3(0.8, 0.82, 0.85) * grain, 0.85 * snow * flashes);
   float bar = step(1.0 - 0.1 * snow, Hash(band * 9.1 + tick));
-  c = mix(c, vec3(0.75, 0.8, 0.85) * grain, bar * 0.5);
+  c = mix(c, vec3(0.75, 0.8, 0.85) * grain, bar * 0.5 * flashes);
   fragColor = vec4(c, 1.0);
 }
 )";
