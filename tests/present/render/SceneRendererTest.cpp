@@ -422,6 +422,36 @@ TEST_F(SceneRendererTest, ATextureMadeWhenFirstDrawnIsInItsFirstFrame) {
   }
 }
 
+// A mesh deeper in the fog than the shader reads textures at does not wait
+// for its texture, and looks the same as when the texture is in; close up,
+// its texture is made for the frame that first shows it there.
+TEST_F(SceneRendererTest, AMeshDeepInTheFogDoesNotWaitForItsTexture) {
+  const auto page = [&](float distance) {
+    world().Clear();
+    Camera({0.0f, 1.0f, 0.0f});
+    MeshRenderer& quad = Mesh(MeshShape::Quad, {0.0f, 1.0f, distance},
+                              Vector3(distance * 0.1f, distance * 0.13f, 1.0f), Color(1.0f));
+    quad.texture = "page5";
+    quad.emissive = true;
+  };
+  const auto settled = [&](float distance) {
+    renderer_ = std::make_unique<SceneRenderer>();
+    page(distance);
+    for (int i = 0; i < 2000 && renderer_->texturesMade() < 12; ++i) Draw();
+    EXPECT_EQ(renderer_->texturesMade(), 12);
+    return Draw();
+  };
+  const std::vector<unsigned char> far = settled(60.0f), near = settled(1.0f);
+
+  renderer_ = std::make_unique<SceneRenderer>();
+  page(60.0f);
+  EXPECT_EQ(Draw(), far);
+  EXPECT_EQ(renderer_->texturesMade(), 0);
+  page(1.0f);
+  EXPECT_EQ(Draw(), near);
+  EXPECT_GE(renderer_->texturesMade(), 1);
+}
+
 // Every shape is one instanced draw however many renderers use it, and what
 // is inactive, disabled or behind the camera costs nothing; without a camera
 // the frame is black.

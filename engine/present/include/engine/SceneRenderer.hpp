@@ -12,7 +12,8 @@
 // faint night ambient, and exponential fog into the night sky's colour.
 // Emissive meshes show their full colour. Textures named by MeshRenderer's
 // `texture` are made by code when the first view is drawn (see
-// SceneTextures.hpp), with their mip levels, on worker threads. The main
+// SceneTextures.hpp), with their mip levels, on worker threads; a mesh too
+// deep in the fog for its texture to show waits for none. The main
 // camera's GlitchEffect, when enabled with an intensity above 0, tears the
 // finished image in a full-screen pass. Below a render scale of 1
 // (QualitySettings' sceneRenderScale, 0.5 to 1) the scene is drawn into a
@@ -58,6 +59,8 @@ class SceneRenderer {
   int sceneWidth() const { return sceneWidth_; }
   int sceneHeight() const { return sceneHeight_; }
   int shadowMapSize() const;
+  // How many of the code-made textures are made so far (see Render).
+  int texturesMade() const;
 
  private:
   struct Gpu;

@@ -49,6 +49,9 @@ constexpr int kShadowMapSize = 1024;
 constexpr int kMinShadowMapSize = 512;
 // Large enough for a page's lettering to read a metre from the eyes.
 constexpr int kTextureSize = 512;
+// The scene shader reads a texture only where the fog lets more than this
+// much of a surface through; further off its mean brightness stands in.
+constexpr float kTexturedVisibility = 0.3f;
 
 // Draw order: the big occluders (tree crowns and trunks) first.
 constexpr MeshShape kDrawOrder[kShapeCount] = {MeshShape::Cone,    MeshShape::Cylinder, MeshShape::Box,
@@ -225,21 +228,31 @@ struct SceneRenderer::Gpu {
   }
 
   // Starts painting the texture layers this frame's meshes sample that are
-  // not made yet, so they paint while the shaders build.
+  // not made yet, so they paint while the shaders build. A mesh whose every
+  // point lies deeper in the fog than the shader reads textures needs none.
   void BeginTextures() {
     if (!textures) {
       TakeGlError();  // errors left by earlier code are not ours to report
       textures = std::make_unique<rendering::SceneTextureArray>(kTextureSize);
       Check("making the textures");
     }
+    // The distance at which the fog lets kTexturedVisibility through, and a
+    // metre more against rounding.
+    static const float reach = std::log(1.0f / kTexturedVisibility) / kFogDensity + 1.0f;
     needed.fill(false);
     for (const auto& batch : frame.visible)
       for (const Instance& instance : batch) {
         const int layer = static_cast<int>(instance.params[1]);
-        if (layer >= 0 && layer < static_cast<int>(needed.size()) && !needed[layer]) {
-          needed[layer] = true;
-          textures->Begin(layer);
-        }
+        if (layer < 0 || layer >= static_cast<int>(needed.size()) || needed[layer]) continue;
+        // The unit meshes fit in a unit cube about their origin: no point of
+        // this one is further from its centre than the cube's scaled diagonal.
+        const float* m = instance.model;
+        const float radius = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2] + m[4] * m[4] + m[5] * m[5] +
+                                       m[6] * m[6] + m[8] * m[8] + m[9] * m[9] + m[10] * m[10]);
+        const Vector3 centre(m[12], m[13], m[14]);
+        if (glm::length(centre - frame.camera) - radius > reach) continue;
+        needed[layer] = true;
+        textures->Begin(layer);
       }
   }
   // Waits for those layers; then takes in what the workers finished and,
@@ -365,6 +378,8 @@ SceneRenderer::SceneRenderer() : gpu_(std::make_unique<Gpu>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
 int SceneRenderer::shadowMapSize() const { return gpu_->shadowSize; }
+
+int SceneRenderer::texturesMade() const { return gpu_->textures ? gpu_->textures->made() : 0; }
 
 void SceneRenderer::Render(Engine& engine, int width, int height) {
   stats_ = {};

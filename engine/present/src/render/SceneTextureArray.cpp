@@ -1,7 +1,9 @@
 #include "render/SceneTextureArray.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <system_error>
+#include <thread>
 
 #include "engine/ContentCache.hpp"
 #include "engine/Engine.hpp"
@@ -154,14 +156,28 @@ void SceneTextureArray::Upload(Layer& layer) {
 
 void SceneTextureArray::Update(bool ahead) {
   FollowLanguage();
+  int running = 0;
   for (Layer& layer : layers_) {
     if (layer.painting.valid() &&
         layer.painting.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
       Upload(layer);
-    if (ahead && kWorkerThreads && !layer.painting.valid() &&
-        !(layer.holds && layer.uploaded == layer.wanted))
-      Start(layer);
+    running += layer.painting.valid() ? 1 : 0;
   }
+  if (!ahead || !kWorkerThreads) return;
+  // Painting ahead leaves half the cores to the frames being drawn meanwhile.
+  const int most = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 2);
+  for (Layer& layer : layers_) {
+    if (running >= most) break;
+    if (layer.painting.valid() || (layer.holds && layer.uploaded == layer.wanted)) continue;
+    Start(layer);
+    ++running;
+  }
+}
+
+int SceneTextureArray::made() const {
+  int count = 0;
+  for (int i = 0; i < layers(); ++i) count += ready(i) ? 1 : 0;
+  return count;
 }
 
 void SceneTextureArray::Begin(int index) {

@@ -10,8 +10,8 @@
 // it, starting it first if nobody had, so a layer is never sampled before its
 // texture is in it. Update uploads what has finished and, when asked to, starts
 // the layers nobody needed yet, so a later frame that first draws them does
-// not wait. Where no thread can start (the browser build) a layer is painted
-// when it is required, and nothing is painted ahead.
+// not wait (at most half the cores paint ahead at once). Where no thread can start (the browser build) a
+// layer is painted when it is required, and nothing is painted ahead.
 //
 // The pages are lettered with their phrases in the current language: when the
 // language changes, each page is made again, and a frame that draws one waits
@@ -49,6 +49,8 @@ class SceneTextureArray {
   void Require(int layer);
   // Whether `layer` holds its texture for the current inputs.
   bool ready(int layer) const;
+  // How many layers are ready.
+  int made() const;
 
  private:
   struct Layer {
