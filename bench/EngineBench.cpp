@@ -4,8 +4,12 @@
 #include <sstream>
 
 #include "engine/Engine.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Localization.hpp"
 #include "engine/Log.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/Transform.hpp"
+#include "engine/Ui.hpp"
 
 namespace {
 
@@ -67,5 +71,37 @@ void BM_LoadScene(benchmark::State& state) {
   engine::Log::Detach(quiet);
 }
 BENCHMARK(BM_LoadScene)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// One frame of a canvas of 40 captions (the menus' own, each drawn by a Text
+// or a Button) laid out and recorded, in English (Arg 0) or in Russian
+// (Arg 1), so each caption is looked up in the caption tables as it draws.
+void BM_CanvasFrame(benchmark::State& state) {
+  const int quiet = engine::Log::Attach([](engine::LogLevel, std::string_view) {});
+  {
+    engine::Engine eng;
+    const auto folder = eng.options().assetsDir / "Localization";
+    eng.localization().Load(folder / "Phrases.json");
+    eng.localization().LoadCaptions(folder / "Interface");
+    eng.localization().SetLanguage(state.range(0) == 0 ? "English" : "Russian");
+    static const char* const kCaptions[] = {
+        "Play", "Settings", "Pages",   "More games",       "Quit",
+        "Back", "Sound",    "Shadows", "Look sensitivity", "Render scale"};
+    auto& canvas = eng.world().CreateObject("Canvas").AddComponent<engine::Canvas>();
+    for (int i = 0; i < 40; ++i) {
+      engine::GameObject& o = eng.world().CreateObject("Widget");
+      o.transform().SetParent(&canvas.transform(), false);
+      const char* caption = kCaptions[i % std::size(kCaptions)];
+      if (i % 2 == 0)
+        o.AddComponent<engine::Button>().text = caption;
+      else
+        o.AddComponent<engine::Text>().text = caption;
+    }
+    eng.Frame(1.0 / 60.0);
+    for (auto _ : state) eng.Frame(1.0 / 60.0);
+    state.counters["drawn"] = static_cast<double>(canvas.lastDraw().size());
+  }
+  engine::Log::Detach(quiet);
+}
+BENCHMARK(BM_CanvasFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

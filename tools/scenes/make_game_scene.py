@@ -552,6 +552,7 @@ def build_player():
     return {"id": "player", "name": "Player", "tag": "Player", "position": r3(PLAYER_START),
             "components": [
                 {"type": "FirstPersonInput", "joystick": ref("joystick"), "lookPad": ref("lookPad")},
+                {"type": "LookSettings"},
                 {"type": "FirstPersonController", "walkSpeed": 2.5, "runSpeed": 5.0},
                 {"type": "CharacterMover", "radius": 0.35, "height": 1.8, "stepOffset": 0.3},
                 # What the stalker's line-of-sight ray hits. It stops below the
@@ -570,6 +571,7 @@ def build_stalker():
                 mesh("Capsule", FIGURE_BODY, FIGURE),
                 # The sting as it jumps into the player's face: music, not a place.
                 {"type": "AudioSource", "clip": "sting", "spatial": False},
+                sound_caption(playCaption="[A sharp sting: it came closer]"),
             ],
             "children": figure_limbs(cast_shadows=True)}
 
@@ -682,9 +684,11 @@ def build_hud():
         # The looked-at item's phrase low on the screen like a subtitle, the
         # hint under it, clear of the item itself: both on dark backings so
         # they read over the pale paper of a page held up close.
-        ui("pressE", "PressE", widget("Text", centre, (0.5, 0.0), (0, 392), (220, 54), text="Press E",
+        # The hint names the key Take is bound to, in the current language.
+        ui("pressE", "PressE", widget("Text", centre, (0.5, 0.0), (0, 392), (360, 54), text="Press E",
                                       fontSize=32, color=[0.92, 0.92, 0.92, 1.0],
-                                      backgroundColor=[0.0, 0.0, 0.0, 0.72]), active=False),
+                                      backgroundColor=[0.0, 0.0, 0.0, 0.72]), active=False,
+           extra=[{"type": "KeyPrompt", "action": "Take", "caption": "Press {key}"}]),
         ui("pageName", "ItemName", widget("Text", centre, (0.5, 0.0), (0, 300), (1240, 76), text="",
                                           fontSize=38, color=[1.0, 0.97, 0.9, 1.0],
                                           backgroundColor=[0.02, 0.02, 0.03, 0.82]), active=False),
@@ -698,32 +702,42 @@ def build_hud():
                                                   text="Batteries:", fontSize=28, alignment="MiddleLeft")),
         ui("batteryCount", "BatteryCount", widget("Text", (0.0, 0.0), (0.0, 0.0), (200, 95), (80, 40), text="0",
                                                   fontSize=28, alignment="MiddleLeft")),
+        # Captions of the sounds that tell something, at the bottom between
+        # the touch controls and under the item's hint: two lines at most.
+        ui("captions", "Captions", widget("Captions", (0.5, 1.0), (0.5, 1.0), (0, -6), (880, 92),
+                                          maxLines=2, fontSize=30, lineHeight=44)),
     ] + touch + [
         # The take button for touch devices; RaycastFromCamera shows it.
         button("takeButton", "TakeButton", "Take", centre, (0, 220), (260, 110), [], active=False),
     ]
     panel_bg = [0.0, 0.0, 0.0, 0.8]
+    # The pause list, and the menu's Settings panel (the same part, without
+    # the photosensitivity warning, which leaves the match) in its place.
     pause_panel = ui("pausePanel", "PausePanel", widget("Image", centre, centre, (0, 0), (1920, 1080),
-                                                        color=panel_bg), active=False, children=[
-        ui("pauseTitle", "PauseTitle", widget("Text", top, (0.5, 0.0), (0, 200), (800, 100), text="Pause",
-                                              fontSize=72)),
-        button("resumeButton", "ResumeButton", "Resume", centre, (0, -120), (420, 100),
-               [call("match", "PauseGameControll", component="PauseGame")]),
-        button("restartButton", "RestartButton", "Restart", centre, (0, 0), (420, 100),
-               [call("match", "RestartGame", component="PauseGame")]),
-        button("menuButton", "MenuButton", "Menu", centre, (0, 120), (420, 100),
-               [call("match", "LoadLevelMenu", component="PauseGame")]),
-        ui("sensitivityLabel", "SensitivityLabel", widget("Text", centre, centre, (0, 240), (600, 50),
-                                                          text="Look sensitivity", fontSize=30)),
-        ui("sensitivitySlider", "SensitivitySlider", widget("Slider", centre, centre, (0, 300), (600, 36),
-                                                            minValue=0.5, maxValue=10.0, value=2.0,
-                                                            valueDecimals=1)),
+                                                        color=panel_bg), active=False,
+                     extra=[{"type": "FocusScope", "firstSelected": ref("resumeButton")}], children=[
+        {"id": "pauseMain", "name": "PauseMain", "components": [{"type": "ActiveSwitch"}], "children": [
+            ui("pauseTitle", "PauseTitle", widget("Text", top, (0.5, 0.0), (0, 200), (800, 100), text="Pause",
+                                                  fontSize=72)),
+            button("resumeButton", "ResumeButton", "Resume", centre, (0, -120), (420, 100),
+                   [call("match", "PauseGameControll", component="PauseGame")]),
+            button("restartButton", "RestartButton", "Restart", centre, (0, 0), (420, 100),
+                   [call("match", "RestartGame", component="PauseGame")]),
+            button("menuButton", "MenuButton", "Menu", centre, (0, 120), (420, 100),
+                   [call("match", "LoadLevelMenu", component="PauseGame")]),
+            button("pauseSettingsButton", "PauseSettingsButton", "Settings", centre, (0, 240), (420, 100),
+                   [call("settingsPanel", "SetActive", True, "ActiveSwitch"),
+                    call("pauseMain", "SetActive", False, "ActiveSwitch")]),
+        ]},
+        {"include": "SettingsPanel", "active": False,
+         "with": {"back": "pauseMain", "manager": "match", "warning": False}},
     ])
     # LoseGame shows the lose panel 2 s after the catch: it fades in while its
     # title settles from a larger size.
     lose_panel = ui("losePanel", "LosePanel", widget("Image", centre, centre, (0, 0), (1920, 1080),
                                                      color=[0.15, 0.0, 0.0, 0.9]), active=False,
-                    extra=[{"type": "CanvasGroup", "alpha": 0.0},
+                    extra=[{"type": "FocusScope", "firstSelected": ref("loseRestartButton")},
+                           {"type": "CanvasGroup", "alpha": 0.0},
                            {"type": "Animator", "clips": [{"name": "Open", "tracks": [
                                {"kind": "Fade", "from": 0.0, "to": 1.0, "duration": 1.0},
                                {"kind": "Scale", "target": ref("loseTitle"), "from": 1.3, "to": 1.0,
@@ -752,6 +766,15 @@ TOUCH_CONTROLS = ["lookPad", "joystick", "zoomOut", "zoomIn", "flashButton", "ba
 STATIC_MIX = [[0.0, 0.0], [0.2, 0.027], [0.4, 0.048], [0.6, 0.097], [0.7, 0.136], [0.8, 0.193], [0.85, 0.272],
               [0.9, 0.431], [1.0, 0.684]]
 
+# The static's gain at which its caption first shows: the faint crackle at
+# about 25 m; each doubling after it (19, 15, 10 and 8 m) shows "louder".
+STATIC_AUDIBLE = 0.025
+
+
+def sound_caption(**captions):
+    """A SoundCaption for the audio source beside it, showing on the HUD's captions."""
+    return dict({"type": "SoundCaption", "captions": ref("captions")}, **captions)
+
 # The night around the player: the random ambience never plays the stalker's
 # own sounds (the sting, the static) or the flashlight's click.
 FOREST_SOUNDS = ["twig", "owl", "creak", "rustle"]
@@ -765,7 +788,7 @@ TENSION_LAYERS = [("DroneBed", "drone", 0.28), ("DroneThrob", "throb", 0.41), ("
 def build_tension():
     layers = [{"id": "tension%d" % i, "name": name,
                "components": [{"type": "AudioSource", "clip": clip, "volume": volume, "loop": True,
-                               "playOnAwake": True, "spatial": False}]}
+                               "playOnAwake": True, "spatial": False, "group": "Ambience"}]}
               for i, (name, clip, volume) in enumerate(TENSION_LAYERS)]
     return {"id": "tension", "name": "TensionBed",
             "components": [{"type": "TensionBed", "layers": [ref(layer["id"]) for layer in layers],
@@ -778,32 +801,46 @@ def build_logic(spawn_ids):
                     "components": [dict({"type": "GameManager", "player": ref("player"), "takePageClip": "paper",
                                          "audioSource": ref("gameManager"), "CollectFromPage": ref("pagesMessage"),
                                          "stamina": 100.0, "breathing": ref("breathing")}, **milestone_events()),
-                                   {"type": "AudioSource", "clip": "paper", "spatial": False}]}
+                                   {"type": "AudioSource", "clip": "paper", "spatial": False},
+                                   sound_caption(playCaption="[Paper rustles]")]}
     return [
         game_manager,
         {"id": "spawnPages", "name": "SpawnPages",
          "components": [{"type": "SpawnPages", "pages": [{"template": "page%d" % n} for n in range(1, 9)],
                          "SpawnPagesPoint": [ref(i) for i in spawn_ids]}]},
         {"id": "match", "name": "Match",
-         "components": [{"type": "PauseGame", "pausePanel": ref("pausePanel"), "cameraLook": ref("camera")},
+         "components": [{"type": "PauseGame", "pausePanel": ref("pausePanel"), "cameraLook": ref("camera"),
+                         "settingsPanel": ref("settingsPanel")},
+                        {"type": "SoundVolumes"},
                         {"type": "LoseGame", "loseVrakel": ref("caught"), "losePanel": ref("losePanel"),
                          "UI": [ref("matchUI")], "pauseGame": ref("match"), "glitch": ref("camera"),
                          "glitchAudio": ref("glitchAudio"), "staminaAudio": ref("breathing")},
                         {"type": "DeviceType", "MobileButtonUI": [ref(i) for i in TOUCH_CONTROLS],
                          "inputPlayer": ref("player")},
                         {"type": "Sensetive", "volumeSlider": ref("sensitivitySlider"), "camera": ref("camera"),
-                         "sensetive": 2.0}]},
+                         "sensetive": 2.0},
+                        {"type": "SettingsManager", "soundToggle": ref("soundToggle"),
+                         "shadowToggle": ref("shadowToggle"), "renderScaleButton": ref("renderScaleButton"),
+                         "reportGameReady": False},
+                        {"type": "PictureBrightness"}]},
+        # The static is an effect, not ambience, though it sounds like one:
+        # it is how the player hears the stalker coming, so turning the
+        # ambience down must never take the warning away with it.
         {"id": "glitchAudio", "name": "GlitchSound",
          "components": [{"type": "AudioSource", "clip": "static", "volume": 0.0, "loop": True, "playOnAwake": True,
-                         "spatial": False, "volumeCurve": STATIC_MIX}]},
+                         "spatial": False, "volumeCurve": STATIC_MIX},
+                        sound_caption(audibleCaption="[Static crackles]", louderCaption="[Static grows louder]",
+                                      fadeCaption="[Static fades]", audibleGain=STATIC_AUDIBLE)]},
         {"id": "breathing", "name": "Breathing",
          "components": [{"type": "AudioSource", "clip": "breath", "volume": 0.0, "loop": True, "playOnAwake": True,
-                         "spatial": False}]},
+                         "spatial": False},
+                        sound_caption(audibleCaption="[Heavy breathing]", fadeCaption="[Breathing calms]",
+                                      audibleGain=0.1)]},
         {"id": "wind", "name": "Wind",
          "components": [{"type": "AudioSource", "clip": "wind", "volume": 0.5, "loop": True, "playOnAwake": True,
-                         "spatial": False}]},
+                         "spatial": False, "group": "Ambience"}]},
         {"id": "ambience", "name": "Ambience",
-         "components": [{"type": "AudioSource", "volume": 1.0},
+         "components": [{"type": "AudioSource", "volume": 1.0, "group": "Ambience"},
                         {"type": "AmbienceSound", "Player": ref("player"), "soundsFX": FOREST_SOUNDS,
                          "minTime": 5.0, "maxTime": 15.0, "radius": 5.0}]},
     ]

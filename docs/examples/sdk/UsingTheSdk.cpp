@@ -62,6 +62,12 @@ void SetGameVolume(float volume) {
   // The same for the volume: an advert mutes the game and gives back this value.
   zorva::ZorvaSDK::Audio()->SetVolume(volume);
 }
+
+void SetMusicVolume(float volume) {
+  // A group's volume scales only the sources of that group (an AudioSource's
+  // "group" in scene data); the master above scales them all.
+  zorva::ZorvaSDK::Audio()->SetGroupVolume(engine::AudioGroup::Ambience, volume);
+}
 // [pause]
 
 // [prefs]

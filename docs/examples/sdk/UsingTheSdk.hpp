@@ -18,6 +18,7 @@ void ShowBanner(bool shown);
 void OpenPauseMenu();
 void ClosePauseMenu();
 void SetGameVolume(float volume);
+void SetMusicVolume(float volume);
 void SaveProgress(int level, float musicVolume);
 int LoadLevel();
 float LoadMusicVolume();

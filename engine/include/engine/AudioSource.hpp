@@ -19,6 +19,10 @@
 // A curve whose volumes do not rise, or whose gains leave [0, 1], is bad
 // data: the source warns once, names its object and plays without it.
 //
+// `group` says which of the player's volumes the source follows (see
+// engine/Audio.hpp): "Effects" (the default) or "Ambience". heardGain() is
+// gain() times that group's volume; the listener's master comes on top.
+//
 // A sound device backend (the desktop's OpenAlOutput) mirrors this state each
 // frame: it tells restarts apart by playCount(), sees Stop by stopCount(), and
 // reads the one-shots started since it last looked from the end of oneShots().
@@ -32,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio.hpp"
 #include "engine/AudioClip.hpp"
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
@@ -51,6 +56,7 @@ class AudioSource : public Component {
   bool playOnAwake = false;
   bool spatial = true;
   std::vector<Vector2> volumeCurve;  // (volume, gain) points; empty: gain is volume
+  AudioGroup group = AudioGroup::Effects;
 
   // The main clip, resolved from `clipName` on first use; null when none.
   std::shared_ptr<AudioClip> clip();
@@ -59,6 +65,9 @@ class AudioSource : public Component {
   void SetVolume(float value);
   // The gain heard for the current volume: volumeCurve applied to it, in [0, 1].
   float gain() const;
+  // gain() times the volume of the source's group: what a device plays it at
+  // under the listener's master volume.
+  float heardGain() const;
   // The gain heard at `volume`, through `curve` (empty: the volume itself).
   static float CurveGain(const std::vector<Vector2>& curve, float volume);
   // Whether `curve` is one CurveGain can use: volumes rising, gains in [0, 1].

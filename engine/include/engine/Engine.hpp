@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ActionMap.hpp"
 #include "engine/AdMediation.hpp"
 #include "engine/Application.hpp"
 #include "engine/Assets.hpp"
@@ -95,6 +96,8 @@ class Engine {
   AssetStore& assets() { return assets_; }
   Scenes& scenes() { return *scenes_; }
   KeyValueStore& store() { return store_; }
+  // The player's key bindings, read from the store when the engine starts.
+  ActionMap& actions() { return actions_; }
   ContentCache& cache() { return cache_; }
   Localization& localization() { return localization_; }
   AudioListenerState& audio() { return audio_; }
@@ -144,6 +147,7 @@ class Engine {
   ApplicationState application_;
   AssetStore assets_;
   KeyValueStore store_;
+  ActionMap actions_{store_};
   ContentCache cache_;
   Localization localization_;
   AudioListenerState audio_;

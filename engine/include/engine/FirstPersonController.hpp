@@ -4,9 +4,11 @@
 //     camera (Camera, FirstPersonLook)
 //
 // FirstPersonInput turns devices into a move vector, a look delta and a run
-// request: W/A/S/D or the arrow keys, LeftShift to run and mouse motion on a
+// request: the walking actions (W/A/S/D unless rebound) or the arrow keys,
+// the run action (LeftShift), a gamepad's sticks and mouse motion on a
 // desktop; with touch input on, the on-screen joystick (pushed to its rim it
-// runs) and look pad instead. FirstPersonController walks the mover along
+// runs) and look pad instead. The look can be inverted (up looks down) and
+// the gamepad's look stick sped up or slowed down. FirstPersonController walks the mover along
 // the body's heading, faster while running and allowed to; FirstPersonLook
 // turns the body about the vertical axis and the camera up and down, by the
 // look delta times its sensitivity, while it is enabled.
@@ -27,15 +29,21 @@ class FirstPersonInput final : public Component {
   TouchJoystick* joystick = nullptr;  // read while touch input is on
   TouchLookPad* lookPad = nullptr;    // read while touch input is on
   bool touchInput = false;
+  bool invertLook = false;        // the mouse and the look stick: up looks down
+  float gamepadLookSpeed = 1.0f;  // a factor on the look stick's turning rate
 
   // Switches between the keyboard and mouse and the touch controls.
   void SetTouchInput(bool touch) { touchInput = touch; }
+  void SetInvertLook(bool invert) { invertLook = invert; }
+  // Kept within 0 to 10; not a number leaves it as it was.
+  void SetGamepadLookSpeed(float factor);
 
   // This frame's wish to move: x right, y forward, length at most 1; zero
   // while this component is disabled.
   Vector2 move() const;
   // This frame's look delta in pixels: x right, y up (the mouse's screen
-  // motion with y flipped, or the look pad's drag). Zero while disabled.
+  // motion and the look stick's with y flipped, unless inverted; or the
+  // look pad's drag). Zero while disabled.
   Vector2 look() const;
   // Whether the player asks to run this frame.
   bool runRequested() const;

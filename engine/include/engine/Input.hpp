@@ -1,11 +1,17 @@
-// Input: the keyboard and pointer as seen in the current frame.
+// Input: the keyboard, pointer and gamepad as seen in the current frame.
 //
 // A key that goes down in a frame reads as down (GetKeyDown) in that frame only
 // and as held (GetKey) until it goes up; GetKeyUp is true in the frame in which
 // it goes up. The backend writes InputState; game code reads Input.
+//
+// Game code reads what the player does through actions (GetAction and its
+// down and up forms, see ActionMap): an action is held while its bound key
+// or a gamepad button mapped to it is held, goes down when the first of them
+// goes down and up when the last one lets go.
 #pragma once
 
 #include <bitset>
+#include <cstddef>
 #include <deque>
 #include <optional>
 #include <string>
@@ -77,6 +83,24 @@ enum class Key {
   Count
 };
 
+// What the player does; ActionMap binds each to a key.
+enum class Action {
+  MoveForward,
+  MoveBack,
+  MoveLeft,
+  MoveRight,
+  Run,
+  Take,
+  Flashlight,
+  Battery,
+  WidenView,   // zoom out: the field of view grows
+  NarrowView,  // zoom in: the field of view shrinks
+  Pause,
+  Count
+};
+
+inline constexpr std::size_t kActionCount = static_cast<std::size_t>(Action::Count);
+
 // Key names as scripts write them: "A".."Z", "0".."9", "Escape", "Space",
 // "Enter", "Tab", "LeftShift", "LeftControl", "Up", "Down", "Left", "Right",
 // "F1".."F12".
@@ -94,6 +118,11 @@ class InputState {
   // A gamepad's movement stick: x right, y forward, length at most 1 (the
   // backend applies the dead zone). It holds until set again.
   void SetGamepadMove(const Vector2& stick) { gamepadMove_ = stick; }
+  // The gamepad's look stick this frame, in screen pixels as a mouse would
+  // move (x right, y down); cleared with the frame.
+  void MoveGamepadLook(const Vector2& delta) { gamepadLook_ += delta; }
+  // A gamepad button mapped to `action` went down (true) or up.
+  void SetGamepadAction(Action action, bool held);
   // Clears this frame's down and up flags and the mouse motion.
   void EndFrame();
 
@@ -109,6 +138,12 @@ class InputState {
   bool GetKeyDown(Key key) const { return down_.test(Index(key)); }
   bool GetKeyUp(Key key) const { return up_.test(Index(key)); }
   bool anyKeyDown() const { return down_.any(); }
+  // `action` through the key `bound` to it and the gamepad.
+  bool GetAction(Action action, Key bound) const;
+  bool GetActionDown(Action action, Key bound) const;
+  bool GetActionUp(Action action, Key bound) const;
+  bool anyGamepadActionDown() const { return padDown_.any(); }
+  const Vector2& gamepadLook() const { return gamepadLook_; }
   const Vector2& mouseDelta() const { return mouseDelta_; }
   const Vector2& pointerPosition() const { return pointerPosition_; }
   const Vector2& gamepadMove() const { return gamepadMove_; }
@@ -121,7 +156,9 @@ class InputState {
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
 
   std::bitset<kKeys> held_, down_, up_;
+  std::bitset<kActionCount> padHeld_, padDown_, padUp_;
   Vector2 mouseDelta_{0.0f};
+  Vector2 gamepadLook_{0.0f};
   Vector2 pointerPosition_{0.0f};
   Vector2 gamepadMove_{0.0f};
   bool pointerHeld_ = false;
@@ -135,12 +172,20 @@ struct Input {
   static bool GetKeyDown(Key key);
   static bool GetKeyUp(Key key);
   static bool anyKeyDown();
+  // The player's actions through the current bindings and the gamepad; all
+  // idle while the map is suspended (a key being rebound).
+  static bool GetAction(Action action);
+  static bool GetActionDown(Action action);
+  static bool GetActionUp(Action action);
   // Mouse motion this frame in screen pixels: x right, y down (as the pointer).
   static Vector2 mouseDelta();
   // Pointer (mouse or touch) position in screen pixels, origin top left.
   static Vector2 pointerPosition();
   // A gamepad's movement stick: x right, y forward; zero without a gamepad.
   static Vector2 gamepadMove();
+  // A gamepad's look stick this frame in screen pixels, as a mouse would
+  // move (x right, y down); zero without a gamepad.
+  static Vector2 gamepadLook();
   static bool pointerHeld();
   static bool pointerDownThisFrame();
   static bool pointerUpThisFrame();

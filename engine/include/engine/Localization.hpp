@@ -5,9 +5,21 @@
 //    "phrases": {"Take": {"English": "Taken", "Russian": "...", "Turkish": "..."}}}
 // Get() gives the phrase in the current language with no fallback: a phrase
 // or language without text gives the empty text (logged once at warning level).
+//
+// Interface captions (button and label texts) are written in English in scene
+// data and code, and translated by caption tables keyed by that English text,
+// one file a topic in a folder:
+//   {"Play": {"Russian": "...", "Turkish": "..."}}
+// Translate() gives the current language's text, or the English caption itself
+// when there is none, so an untranslated caption still reads. Text and Button
+// widgets translate their caption each time they draw, so a change of
+// language shows at once; texts that code composes from phrases listen for
+// the change (AddListener) and compose them again.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -26,20 +38,40 @@ class Localization {
   void Load(const std::filesystem::path& file);
   void LoadFromText(std::string_view text, std::string_view sourceName);
 
+  // Adds every *.json caption table in `folder`, in name order; throws
+  // LoadError naming the file and what is wrong (a caption two files give
+  // different texts is an error), leaving the captions as they were.
+  void LoadCaptions(const std::filesystem::path& folder);
+  void LoadCaptionsFromText(std::string_view text, std::string_view sourceName);
+  std::string Translate(std::string_view english) const;
+  bool HasCaption(std::string_view english) const { return captions_.contains(english); }
+
   std::string Get(std::string_view phrase) const;
   bool HasPhrase(std::string_view phrase) const;
 
   const std::string& language() const { return language_; }
   // Sets the current language for every text; an unknown language is logged
-  // at warning level and still set (its phrases read empty).
+  // at warning level and still set (its phrases read empty). Listeners hear
+  // a change only, after it is made.
   void SetLanguage(std::string language);
   const std::vector<std::string>& languages() const { return languages_; }
+
+  // Called after every change of the current language; the id removes it
+  // again (0, for an empty function, is none). A listener may add or remove
+  // listeners while it is called: one removed then is not called afterwards.
+  std::uint64_t AddListener(std::function<void()> listener);
+  void RemoveListener(std::uint64_t id);
 
  private:
   std::vector<std::string> languages_;
   std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> phrases_;
+  // English caption -> language -> text, and the file each caption came from.
+  std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> captions_;
+  std::map<std::string, std::string, std::less<>> captionSources_;
   std::string language_ = "English";
   mutable std::set<std::string, std::less<>> warned_;
+  std::vector<std::pair<std::uint64_t, std::function<void()>>> listeners_;
+  std::uint64_t lastListener_ = 0;
 };
 
 }  // namespace engine

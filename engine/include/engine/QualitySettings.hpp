@@ -1,6 +1,7 @@
 // QualitySettings: the current engine's render quality. Shadows are all or
 // none; the 3-D scene is drawn at a scale of the window, fixed or chosen
-// frame by frame to hold the frame rate (DynamicResolution).
+// frame by frame to hold the frame rate (DynamicResolution); the picture's
+// brightness is a last gamma step on the 3-D scene's display values.
 #pragma once
 
 #include <optional>
@@ -38,6 +39,10 @@ struct QualityState {
   float sceneRenderScale = 1.0f;
 
   RenderScaleChoice EffectiveRenderScale() const { return renderScaleOverride.value_or(renderScale); }
+  // The player's brightness: each display value v of the 3-D scene becomes
+  // v^(1 / brightness). 1 leaves the picture as made; above 1 lifts the
+  // shadows (black stays black, white stays white).
+  float brightness = 1.0f;
 };
 
 struct QualitySettings {
@@ -50,6 +55,16 @@ struct QualitySettings {
   static void SetRenderScale(RenderScaleChoice choice);
   // The scale the scene is drawn at this frame.
   static float sceneRenderScale();
+
+  static constexpr float kMinBrightness = 0.5f;
+  static constexpr float kMaxBrightness = 1.5f;
+  // The brightness step (1 in a new engine); set clamps it into range.
+  static float brightness();
+  static void SetBrightness(float brightness);
+  // A display value (0..1) after the brightness step: what the renderer does
+  // to every pixel of the scene, for pictures drawn outside it that must
+  // match (a calibration chart).
+  static float ApplyBrightness(float displayValue);
 };
 
 }  // namespace engine

@@ -11,6 +11,9 @@
 // Every key but "components" is optional; "id" is needed only to refer to the
 // object ({"ref": "player"}) and must be unique in the file. "rotation" is in
 // Euler degrees. A component's keys other than "type" and "enabled" are fields.
+// An object written {"include": "PART", "with": {"name": VALUE}, ...} is the
+// object of parts/PART.json, its "$name" texts replaced by the values and its
+// keys by the including object's others: one panel placed in several scenes.
 //
 // Loading replaces every object that is not kept across loads, then logs the
 // info line "Scene NAME loaded.". A file with bad data throws LoadError naming

@@ -18,10 +18,18 @@
 //     widget under the pointer that is a pointer target (later in the
 //     hierarchy is on top); if that widget is not interactable, or does not
 //     handle pointers, the press stops there. A script's click by text
-//     (`gui_click TEXT`) presses the first interactable button whose text, or
-//     object name, matches. Input reaches widgets only while an enabled
+//     (`gui_click TEXT`) presses the first interactable button whose text
+//     (as written or as shown in the current language), or object name,
+//     matches. Input reaches widgets only while an enabled
 //     EventSystem is active in the world: with none, or a disabled one,
 //     widgets take nothing.
+//   - moves the keyboard and gamepad focus (see FocusScope): the arrows (the
+//     d-pad, or the left stick pushed well over) move it to the nearest
+//     control that way, Tab to the next, Enter or Space (gamepad A) presses
+//     the focused control, left and right step a slider, Escape (gamepad B)
+//     presses the panel's back button. The focus is drawn as a frame from the
+//     first such key until the pointer is pressed again, so a mouse player
+//     never sees it.
 //   - records what it draws (UiDrawCommand) in drawing order, which a backend
 //     paints and tests read (Canvas::lastDraw).
 #pragma once
@@ -30,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.hpp"
@@ -39,6 +48,8 @@
 
 namespace engine {
 
+class Button;
+class FocusScope;
 class Widget;
 
 // Identifies a listener added to a widget, for removing it; 0 is none.
@@ -127,6 +138,15 @@ class Widget : public Component {
   // A press by a script's text click; false when this widget takes none.
   virtual bool MatchesScriptClick(std::string_view /*text*/) const { return false; }
   virtual void ScriptClick() {}
+  // The pointer, pressed on this widget, is held at `point` this frame.
+  virtual void PointerDrag(const Rect& /*rect*/, const Vector2& /*point*/) {}
+
+  // Keyboard and gamepad use: whether the widget takes the focus, what Enter
+  // does to it, and what left (-1) or right (+1) does; Step returns false
+  // when the widget has no use for them, and the focus moves instead.
+  virtual bool Focusable() const { return false; }
+  virtual void Submit() {}
+  virtual bool Step(int /*direction*/) { return false; }
 };
 
 // The root of a tree of widgets, drawn over the whole screen.
@@ -139,20 +159,51 @@ class Canvas : public Component {
   const std::vector<UiDrawCommand>& lastDraw() const { return lastDraw_; }
   // The screen rectangle of `widget` in the latest frame, or null if not drawn.
   const Rect* RectOf(const Widget& widget) const;
+  // The widget with the keyboard focus, or null; and whether it is drawn.
+  const Widget* focused() const;
+  bool focusVisible() const { return focusVisible_; }
+
+  // How long an arrow is held before it repeats, and how often it then does.
+  static constexpr double kRepeatDelay = 0.4;
+  static constexpr double kRepeatInterval = 0.07;
 
  private:
   struct Placed {
     Widget* widget;
     Rect rect;
-    float alpha;  // the product of the CanvasGroups above and on it
-    float zoom;   // the product of the transform scales above and on it
+    float alpha;        // the product of the CanvasGroups above and on it
+    float zoom;         // the product of the transform scales above and on it
+    FocusScope* scope;  // the innermost focus scope around it, if any
   };
-  void Collect(GameObject& object, const Rect& parent, float scale, float alpha, float zoom);
+  void Collect(GameObject& object, const Rect& parent, float scale, float alpha, float zoom,
+               FocusScope* scope);
   void RouteInput();
+  void Navigate();
+  void DrawFocus(const Rect& rect, std::vector<UiDrawCommand>& out) const;
+  void Remember(std::uint64_t scopeId);
 
   std::vector<Placed> placed_;
+  std::vector<FocusScope*> scopes_;  // active scopes in hierarchy order; the last is in front
   std::vector<UiDrawCommand> lastDraw_;
   std::uint64_t pressedObject_ = 0;  // the object that took the latest press
+  std::uint64_t focusedObject_ = 0;  // the widget object with the focus
+  std::uint64_t frontScope_ = 0;     // the scope the focus was in last frame
+  bool focusVisible_ = false;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> remembered_;  // scope object, its focused object
+  int repeatKey_ = -1;  // the held arrow, as a Key, and when it next repeats
+  int stickHeld_ = -1;  // the arrow the gamepad's stick was pushed to last frame
+  double nextRepeat_ = 0.0;
+};
+
+// A panel the keyboard and gamepad focus moves within: while it is the
+// frontmost active one on its canvas (the last in hierarchy order), only its
+// controls take the focus, so the game's own buttons behind a menu (or a HUD
+// with no scope at all) are never reached by the arrows. The focus a panel
+// had comes back when it is in front again.
+class FocusScope : public Component {
+ public:
+  Widget* firstSelected = nullptr;  // focused when the panel first comes to front; else its first control
+  Button* backButton = nullptr;     // Escape (gamepad B) presses it; none leaves Escape to the game
 };
 
 // Fades everything drawn on its object and under it: the drawn colours'
@@ -176,6 +227,9 @@ class Image : public Widget {
   Color color{1, 1, 1, 1};
   float fillAmount = 1.0f;  // 0..1, from the left
   std::shared_ptr<Texture> texture;
+  // Drawn through the picture's brightness step, as the 3-D scene is (the
+  // interface is not): for a calibration chart the player adjusts it by.
+  bool followsBrightness = false;
 
   void Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const override;
 };
@@ -184,6 +238,7 @@ class Image : public Widget {
 class Text : public Widget {
  public:
   Text() { raycastTarget = false; }
+  // Drawn translated into the current language (Localization::Translate).
   std::string text;
   float fontSize = 36.0f;  // reference pixels
   Color color{1, 1, 1, 1};
@@ -198,6 +253,7 @@ class Text : public Widget {
 // A pressable rectangle with a caption; clicked by a press released on it.
 class Button : public Widget {
  public:
+  // The caption, drawn translated into the current language.
   std::string text;
   float fontSize = 36.0f;
   Color color{1, 1, 1, 1};
@@ -221,6 +277,8 @@ class Button : public Widget {
   void PointerUp(const Rect& rect, const Vector2& point, bool inside) override;
   bool MatchesScriptClick(std::string_view text) const override;
   void ScriptClick() override { Click(); }
+  bool Focusable() const override { return true; }
+  void Submit() override { Click(); }
   // Whether a press went down on this button and is not released yet.
   bool pressed() const { return pressed_; }
 
@@ -244,6 +302,8 @@ class Toggle : public Widget {
   void RemoveListener(ListenerId id) { listeners_.Remove(id); }
   void Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const override;
   void PointerUp(const Rect& rect, const Vector2& point, bool inside) override;
+  bool Focusable() const override { return true; }
+  void Submit() override { SetIsOn(!isOn); }
 
  private:
   ListenerList<bool> listeners_;
@@ -268,6 +328,13 @@ class Slider : public Widget {
   int valueDecimals = -1;
   float valueFontSize = 32.0f;  // reference pixels
   Color valueColor{0.9f, 0.9f, 0.9f, 1};
+  // The written value is the value times valueScale, then valueSuffix: a
+  // volume of 0.8 reads "80%" with a scale of 100 and the suffix "%".
+  float valueScale = 1.0f;
+  std::string valueSuffix;
+  // What one press of left or right moves the value by, to the next mark of
+  // that grid from minValue; 0 (the default) is a twentieth of the range.
+  float step = 0.0f;
 
   // Clamps `v` into range; listeners hear the result when it differs from the
   // current value.
@@ -281,7 +348,12 @@ class Slider : public Widget {
   void OnCreate() override;
   void Start() override { SyncFillImage(); }
   void Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const override;
+  // A press sets the value where it lands, and the value follows the
+  // pointer while it is held (a drag on a touch screen).
   void PointerDown(const Rect& rect, const Vector2& point) override;
+  void PointerDrag(const Rect& rect, const Vector2& point) override { PointerDown(rect, point); }
+  bool Focusable() const override { return true; }
+  bool Step(int direction) override;
 
  private:
   void SyncFillImage();

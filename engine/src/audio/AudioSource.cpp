@@ -62,6 +62,8 @@ bool AudioSource::IsValidCurve(const std::vector<Vector2>& curve) {
 
 float AudioSource::gain() const { return CurveGain(volumeCurve, volume); }
 
+float AudioSource::heardGain() const { return gain() * AudioListener::groupVolume(group); }
+
 void AudioSource::Play() {
   if (!clip()) {
     Log::Warning("AudioSource: Play without a clip");
@@ -125,6 +127,8 @@ void AudioSource::Update() {
   std::erase_if(active_, [](const Voice& v) { return v.time >= v.clip->length(); });
 }
 
+ENGINE_REGISTER_ENUM(AudioGroup, {{"Effects", 0}, {"Ambience", 1}});
+
 ENGINE_REGISTER_COMPONENT(AudioSource) {
   type.Field("clip", &AudioSource::clipName)
       .Field("volume", &AudioSource::volume)
@@ -132,6 +136,7 @@ ENGINE_REGISTER_COMPONENT(AudioSource) {
       .Field("playOnAwake", &AudioSource::playOnAwake)
       .Field("spatial", &AudioSource::spatial)
       .Field("volumeCurve", &AudioSource::volumeCurve)
+      .Field("group", &AudioSource::group)
       .Method("Play", &AudioSource::Play)
       .Method("Stop", &AudioSource::Stop)
       .Method("SetVolume", &AudioSource::SetVolume)

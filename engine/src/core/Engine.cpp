@@ -64,6 +64,7 @@ void Engine::Start() {
   application_.deviceModel = DetectDeviceModel();
   application_.screenWidth = options_.screenWidth;
   application_.screenHeight = options_.screenHeight;
+  actions_.Load();
 }
 
 Engine::~Engine() {
@@ -90,6 +91,8 @@ void Engine::Boot(const std::string& scene) {
   const auto phrases = options_.assetsDir / "Localization" / "Phrases.json";
   std::error_code ec;
   if (std::filesystem::is_regular_file(phrases, ec)) localization_.Load(phrases);
+  const auto captions = options_.assetsDir / "Localization" / "Interface";
+  if (std::filesystem::is_directory(captions, ec)) localization_.LoadCaptions(captions);
   StartupHooks::RunAll();
   scenes_->LoadSceneNow(scene);
   if (options_.bakeNavMeshOnLoad) navMesh_->BakeInBackground();

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "engine/ActionMap.hpp"
 #include "engine/Engine.hpp"
 
 namespace engine {
@@ -65,10 +66,46 @@ void InputState::PointerUp(const Vector2& position) {
   pointerHeld_ = false;
 }
 
+void InputState::SetGamepadAction(Action action, bool held) {
+  const auto i = static_cast<std::size_t>(action);
+  if (i >= kActionCount || padHeld_.test(i) == held) return;
+  (held ? padDown_ : padUp_).set(i);
+  padHeld_.set(i, held);
+}
+
+// An action is one thing however many sources hold it: it goes down when
+// the first source does (none held it before this frame) and up when the
+// last one lets go. A source held before this frame is held now and did not
+// go down now, or went up now without having gone down in it.
+bool InputState::GetAction(Action action, Key bound) const {
+  const auto a = static_cast<std::size_t>(action);
+  return (bound != Key::Count && GetKey(bound)) || (a < kActionCount && padHeld_.test(a));
+}
+
+bool InputState::GetActionDown(Action action, Key bound) const {
+  const auto a = static_cast<std::size_t>(action);
+  if (a >= kActionCount) return false;
+  const bool key = bound != Key::Count;
+  const bool keyDown = key && GetKeyDown(bound);
+  const bool keyBefore = key && (GetKey(bound) ? !keyDown : (GetKeyUp(bound) && !keyDown));
+  const bool padBefore = padHeld_.test(a) ? !padDown_.test(a) : padUp_.test(a);
+  return (keyDown || padDown_.test(a)) && !keyBefore && !padBefore;
+}
+
+bool InputState::GetActionUp(Action action, Key bound) const {
+  const auto a = static_cast<std::size_t>(action);
+  if (a >= kActionCount) return false;
+  const bool keyUp = bound != Key::Count && GetKeyUp(bound);
+  return (keyUp || padUp_.test(a)) && !GetAction(action, bound);
+}
+
 void InputState::EndFrame() {
   down_.reset();
   up_.reset();
+  padDown_.reset();
+  padUp_.reset();
   mouseDelta_ = Vector2(0.0f);
+  gamepadLook_ = Vector2(0.0f);
   pointerDown_ = false;
   pointerUp_ = false;
 }
@@ -87,6 +124,29 @@ bool Input::GetKey(Key key) { return Engine::Get().input().GetKey(key); }
 bool Input::GetKeyDown(Key key) { return Engine::Get().input().GetKeyDown(key); }
 bool Input::GetKeyUp(Key key) { return Engine::Get().input().GetKeyUp(key); }
 bool Input::anyKeyDown() { return Engine::Get().input().anyKeyDown(); }
+namespace {
+// The bound key of `action`, or none while the map is suspended.
+std::optional<Key> Live(Action action) {
+  Engine& engine = Engine::Get();
+  const ActionMap& map = engine.actions();
+  if (map.SuspendedAt(engine.clock().frameCount())) return std::nullopt;
+  return map.KeyOf(action);
+}
+}  // namespace
+
+bool Input::GetAction(Action action) {
+  const auto key = Live(action);
+  return key && Engine::Get().input().GetAction(action, *key);
+}
+bool Input::GetActionDown(Action action) {
+  const auto key = Live(action);
+  return key && Engine::Get().input().GetActionDown(action, *key);
+}
+bool Input::GetActionUp(Action action) {
+  const auto key = Live(action);
+  return key && Engine::Get().input().GetActionUp(action, *key);
+}
+Vector2 Input::gamepadLook() { return Engine::Get().input().gamepadLook(); }
 Vector2 Input::mouseDelta() { return Engine::Get().input().mouseDelta(); }
 Vector2 Input::pointerPosition() { return Engine::Get().input().pointerPosition(); }
 Vector2 Input::gamepadMove() { return Engine::Get().input().gamepadMove(); }

@@ -103,13 +103,98 @@ std::string Localization::Get(std::string_view phrase) const {
   return {};
 }
 
+void Localization::LoadCaptions(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  if (ec) Fail(folder.string(), "cannot list the caption tables: " + ec.message());
+  std::sort(files.begin(), files.end());
+  // All files are read before any caption is kept, so a bad one changes nothing.
+  const auto captions = captions_;
+  const auto sources = captionSources_;
+  try {
+    for (const auto& file : files) {
+      std::ifstream in(file, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      if (!in || in.bad()) Fail(file.string(), "cannot read the caption table");
+      LoadCaptionsFromText(text.str(), file.string());
+    }
+  } catch (...) {
+    captions_ = captions;
+    captionSources_ = sources;
+    throw;
+  }
+}
+
+void Localization::LoadCaptionsFromText(std::string_view text, std::string_view sourceName) {
+  Json root;
+  try {
+    root = Json::parse(text);
+  } catch (const Json::exception& e) {
+    std::string what = e.what();
+    if (std::size_t start = what.find("] "); start != std::string::npos) what.erase(0, start + 2);
+    Fail(sourceName, what);
+  }
+  if (!root.is_object()) Fail(sourceName, "a caption table must be a JSON object of captions");
+  auto captions = captions_;
+  auto sources = captionSources_;
+  for (const auto& [caption, texts] : root.items()) {
+    const std::string where = "caption \"" + caption + "\"";
+    if (caption.empty()) Fail(sourceName, "a caption must not be empty");
+    if (!texts.is_object()) Fail(sourceName, where + " must be an object of texts by language");
+    std::map<std::string, std::string, std::less<>> byLanguage;
+    for (const auto& [language, value] : texts.items()) {
+      if (!value.is_string() || value.get_ref<const std::string&>().empty())
+        Fail(sourceName, where + ": the " + language + " text must be a text that is not empty");
+      byLanguage.emplace(language, value.get<std::string>());
+    }
+    auto found = captions.find(caption);
+    if (found != captions.end() && found->second != byLanguage)
+      Fail(sourceName, where + " is also given, with other texts, in " + sources[caption]);
+    captions[caption] = std::move(byLanguage);
+    sources[caption] = std::string(sourceName);
+  }
+  captions_ = std::move(captions);
+  captionSources_ = std::move(sources);
+}
+
+std::string Localization::Translate(std::string_view english) const {
+  auto texts = captions_.find(english);
+  if (texts != captions_.end()) {
+    auto text = texts->second.find(language_);
+    if (text != texts->second.end()) return text->second;
+  }
+  return std::string(english);
+}
+
 bool Localization::HasPhrase(std::string_view phrase) const { return phrases_.contains(phrase); }
 
 void Localization::SetLanguage(std::string language) {
   if (std::find(languages_.begin(), languages_.end(), language) == languages_.end()) {
     Log::Warning("Localization: unknown language \"" + language + "\"; its phrases read empty.");
   }
+  if (language == language_) return;
   language_ = std::move(language);
+  // Over a copy, so a listener may add or remove listeners; one removed on
+  // the way is skipped.
+  const auto listeners = listeners_;
+  for (const auto& [id, listener] : listeners) {
+    const bool kept =
+        std::any_of(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l.first == id; });
+    if (kept) listener();
+  }
+}
+
+std::uint64_t Localization::AddListener(std::function<void()> listener) {
+  if (!listener) return 0;
+  listeners_.emplace_back(++lastListener_, std::move(listener));
+  return lastListener_;
+}
+
+void Localization::RemoveListener(std::uint64_t id) {
+  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
 }  // namespace engine

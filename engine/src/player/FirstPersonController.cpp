@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ActionMap.hpp"
 #include "engine/CharacterMover.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
@@ -26,9 +27,10 @@ constexpr float kTouchRunThreshold = 0.9f;
 constexpr float kDegreesPerPixel = 0.1f;
 constexpr float kTiny = 1e-5f;
 
-float Axis(Key positive, Key positiveAlt, Key negative, Key negativeAlt) {
-  const bool plus = Input::GetKey(positive) || Input::GetKey(positiveAlt);
-  const bool minus = Input::GetKey(negative) || Input::GetKey(negativeAlt);
+// A walking axis: its actions, with the arrow keys as fixed alternates.
+float Axis(Action positive, Key positiveAlt, Action negative, Key negativeAlt) {
+  const bool plus = Input::GetAction(positive) || Input::GetKey(positiveAlt);
+  const bool minus = Input::GetAction(negative) || Input::GetKey(negativeAlt);
   return (plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f);
 }
 
@@ -40,9 +42,9 @@ Vector2 FirstPersonInput::move() const {
   if (!isActiveAndEnabled()) return Vector2(0.0f);
   if (touchInput) return joystick ? joystick->value() : Vector2(0.0f);
   // Keys and a gamepad's stick add up; together they never move faster than either alone.
-  const Vector2 wish =
-      Vector2(Axis(Key::D, Key::Right, Key::A, Key::Left), Axis(Key::W, Key::Up, Key::S, Key::Down)) +
-      Input::gamepadMove();
+  const Vector2 wish = Vector2(Axis(Action::MoveRight, Key::Right, Action::MoveLeft, Key::Left),
+                               Axis(Action::MoveForward, Key::Up, Action::MoveBack, Key::Down)) +
+                       Input::gamepadMove();
   const float length = glm::length(wish);
   return length > 1.0f ? wish / length : wish;
 }
@@ -50,14 +52,18 @@ Vector2 FirstPersonInput::move() const {
 Vector2 FirstPersonInput::look() const {
   if (!isActiveAndEnabled()) return Vector2(0.0f);
   if (touchInput) return lookPad ? lookPad->delta() : Vector2(0.0f);
-  const Vector2 mouse = Input::mouseDelta();
-  return {mouse.x, -mouse.y};
+  const Vector2 screen = Input::mouseDelta() + Input::gamepadLook() * gamepadLookSpeed;
+  return {screen.x, invertLook ? screen.y : -screen.y};
+}
+
+void FirstPersonInput::SetGamepadLookSpeed(float factor) {
+  if (std::isfinite(factor)) gamepadLookSpeed = std::clamp(factor, 0.0f, 10.0f);
 }
 
 bool FirstPersonInput::runRequested() const {
   if (!isActiveAndEnabled()) return false;
   if (touchInput) return joystick && glm::length(joystick->value()) >= kTouchRunThreshold;
-  return Input::GetKey(Key::LeftShift);
+  return Input::GetAction(Action::Run);
 }
 
 // ---- FirstPersonController ----
@@ -139,7 +145,11 @@ ENGINE_REGISTER_COMPONENT(FirstPersonInput) {
   type.Field("joystick", &FirstPersonInput::joystick)
       .Field("lookPad", &FirstPersonInput::lookPad)
       .Field("touchInput", &FirstPersonInput::touchInput)
-      .Method("SetTouchInput", &FirstPersonInput::SetTouchInput);
+      .Field("invertLook", &FirstPersonInput::invertLook)
+      .Field("gamepadLookSpeed", &FirstPersonInput::gamepadLookSpeed)
+      .Method("SetTouchInput", &FirstPersonInput::SetTouchInput)
+      .Method("SetInvertLook", &FirstPersonInput::SetInvertLook)
+      .Method("SetGamepadLookSpeed", &FirstPersonInput::SetGamepadLookSpeed);
 }
 
 ENGINE_REGISTER_COMPONENT(FirstPersonController) {

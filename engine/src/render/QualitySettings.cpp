@@ -41,4 +41,18 @@ void QualitySettings::SetRenderScale(RenderScaleChoice choice) {
 
 float QualitySettings::sceneRenderScale() { return Engine::Get().quality().sceneRenderScale; }
 
+float QualitySettings::brightness() { return Engine::Get().quality().brightness; }
+
+void QualitySettings::SetBrightness(float brightness) {
+  // NaN would turn every pixel black: it reads as the picture as made.
+  Engine::Get().quality().brightness =
+      std::isfinite(brightness) ? std::clamp(brightness, kMinBrightness, kMaxBrightness) : 1.0f;
+}
+
+float QualitySettings::ApplyBrightness(float displayValue) {
+  const float v = std::clamp(displayValue, 0.0f, 1.0f);
+  const float b = brightness();
+  return b == 1.0f ? v : std::pow(v, 1.0f / b);
+}
+
 }  // namespace engine

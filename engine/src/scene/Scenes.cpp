@@ -10,6 +10,7 @@
 #include "engine/Transform.hpp"
 #include "engine/World.hpp"
 #include "scene/SceneLoader.hpp"
+#include "scene/SceneParts.hpp"
 
 namespace engine {
 
@@ -83,7 +84,7 @@ void Scenes::LoadSceneNow(const std::string& name) {
 
 void Scenes::LoadSceneFromText(const std::string& name, std::string_view text) {
   const std::string source = (folder_ / (name + ".json")).string();
-  const json doc = ParseJsonText(text, source);
+  json doc = ParseJsonText(text, source);
   if (!doc.is_object())
     throw LoadError(source + ": a scene is an object with \"objects\" and \"templates\".");
   for (const auto& [key, value] : doc.items())
@@ -110,6 +111,7 @@ void Scenes::LoadSceneFromText(const std::string& name, std::string_view text) {
   ObjectBuilder builder(world_, &assets_, source, findTemplate);
   if (auto it = doc.find("objects"); it != doc.end()) {
     if (!it->is_array()) throw LoadError(source + ": \"objects\" must be a list.");
+    ExpandSceneParts(*it, folder_, source);
     for (std::size_t i = 0; i < it->size(); ++i)
       builder.Create((*it)[i], "objects[" + std::to_string(i) + "]");
   }

@@ -1,11 +1,14 @@
 #include "engine/Ui.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/Application.hpp"
 #include "engine/Engine.hpp"
 #include "engine/EventSystem.hpp"
+#include "engine/Localization.hpp"
+#include "engine/QualitySettings.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Transform.hpp"
 #include "engine/World.hpp"
@@ -29,9 +32,15 @@ void Widget::PointerUp(const Rect& /*rect*/, const Vector2& /*point*/, bool /*in
 
 // ---- Canvas ----
 
-void Canvas::Collect(GameObject& object, const Rect& parent, float scale, float alpha, float zoom) {
+void Canvas::Collect(GameObject& object, const Rect& parent, float scale, float alpha, float zoom,
+                     FocusScope* scope) {
   for (GameObject* child : object.ChildObjects()) {
     if (!child->activeInHierarchy()) continue;
+    FocusScope* childScope = scope;
+    if (auto* own = child->GetComponent<FocusScope>(); own && own->enabled()) {
+      childScope = own;
+      scopes_.push_back(own);
+    }
     float childAlpha = alpha;
     if (auto* group = child->GetComponent<CanvasGroup>(); group && group->enabled())
       childAlpha *= std::clamp(group->alpha, 0.0f, 1.0f);
@@ -39,9 +48,9 @@ void Canvas::Collect(GameObject& object, const Rect& parent, float scale, float 
     Rect rect = parent;
     if (auto* widget = child->GetComponent<Widget>(); widget && widget->enabled()) {
       rect = widget->Layout(parent, scale, ownScale);
-      placed_.push_back({widget, rect, childAlpha, zoom * ownScale});
+      placed_.push_back({widget, rect, childAlpha, zoom * ownScale, childScope});
     }
-    Collect(*child, rect, scale * ownScale, childAlpha, zoom * ownScale);
+    Collect(*child, rect, scale * ownScale, childAlpha, zoom * ownScale, childScope);
   }
 }
 
@@ -53,21 +62,29 @@ const Rect* Canvas::RectOf(const Widget& widget) const {
 
 void Canvas::LateFrame() {
   placed_.clear();
+  scopes_.clear();
   if (!isActiveAndEnabled()) {
     lastDraw_.clear();
     return;
   }
   const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-  Collect(gameObject(), screen, UiScale(), 1.0f, 1.0f);
+  // A scope on the canvas itself holds every control of a one-screen scene.
+  FocusScope* root = GetComponent<FocusScope>();
+  if (root && !root->enabled()) root = nullptr;
+  if (root) scopes_.push_back(root);
+  Collect(gameObject(), screen, UiScale(), 1.0f, 1.0f, root);
   RouteInput();
   // Draw after input, so this frame's changes show at once. Listeners may
   // have changed the tree: lay it out again.
   placed_.clear();
-  Collect(gameObject(), screen, UiScale(), 1.0f, 1.0f);
+  scopes_.clear();
+  if (root) scopes_.push_back(root);
+  Collect(gameObject(), screen, UiScale(), 1.0f, 1.0f, root);
   lastDraw_.clear();
   for (const auto& p : placed_) {
     const std::size_t first = lastDraw_.size();
     p.widget->Draw(p.rect, lastDraw_);
+    if (focusVisible_ && p.widget->gameObject().id() == focusedObject_) DrawFocus(p.rect, lastDraw_);
     if (p.alpha == 1.0f && p.zoom == 1.0f) continue;
     for (std::size_t i = first; i < lastDraw_.size(); ++i) {
       lastDraw_[i].color.a *= p.alpha;
@@ -110,6 +127,7 @@ void Canvas::RouteInput() {
   }
 
   const Vector2 point = input.pointerPosition();
+  if (input.pointerDownThisFrame()) focusVisible_ = false;  // the player took the mouse (or a finger)
   if (input.pointerDownThisFrame() && !engine.gui().pointerClickTaken) {
     pressedObject_ = 0;
     // Topmost: a higher sort order among canvases, else the last drawn here.
@@ -123,11 +141,19 @@ void Canvas::RouteInput() {
       engine.gui().pointerClickTaken = true;
       if (it->widget->interactable) {
         pressedObject_ = it->widget->gameObject().id();
+        if (it->widget->Focusable()) focusedObject_ = pressedObject_;
         it->widget->PointerDown(it->rect, point);
         Trigger(*it->widget, true);
       }
       break;
     }
+  }
+  if (input.pointerHeld() && !input.pointerDownThisFrame() && pressedObject_ != 0) {
+    for (const auto& p : placed_)
+      if (p.widget->gameObject().id() == pressedObject_) {
+        if (p.widget->interactable) p.widget->PointerDrag(p.rect, point);
+        break;
+      }
   }
   if (input.pointerUpThisFrame() && pressedObject_ != 0) {
     for (const auto& p : placed_) {
@@ -140,6 +166,7 @@ void Canvas::RouteInput() {
     }
     pressedObject_ = 0;
   }
+  Navigate();
 }
 
 // ---- Widgets ----
@@ -148,6 +175,9 @@ void Image::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   UiDrawCommand c;
   c.rect = rect;
   c.color = color;
+  if (followsBrightness)
+    c.color = Color(QualitySettings::ApplyBrightness(color.r), QualitySettings::ApplyBrightness(color.g),
+                    QualitySettings::ApplyBrightness(color.b), color.a);
   c.fill = std::clamp(fillAmount, 0.0f, 1.0f);
   c.texture = texture;
   c.widget = this;
@@ -166,7 +196,7 @@ void Text::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   c.kind = UiDrawCommand::Kind::Text;
   c.rect = rect;
   c.color = color;
-  c.text = text;
+  c.text = Localization::Current().Translate(text);
   c.fontSize = fontSize * UiScale();
   c.alignment = alignment;
   c.widget = this;
@@ -199,7 +229,7 @@ void Button::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   label.kind = UiDrawCommand::Kind::Text;
   label.rect = rect;
   label.color = textColor;
-  label.text = text;
+  label.text = Localization::Current().Translate(text);
   label.fontSize = fontSize * UiScale();
   label.widget = this;
   out.push_back(std::move(label));
@@ -218,7 +248,10 @@ void Button::PointerUp(const Rect& /*rect*/, const Vector2& /*point*/, bool insi
 }
 
 bool Button::MatchesScriptClick(std::string_view t) const {
-  return !t.empty() && (t == text || t == gameObject().name());
+  // A script names a button by its caption as written or as shown, so the
+  // same script plays in every language.
+  return !t.empty() &&
+         (t == text || t == gameObject().name() || t == Localization::Current().Translate(text));
 }
 
 void Toggle::SetIsOn(bool on) {
@@ -280,12 +313,25 @@ void Slider::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
                     3.0f * rect.height};
   label.color = valueColor;
   char digits[32];
-  std::snprintf(digits, sizeof digits, "%.*f", std::min(valueDecimals, 6), static_cast<double>(value));
-  label.text = digits;
+  std::snprintf(digits, sizeof digits, "%.*f", std::min(valueDecimals, 6),
+                static_cast<double>(value) * static_cast<double>(valueScale));
+  label.text = std::string(digits) + valueSuffix;
   label.fontSize = valueFontSize * UiScale();
   label.alignment = TextAnchor::MiddleLeft;
   label.widget = this;
   out.push_back(std::move(label));
+}
+
+bool Slider::Step(int direction) {
+  const float range = std::max(maxValue - minValue, 0.0f);
+  const float by = step > 0.0f ? step : range / 20.0f;
+  if (by <= 0.0f) return true;
+  // To the next mark of the step's grid, counted from the minimum, so
+  // repeated steps land on round values (1.15, not 1.1499999) and a value
+  // the pointer left between marks moves on to one.
+  const float marks = std::round((value - minValue) / by + static_cast<float>(direction));
+  SetValue(minValue + marks * by);
+  return true;
 }
 
 void Slider::PointerDown(const Rect& rect, const Vector2& point) {
@@ -317,7 +363,8 @@ ENGINE_REGISTER_COMPONENT(Image) {
   type.Inherits<Widget>()
       .Field("color", &Image::color)
       .Field("fillAmount", &Image::fillAmount)
-      .Field("texture", &Image::texture);
+      .Field("texture", &Image::texture)
+      .Field("followsBrightness", &Image::followsBrightness);
 }
 
 ENGINE_REGISTER_COMPONENT(Text) {
@@ -361,6 +408,9 @@ ENGINE_REGISTER_COMPONENT(Slider) {
       .Field("valueDecimals", &Slider::valueDecimals)
       .Field("valueFontSize", &Slider::valueFontSize)
       .Field("valueColor", &Slider::valueColor)
+      .Field("valueScale", &Slider::valueScale)
+      .Field("valueSuffix", &Slider::valueSuffix)
+      .Field("step", &Slider::step)
       .Method("SetValue", &Slider::SetValue);
 }
 

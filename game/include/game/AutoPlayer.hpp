@@ -155,6 +155,11 @@ class AutoPlayer {
   void Click(const engine::Vector2& point);
   void Hold(engine::Key key, bool held);
   void Tap(engine::Key key);
+  void Hold(engine::Action action, bool held);
+  void Tap(engine::Action action);
+  bool Holding(engine::Action action) const;
+  // Lets go of the walking actions, and of running too when asked.
+  void StopWalking(bool andRunning);
   void Finish(bool won);
   Outcome Summary(bool won) const;
 

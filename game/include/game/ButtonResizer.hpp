@@ -17,6 +17,7 @@
 //   mainButton       the widget whose rectangle an enlarged button takes
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/Component.hpp"
@@ -66,6 +67,7 @@ class ButtonResizer final : public engine::Component {
 
   std::vector<Home> homes_;
   std::vector<engine::ListenerId> clickListeners_;
+  std::uint64_t languageListener_ = 0;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // pages, and runs the player's stamina and breathing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ class GameManager final : public engine::Component {
   // "Page1" ... "Page8" exactly; batteries are not pages here.
   static bool IsValidPageTag(std::string_view tag);
 
+  // Listens for a change of language, which shows the message anew.
+  void Start() override;
+  void OnDestroy() override;
   void Update() override;
   // Counts a page once; anything that is not a page, or is already counted, is ignored.
   void CollectPage(engine::GameObject* page);
@@ -45,6 +49,10 @@ class GameManager final : public engine::Component {
 
  private:
   void UpdateStamina(float dt);
+  // Writes "Take N Iz Pages" in the current language.
+  void WriteCount();
+
+  std::uint64_t languageListener_ = 0;
 };
 
 }  // namespace game

@@ -22,8 +22,12 @@ class PauseGame final : public engine::Component {
   bool isPause = false;
   engine::GameObject* pausePanel = nullptr;
   engine::FirstPersonLook* cameraLook = nullptr;  // disabled while paused
+  // The Settings opened from the pause panel: while they show, Escape backs
+  // out of them (their own back button) instead of resuming.
+  engine::GameObject* settingsPanel = nullptr;
 
-  // Escape toggles the pause. Disabling the component stops this.
+  // Escape toggles the pause, unless the pause panel's Settings are open.
+  // Disabling the component stops this.
   void Update() override;
 
   // Pauses a running match, or resumes a paused one.

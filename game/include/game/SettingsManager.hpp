@@ -2,7 +2,8 @@
 // the engine's key-value store ("SoundEnabled", "ShadowsEnabled": 1 on, any
 // other value off), and its render scale button, which steps through Auto and
 // fixed scales ("RenderScale": "auto" or the scale, as text), plus scene
-// loading and links for the menu's buttons.
+// loading and links for the menu's buttons, and the panel's "Reset to
+// defaults" (the comfort settings) and "Photosensitivity warning" buttons.
 //
 // Volume and time scale go through the SDK (ZorvaSDK::Audio, ZorvaSDK::Time),
 // never straight to the engine: the SDK's pause restores its own idea of both
@@ -22,6 +23,9 @@ class SettingsManager final : public engine::Component {
   engine::Toggle* soundToggle = nullptr;
   engine::Toggle* shadowToggle = nullptr;
   engine::Button* renderScaleButton = nullptr;  // its caption shows the choice
+  // Whether starting tells the SDK the game is ready: the menu's does, the
+  // copy of the settings in a match's pause panel does not say it again.
+  bool reportGameReady = true;
 
   // Reports the game ready to the SDK, loads the settings, then listens to
   // the toggles (so loading them calls no handler).
@@ -31,7 +35,9 @@ class SettingsManager final : public engine::Component {
 
   // Shows the stored settings on the toggles and applies them.
   void LoadSettings();
-  // Sound on (volume 1) or off (volume 0), stored and logged.
+  // Sound on (the master volume slider's gain, see SoundVolumes) or off
+  // (volume 0): every sound is muted, whatever the sliders say. Stored and
+  // logged.
   void ToggleSound(bool isOn);
   // Shadows all or none, stored and logged.
   void ToggleShadows(bool isOn);
@@ -44,6 +50,13 @@ class SettingsManager final : public engine::Component {
   void LoadLevelGame(const std::string& nameLevel);
   // Opens `name` in the system browser (http and https addresses only).
   void OpenUrl(const std::string& name);
+  // Puts every comfort setting (picture, volumes, controls, captions) back
+  // to its default; the rows and the effects follow at once. Logged.
+  void ResetToDefaults();
+  // Shows the photosensitivity warning again: the scene "Warning".
+  void ShowPhotosensitivityWarning();
+  // The scene that holds the photosensitivity warning.
+  static constexpr const char* kWarningScene = "Warning";
 
  private:
   engine::ListenerId soundListener_ = 0;

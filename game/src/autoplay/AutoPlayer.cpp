@@ -32,6 +32,7 @@ using namespace autoplay;
 
 namespace {
 
+using engine::Action;
 using engine::Key;
 using engine::Vector2;
 using engine::Vector3;
@@ -99,6 +100,19 @@ void AutoPlayer::Tap(Key key) {
   tapped_.push_back(key);
 }
 
+// The player presses whatever key the action is bound to, as a person who
+// rebound it would.
+void AutoPlayer::Hold(Action action, bool held) { Hold(engine_.actions().KeyOf(action), held); }
+void AutoPlayer::Tap(Action action) { Tap(engine_.actions().KeyOf(action)); }
+bool AutoPlayer::Holding(Action action) const {
+  return held_[static_cast<int>(engine_.actions().KeyOf(action))];
+}
+void AutoPlayer::StopWalking(bool andRunning) {
+  for (Action action : {Action::MoveForward, Action::MoveLeft, Action::MoveBack, Action::MoveRight})
+    Hold(action, false);
+  if (andRunning) Hold(Action::Run, false);
+}
+
 void AutoPlayer::Click(const Vector2& point) {
   engine_.input().SetPointerPosition(point);
   engine_.input().PointerDown(point);
@@ -128,8 +142,8 @@ void AutoPlayer::BeforeFrame() {
   ++sceneFrames_;
 
   if (CloseAdverts()) {
-    Hold(Key::W, false);
-    Hold(Key::LeftShift, false);
+    Hold(Action::MoveForward, false);
+    Hold(Action::Run, false);
     return;
   }
   if (scene == "Menu") {
@@ -182,7 +196,8 @@ bool AutoPlayer::ClickButton(const std::vector<std::string>& captions) {
       if (command.kind != engine::UiDrawCommand::Kind::Text) continue;
       const auto* button = dynamic_cast<const engine::Button*>(command.widget);
       if (button == nullptr || !button->interactable) continue;
-      if (std::find(captions.begin(), captions.end(), command.text) == captions.end()) continue;
+      // Captions are named as written (English); what is drawn is in the current language.
+      if (std::find(captions.begin(), captions.end(), button->text) == captions.end()) continue;
       Click({command.rect.x + command.rect.width * 0.5f, command.rect.y + command.rect.height * 0.5f});
       return true;
     }
@@ -262,7 +277,7 @@ void AutoPlayer::PlayMatch() {
   KeepLight();
   if (pages_ >= 8) {
     // The ending is on its way: stand and keep the stalker out of sight.
-    Hold(Key::LeftShift, false);
+    Hold(Action::Run, false);
     Walk(Vector3(0.0f), ViewYaw(YawOf(look_->transform().forward())));
     return;
   }
@@ -279,8 +294,8 @@ void AutoPlayer::PlayMatch() {
   engine::GameObject* best = NearestItem(eye, wantBattery ? Want::Battery : Want::Page, now, bestDistance);
   if (best == nullptr) best = NearestItem(eye, Want::Any, now, bestDistance);
   if (best == nullptr) {
-    Hold(Key::W, false);
-    Hold(Key::LeftShift, false);
+    Hold(Action::MoveForward, false);
+    Hold(Action::Run, false);
     return;
   }
   if (best->id() != targetId_) {
@@ -312,18 +327,18 @@ void AutoPlayer::PlayMatch() {
   }
   const Vector3 feet = controller_->transform().position();
   if (HorizontalDistance(feet, standPoint_) < 0.5f || (bestDistance < kReach && InSight(eye, *best))) {
-    Hold(Key::LeftShift, false);
+    Hold(Action::Run, false);
     const Vector3 away = KeepClear(goal - eye);
     if (glm::dot(away, goal - eye) < 0.0f) {
       // Too near it to stop here: back off first.
       Walk(away, ViewYaw(YawOf(goal - eye)));
       return;
     }
-    for (Key key : {Key::W, Key::A, Key::S, Key::D}) Hold(key, false);
+    StopWalking(false);
     const bool aimed = Aim(goal);
     const std::uint64_t frame = engine_.clock().nextFrame();
     if (aimed && frame - lastTakeFrame_ > 20) {
-      Tap(Key::E);
+      Tap(Action::Take);
       lastTakeFrame_ = frame;
     }
     return;
@@ -367,10 +382,10 @@ void AutoPlayer::KeepLight() {
   if (frame - lastLightFrame_ < 20) return;
   // `isOn` set means the light is dark.
   if ((flashlight_->LockLight || flashlight_->EnergyValue < 8.0f) && flashlight_->BatteryCount > 0) {
-    Tap(Key::T);
+    Tap(Action::Battery);
     lastLightFrame_ = frame;
   } else if (flashlight_->isOn && !flashlight_->LockLight && flashlight_->EnergyValue > 0.0f) {
-    Tap(Key::F);
+    Tap(Action::Flashlight);
     lastLightFrame_ = frame;
   }
 }

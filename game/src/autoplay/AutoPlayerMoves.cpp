@@ -20,7 +20,7 @@
 namespace game {
 
 using namespace autoplay;
-using engine::Key;
+using engine::Action;
 
 bool AutoPlayer::InSight(const Vector3& eye, const engine::GameObject& item) const {
   const Vector3 toItem = item.transform().position() - eye;
@@ -78,16 +78,15 @@ bool AutoPlayer::FollowPath(const Vector3& goal, float distance) {
   const double now = Now();
   if (now < escapeUntil_) {
     // Held up (a wall, the stalker in the way): walk off in the way chosen.
-    Hold(Key::LeftShift, false);
+    Hold(Action::Run, false);
     Walk(escape_, ViewYaw(YawOf(escape_)));
     return true;
   }
   Vector3 heading = KeepClear(next - feet);
   heading.y = 0.0f;
   const bool straight = Walk(heading, ViewYaw(YawOf(heading)));
-  const bool breath =
-      manager_->stamina > 50.0f || (held_[static_cast<int>(Key::LeftShift)] && manager_->stamina > 5.0f);
-  Hold(Key::LeftShift, straight && distance > 12.0f && breath);
+  const bool breath = manager_->stamina > 50.0f || (Holding(Action::Run) && manager_->stamina > 5.0f);
+  Hold(Action::Run, straight && distance > 12.0f && breath);
 
   // Not getting anywhere for a second and a half: pick a way out.
   if (now - stuckSince_ > 1.5) {
@@ -223,15 +222,15 @@ bool AutoPlayer::Walk(const Vector3& direction, float viewYaw) {
   const float currentYaw = YawOf(eye.forward());
   Turn(WrapDegrees(viewYaw - currentYaw), -PitchOf(eye.forward()));
   if (glm::length(direction) < 1e-3f) {
-    for (Key key : {Key::W, Key::A, Key::S, Key::D}) Hold(key, false);
+    StopWalking(false);
     return false;
   }
   // The keys that move along `direction` as the view is turned now.
   const float relative = WrapDegrees(YawOf(direction) - currentYaw);
-  Hold(Key::W, std::abs(relative) < 67.5f);
-  Hold(Key::S, std::abs(relative) > 112.5f);
-  Hold(Key::D, relative > 22.5f && relative < 157.5f);
-  Hold(Key::A, relative < -22.5f && relative > -157.5f);
+  Hold(Action::MoveForward, std::abs(relative) < 67.5f);
+  Hold(Action::MoveBack, std::abs(relative) > 112.5f);
+  Hold(Action::MoveRight, relative > 22.5f && relative < 157.5f);
+  Hold(Action::MoveLeft, relative < -22.5f && relative > -157.5f);
   return std::abs(relative) < 22.5f;
 }
 
@@ -240,8 +239,11 @@ void AutoPlayer::Turn(float yawError, float pitchError) {
   const float degreesPerPixel = std::max(look_->sensitivity * 0.1f, 1e-3f);
   const float yawStep = std::clamp(yawError, -5.0f, 5.0f);
   const float pitchStep = std::clamp(pitchError, -3.0f, 3.0f);
-  // The mouse's y grows downwards, as on the screen.
-  engine_.input().MoveMouse({yawStep / degreesPerPixel, -pitchStep / degreesPerPixel});
+  // The mouse's y grows downwards, as on the screen; a player who inverted
+  // the look moves it the other way.
+  const bool inverted = look_->input != nullptr && look_->input->invertLook;
+  const float up = inverted ? pitchStep : -pitchStep;
+  engine_.input().MoveMouse({yawStep / degreesPerPixel, up / degreesPerPixel});
 }
 
 bool AutoPlayer::Aim(const Vector3& target) {

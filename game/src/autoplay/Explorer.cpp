@@ -24,7 +24,7 @@
 namespace game {
 
 using namespace autoplay;
-using engine::Key;
+using engine::Action;
 
 namespace {
 
@@ -323,17 +323,17 @@ void AutoPlayer::TakeKnown(const KnownItem& item, double now) {
   const float distance = HorizontalDistance(from.position, item.position);
   if (HorizontalDistance(feet, standPoint_) < 0.5f ||
       (distance < kReach && Sight::Clear(from, item.position, nullptr))) {
-    Hold(Key::LeftShift, false);
+    Hold(Action::Run, false);
     const Vector3 toItem = item.position - from.position;
     const Vector3 away = KeepClear(toItem);
     if (glm::dot(away, toItem) < 0.0f) {
       Walk(away, ViewYaw(YawOf(toItem)));
       return;
     }
-    for (Key key : {Key::W, Key::A, Key::S, Key::D}) Hold(key, false);
+    StopWalking(false);
     const std::uint64_t frame = engine_.clock().nextFrame();
     if (Aim(item.position) && frame - lastTakeFrame_ > 20) {
-      Tap(Key::E);
+      Tap(Action::Take);
       lastTakeFrame_ = frame;
     }
     return;
@@ -390,7 +390,7 @@ void AutoPlayer::Search(KnownLandmark& landmark, double now) {
     standSince_ = now;
   }
   // At the wall: light it ahead, then to the left and to the right.
-  for (Key key : {Key::W, Key::A, Key::S, Key::D, Key::LeftShift}) Hold(key, false);
+  StopWalking(true);
   const float side = standPhase_ == 2 ? -kSweep : standPhase_ == 3 ? kSweep : 0.0f;
   if (Aim(standWall_ + standAlong_ * side) || now - standSince_ > 0.8) {
     ++standPhase_;
@@ -406,7 +406,7 @@ void AutoPlayer::Wander(double now) {
   const Vector3 feet = controller_->transform().position();
   if (turnLeft_ > 0.0f) {
     // Looking round: a full turn, the beam level, standing still.
-    for (Key key : {Key::W, Key::A, Key::S, Key::D, Key::LeftShift}) Hold(key, false);
+    StopWalking(true);
     Turn(5.0f, -PitchOf(look_->transform().forward()));
     turnLeft_ -= 5.0f;
     return;
@@ -421,7 +421,7 @@ void AutoPlayer::Wander(double now) {
       return;
     }
     if (!ChooseLeg(feet)) {
-      for (Key key : {Key::W, Key::A, Key::S, Key::D, Key::LeftShift}) Hold(key, false);
+      StopWalking(true);
       return;
     }
     hasLeg_ = true;

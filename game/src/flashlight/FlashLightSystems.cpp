@@ -22,8 +22,8 @@ engine::Color FlashLightSystems::BarColor(float energy) {
 }
 
 void FlashLightSystems::Update() {
-  if (engine::Input::GetKeyDown(engine::Key::F)) FlashLightControl();
-  if (engine::Input::GetKeyDown(engine::Key::T)) AddEnergy();
+  if (engine::Input::GetActionDown(engine::Action::Flashlight)) FlashLightControl();
+  if (engine::Input::GetActionDown(engine::Action::Battery)) AddEnergy();
   if (isOn) return;  // dark: the charge is kept
 
   EnergyValue = std::clamp(EnergyValue - engine::Time::deltaTime(), 0.0f, 100.0f);

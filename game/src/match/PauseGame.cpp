@@ -11,7 +11,9 @@
 namespace game {
 
 void PauseGame::Update() {
-  if (engine::Input::GetKeyDown(engine::Key::Escape)) PauseGameControll();
+  if (!engine::Input::GetActionDown(engine::Action::Pause)) return;
+  if (settingsPanel != nullptr && settingsPanel->activeInHierarchy()) return;
+  PauseGameControll();
 }
 
 void PauseGame::PauseGameControll() {
@@ -54,6 +56,7 @@ ENGINE_REGISTER_COMPONENT(PauseGame) {
   type.Field("isPause", &PauseGame::isPause)
       .Field("pausePanel", &PauseGame::pausePanel)
       .Field("cameraLook", &PauseGame::cameraLook)
+      .Field("settingsPanel", &PauseGame::settingsPanel)
       .Method("PauseGameControll", &PauseGame::PauseGameControll)
       .Method("LoadLevelMenu", &PauseGame::LoadLevelMenu)
       .Method("RestartGame", &PauseGame::RestartGame);

@@ -29,9 +29,15 @@ void ButtonResizer::Start() {
     button->gameObject().SetActive(store.GetInt("ButtonUnlocked_" + std::to_string(i), 0) == 1);
     clickListeners_[i] = button->AddListener([this, button] { ToggleButtonSize(*button); });
   }
+  // An open page reads in the language just chosen.
+  languageListener_ = engine::Localization::Current().AddListener([this] {
+    if (currentExpandedButton) UpdateButtonText(*currentExpandedButton);
+  });
 }
 
 void ButtonResizer::OnDestroy() {
+  engine::Localization::Current().RemoveListener(languageListener_);
+  languageListener_ = 0;
   for (std::size_t i = 0; i < buttons.size() && i < clickListeners_.size(); ++i)
     if (buttons[i]) buttons[i]->RemoveListener(clickListeners_[i]);
   clickListeners_.clear();

@@ -1,10 +1,12 @@
 // LocalizationSetting: on the start-up scene, takes the text language from
-// the SDK's language (Russian and Turkish have texts, everything else reads
-// English), then goes to the menu.
+// the SDK's language (the player's choice kept by it, else the system's):
+// a language the phrase table has texts in is used as it is, any other reads
+// English. Then it goes to the menu.
 #include "engine/Component.hpp"
 #include "engine/Localization.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Scenes.hpp"
+#include "game/LanguageChoice.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 
 namespace game {
@@ -12,10 +14,7 @@ namespace game {
 class LocalizationSetting final : public engine::Component {
  public:
   void Start() override {
-    const zorva::LanguageType language = zorva::ZorvaSDK::Language()->Current();
-    engine::Localization::Current().SetLanguage(language == zorva::LanguageType::Russian   ? "Russian"
-                                                : language == zorva::LanguageType::Turkish ? "Turkish"
-                                                                                           : "English");
+    engine::Localization::Current().SetLanguage(TextLanguageOf(zorva::ZorvaSDK::Language()->Current()));
     engine::SceneManager::LoadScene("Menu");
   }
 };

@@ -2,13 +2,17 @@
 
 #include <cmath>
 #include <iterator>
+#include <vector>
 
+#include "engine/ActionMap.hpp"
 #include "engine/Application.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/Log.hpp"
 #include "engine/QualitySettings.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Scenes.hpp"
+#include "game/ComfortSettings.hpp"
+#include "game/SoundVolumes.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 
 namespace game {
@@ -31,7 +35,7 @@ const char* BoolText(bool value) { return value ? "True" : "False"; }
 }  // namespace
 
 void SettingsManager::Start() {
-  zorva::ZorvaSDK::Analytics()->GameIsReady();
+  if (reportGameReady) zorva::ZorvaSDK::Analytics()->GameIsReady();
   LoadSettings();
   if (soundToggle) soundListener_ = soundToggle->AddListener([this](bool on) { ToggleSound(on); });
   if (shadowToggle) shadowListener_ = shadowToggle->AddListener([this](bool on) { ToggleShadows(on); });
@@ -49,7 +53,7 @@ void SettingsManager::LoadSettings() {
   auto& store = engine::KeyValueStore::Current();
   const bool sound = store.GetInt(kSoundKey, 1) == 1;
   if (soundToggle) soundToggle->SetIsOn(sound);
-  zorva::ZorvaSDK::Audio()->SetVolume(sound ? 1.0f : 0.0f);
+  zorva::ZorvaSDK::Audio()->SetVolume(SoundVolumes::MasterGain(sound));
 
   const bool shadows = store.GetInt(kShadowsKey, 0) == 1;
   if (shadowToggle) shadowToggle->SetIsOn(shadows);
@@ -81,7 +85,7 @@ std::string SettingsManager::RenderScaleCaption(const engine::RenderScaleChoice&
 }
 
 void SettingsManager::ToggleSound(bool isOn) {
-  zorva::ZorvaSDK::Audio()->SetVolume(isOn ? 1.0f : 0.0f);
+  zorva::ZorvaSDK::Audio()->SetVolume(SoundVolumes::MasterGain(isOn));
   engine::KeyValueStore::Current().SetInt(kSoundKey, isOn ? 1 : 0);
   engine::Log::Info(std::string("Sound Toggle Changed: ") + BoolText(isOn));
 }
@@ -99,16 +103,33 @@ void SettingsManager::LoadLevelGame(const std::string& nameLevel) {
 
 void SettingsManager::OpenUrl(const std::string& name) { engine::Application::OpenURL(name); }
 
+void SettingsManager::ResetToDefaults() {
+  std::vector<Comfort> all;
+  for (const ComfortSpec& spec : ComfortTable()) all.push_back(spec.setting);
+  ComfortSettings::Reset(all);
+  // The Controls tab's keys are part of what the panel shows, so they go back too.
+  engine::ActionMap::Current().ResetToDefaults();
+  engine::Log::Info("Comfort settings reset to defaults.");
+}
+
+void SettingsManager::ShowPhotosensitivityWarning() {
+  zorva::ZorvaSDK::Time()->SetScale(1.0f);
+  engine::SceneManager::LoadScene(kWarningScene);
+}
+
 ENGINE_REGISTER_COMPONENT(SettingsManager) {
   type.Field("soundToggle", &SettingsManager::soundToggle)
       .Field("shadowToggle", &SettingsManager::shadowToggle)
       .Field("renderScaleButton", &SettingsManager::renderScaleButton)
+      .Field("reportGameReady", &SettingsManager::reportGameReady)
       .Method("LoadSettings", &SettingsManager::LoadSettings)
       .Method("ToggleSound", &SettingsManager::ToggleSound)
       .Method("ToggleShadows", &SettingsManager::ToggleShadows)
       .Method("CycleRenderScale", &SettingsManager::CycleRenderScale)
       .Method("LoadLevelGame", &SettingsManager::LoadLevelGame)
-      .Method("OpenUrl", &SettingsManager::OpenUrl);
+      .Method("OpenUrl", &SettingsManager::OpenUrl)
+      .Method("ResetToDefaults", &SettingsManager::ResetToDefaults)
+      .Method("ShowPhotosensitivityWarning", &SettingsManager::ShowPhotosensitivityWarning);
 }
 
 }  // namespace game

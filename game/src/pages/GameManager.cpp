@@ -15,6 +15,17 @@ bool GameManager::IsValidPageTag(std::string_view tag) {
   return tag.size() == 5 && tag.substr(0, 4) == "Page" && tag[4] >= '1' && tag[4] <= '8';
 }
 
+void GameManager::Start() {
+  languageListener_ = engine::Localization::Current().AddListener([this] {
+    if (CollectFromPage && pages > 0) WriteCount();
+  });
+}
+
+void GameManager::OnDestroy() {
+  engine::Localization::Current().RemoveListener(languageListener_);
+  languageListener_ = 0;
+}
+
 void GameManager::Update() { UpdateStamina(engine::Time::deltaTime()); }
 
 void GameManager::UpdateStamina(float dt) {
@@ -58,9 +69,7 @@ void GameManager::CollectPage(engine::GameObject* page) {
     audioSource->Play();
   }
   if (CollectFromPage) {
-    const engine::Localization& phrases = engine::Localization::Current();
-    CollectFromPage->text = phrases.Get("Take") + " " + std::to_string(pages) + " " + phrases.Get("Iz") +
-                            " " + phrases.Get("Pages");
+    WriteCount();
     if (auto* animator = CollectFromPage->GetComponent<engine::Animator>()) animator->SetBool("Take", true);
   }
   // Every take schedules its own StopAnim; none is cancelled.
@@ -74,6 +83,12 @@ void GameManager::CollectPage(engine::GameObject* page) {
     case 8: OnCollectAllPages.Invoke(); break;
     default: break;
   }
+}
+
+void GameManager::WriteCount() {
+  const engine::Localization& phrases = engine::Localization::Current();
+  CollectFromPage->text = phrases.Get("Take") + " " + std::to_string(pages) + " " + phrases.Get("Iz") + " " +
+                          phrases.Get("Pages");
 }
 
 void GameManager::StopAnim() {

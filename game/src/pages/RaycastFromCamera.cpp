@@ -71,7 +71,7 @@ class RaycastFromCamera final : public engine::Component {
       }
       if (PageName) PageName->gameObject().SetActive(true);
       ExecuteActionForTag(item->tag());
-      if (engine::Input::GetKeyDown(engine::Key::E)) AddObjectToAllPages(item);
+      if (engine::Input::GetActionDown(engine::Action::Take)) AddObjectToAllPages(item);
     } else {
       SetActive(pressE, false);
       HideButton();

@@ -24,6 +24,8 @@ void BasePauseTemplate::Initialize(std::shared_ptr<IEventAggregator> bus) {
   eventAggregator = std::move(bus);
   AudioPauseBuffer = engine::AudioListener::pause();
   AudioVolumeBuffer = engine::AudioListener::volume();
+  for (std::size_t i = 0; i < AudioGroupVolumesBuffer.size(); ++i)
+    AudioGroupVolumesBuffer[i] = engine::AudioListener::groupVolume(static_cast<engine::AudioGroup>(i));
   eventAggregator->Subscribe<PauseSharedEvent>(*this);
   eventAggregator->Subscribe<AdsMasterEvent>(*this);
   eventAggregator->Subscribe<TimeMasterEvent>(*this);
@@ -60,12 +62,21 @@ void BasePauseTemplate::OnEvent(TimeMasterEvent e) {
   if (!IsPauseActive()) engine::Time::SetTimeScale(TimeScaleBuffer);
 }
 
+namespace {
+void ApplyGroupVolumes(const std::array<float, engine::kAudioGroupCount>& volumes) {
+  for (std::size_t i = 0; i < volumes.size(); ++i)
+    engine::AudioListener::SetGroupVolume(static_cast<engine::AudioGroup>(i), volumes[i]);
+}
+}  // namespace
+
 void BasePauseTemplate::OnEvent(AudioMasterEvent e) {
   AudioPauseBuffer = e.pause;
   AudioVolumeBuffer = e.volume;
+  AudioGroupVolumesBuffer = e.groupVolumes;
   if (!IsPauseActive()) {
     engine::AudioListener::SetPause(AudioPauseBuffer);
     engine::AudioListener::SetVolume(AudioVolumeBuffer);
+    ApplyGroupVolumes(AudioGroupVolumesBuffer);
   }
 }
 
@@ -84,6 +95,7 @@ void DefaultPauseTemplate::Resume() {
   engine::Time::SetTimeScale(TimeScaleBuffer);
   engine::AudioListener::SetVolume(AudioVolumeBuffer);
   engine::AudioListener::SetPause(AudioPauseBuffer);
+  ApplyGroupVolumes(AudioGroupVolumesBuffer);
   for (engine::EventSystem* system :
        engine::Engine::Get().world().FindObjectsOfType<engine::EventSystem>(true)) {
     auto it = eventSystemsBuffer.find({system->gameObject().id(), system});

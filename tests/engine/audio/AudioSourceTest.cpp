@@ -7,6 +7,7 @@
 #include "common/EngineFixture.hpp"
 #include "engine/Audio.hpp"
 #include "engine/AudioSource.hpp"
+#include "engine/LoadError.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/SynthClips.hpp"
 #include "engine/Transform.hpp"
@@ -160,6 +161,41 @@ TEST_F(AudioSourceTest, BadVolumeCurveWarnsAndIsIgnored) {
       EXPECT_FLOAT_EQ(source->gain(), 0.5f);
     }
   }
+}
+
+// A source follows its group's volume, after its curve; the other group's
+// volume does not touch it. Group volumes are clamped, and a group named in
+// scene data that does not exist is a load error naming the field.
+TEST_F(AudioSourceTest, HeardGainIsTheCurvedGainTimesItsGroupsVolume) {
+  engine_.scenes().LoadSceneFromText("Audio", R"({"objects": [
+    {"name": "Steps", "components": [{"type": "AudioSource", "volume": 0.5}]},
+    {"name": "Static", "components": [{"type": "AudioSource", "volume": 0.5,
+      "volumeCurve": [[0, 0], [1, 0.4]]}]},
+    {"name": "Wind", "components": [{"type": "AudioSource", "volume": 0.5, "group": "Ambience"}]}]})");
+  Frames(1);
+  const AudioSource& steps = *world().Find("Steps")->GetComponent<AudioSource>();
+  const AudioSource& hiss = *world().Find("Static")->GetComponent<AudioSource>();
+  const AudioSource& wind = *world().Find("Wind")->GetComponent<AudioSource>();
+  ASSERT_EQ(steps.group, engine::AudioGroup::Effects) << "effects unless the scene says otherwise";
+  ASSERT_EQ(wind.group, engine::AudioGroup::Ambience);
+  struct Case {
+    float effects, ambience;
+    float steps, hiss, wind;  // heard gains
+  };
+  for (const Case& c : {Case{1.0f, 1.0f, 0.5f, 0.2f, 0.5f}, Case{0.5f, 1.0f, 0.25f, 0.1f, 0.5f},
+                        Case{1.0f, 0.25f, 0.5f, 0.2f, 0.125f}, Case{0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+                        Case{2.0f, -1.0f, 0.5f, 0.2f, 0.0f}, Case{NAN, 0.5f, 0.0f, 0.0f, 0.25f}}) {
+    SCOPED_TRACE(testing::Message() << "effects " << c.effects << ", ambience " << c.ambience);
+    engine::AudioListener::SetGroupVolume(engine::AudioGroup::Effects, c.effects);
+    engine::AudioListener::SetGroupVolume(engine::AudioGroup::Ambience, c.ambience);
+    EXPECT_FLOAT_EQ(steps.heardGain(), c.steps);
+    EXPECT_FLOAT_EQ(hiss.heardGain(), c.hiss);
+    EXPECT_FLOAT_EQ(wind.heardGain(), c.wind);
+    EXPECT_FLOAT_EQ(hiss.gain(), 0.2f) << "the source's own gain ignores the group";
+  }
+  EXPECT_THROW(engine_.scenes().LoadSceneFromText("Audio", R"({"objects": [{"name": "Owl", "components": [
+    {"type": "AudioSource", "group": "Music"}]}]})"),
+               engine::LoadError);
 }
 
 TEST_F(AudioSourceTest, PlayWithoutAClipWarnsAndStaysSilent) {

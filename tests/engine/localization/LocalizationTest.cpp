@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include <fstream>
+
+#include "common/EngineFixture.hpp"
 #include "engine/LoadError.hpp"
 #include "engine/Log.hpp"
 
@@ -123,6 +126,76 @@ TEST(Localization, LoadsTheGamesTableFile) {
   } catch (const LoadError& e) {
     EXPECT_NE(std::string(e.what()).find("/nonexistent/Phrases.json"), std::string::npos) << e.what();
   }
+}
+
+TEST(Localization, TranslatesCaptionsAndFallsBackToTheEnglishText) {
+  Localization table;
+  table.LoadFromText(kTable, "Phrases.json");
+  table.LoadCaptionsFromText(
+      R"({"Play": {"Russian": "Играть", "Turkish": "Oyna"}, "Back": {"Russian": "Назад"}})", "Menus.json");
+  struct Case {
+    const char* language;
+    const char* caption;
+    const char* shown;
+  };
+  for (const Case& c :
+       {Case{"English", "Play", "Play"}, Case{"Russian", "Play", "Играть"}, Case{"Turkish", "Play", "Oyna"},
+        Case{"Turkish", "Back", "Back"}, Case{"Russian", "Quit", "Quit"}}) {
+    table.SetLanguage(c.language);
+    EXPECT_EQ(table.Translate(c.caption), c.shown) << c.caption << " in " << c.language;
+  }
+}
+
+TEST(Localization, RejectsBadCaptionTablesAndKeepsTheCaptionsItHad) {
+  testing_support::TempDir dir;
+  std::ofstream(dir.path / "a.json") << R"({"Play": {"Russian": "Играть"}})";
+  std::ofstream(dir.path / "b.json") << R"({"Play": {"Russian": "Игра"}})";
+  Localization table;
+  table.LoadCaptionsFromText(R"({"Back": {"Russian": "Назад"}})", "old.json");
+  table.SetLanguage("Russian");
+  struct Case {
+    const char* text;
+    const char* said;
+  };
+  for (const Case& c : {Case{"[1, 2]", "JSON object"}, Case{R"({"Play": "Играть"})", "caption \"Play\""},
+                        Case{R"({"Play": {"Russian": ""}})", "Russian"}, Case{"{", "bad.json"}}) {
+    try {
+      table.LoadCaptionsFromText(c.text, "bad.json");
+      ADD_FAILURE() << "took " << c.text;
+    } catch (const LoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+    }
+  }
+  try {
+    table.LoadCaptions(dir.path);
+    ADD_FAILURE() << "took two texts for one caption";
+  } catch (const LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("a.json"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("b.json"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(table.HasCaption("Play"));
+  EXPECT_EQ(table.Translate("Back"), "Назад");
+}
+
+// Listeners hear a change of language after it is made, and only a change;
+// one removed by another during the call is not called; removed, none hears.
+TEST(Localization, ListenersHearEveryChangeOfLanguageOnly) {
+  Localization table;
+  table.LoadFromText(kTable, "Phrases.json");
+  std::vector<std::string> heard;
+  std::uint64_t second = 0;
+  const std::uint64_t first = table.AddListener([&] {
+    heard.push_back("first:" + table.language());
+    if (table.language() == "Turkish") table.RemoveListener(second);
+  });
+  second = table.AddListener([&] { heard.push_back("second:" + table.language()); });
+  EXPECT_EQ(table.AddListener({}), 0u);
+  for (const char* language : {"Russian", "Russian", "Turkish", "English"}) table.SetLanguage(language);
+  table.RemoveListener(first);
+  table.SetLanguage("Russian");
+  const std::vector<std::string> expected = {"first:Russian", "second:Russian", "first:Turkish",
+                                             "first:English"};
+  EXPECT_EQ(heard, expected);
 }
 
 }  // namespace

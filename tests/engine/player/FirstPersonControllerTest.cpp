@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "PlayerFixture.hpp"
@@ -143,6 +144,42 @@ TEST_F(PlayerTest, MouseMotionTurnsByTheSensitivity) {
     EXPECT_NEAR(view.y, std::sin(p), 1e-4f);
     EXPECT_NEAR(glm::dot(Vector3(view.x, 0, view.z), Heading(c.yaw)), std::cos(p), 1e-4f);
   }
+}
+
+// Invert look flips the vertical of the mouse and the look stick alike; the
+// look speed scales the stick only, never the mouse.
+TEST_F(PlayerTest, InvertLookAndTheLookSpeedShapeTheMouseAndTheStick) {
+  struct Case {
+    const char* name;
+    bool invert;
+    float stickSpeed;
+    engine::Vector2 mouse, stick;  // screen motion this frame: y down
+    float yaw, pitch;              // expected at sensitivity 1
+  };
+  const Case cases[] = {
+      {"mouse up looks up", false, 1.0f, {0, -50}, {0, 0}, 0.0f, 5.0f},
+      {"inverted, mouse up looks down", true, 1.0f, {0, -50}, {0, 0}, 0.0f, -5.0f},
+      {"inverted leaves the turn as it is", true, 1.0f, {40, 0}, {0, 0}, 4.0f, 0.0f},
+      {"stick up looks up", false, 1.0f, {0, 0}, {0, -50}, 0.0f, 5.0f},
+      {"inverted stick", true, 1.0f, {0, 0}, {0, -50}, 0.0f, -5.0f},
+      {"a faster stick", false, 3.0f, {0, 0}, {30, 0}, 9.0f, 0.0f},
+      {"a slower stick", false, 0.25f, {0, 0}, {40, -40}, 1.0f, 1.0f},
+      {"the speed leaves the mouse alone", false, 3.0f, {30, 0}, {0, 0}, 3.0f, 0.0f},
+  };
+  look_->SetSensitivity(1.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    look_->SetView(0.0f, 0.0f);
+    input_->SetInvertLook(c.invert);
+    input_->SetGamepadLookSpeed(c.stickSpeed);
+    engine_.input().MoveMouse(c.mouse);
+    engine_.input().MoveGamepadLook(c.stick);
+    Frames(1);
+    EXPECT_NEAR(look_->yaw(), c.yaw, 1e-3f);
+    EXPECT_NEAR(look_->pitch(), c.pitch, 1e-3f);
+  }
+  input_->SetGamepadLookSpeed(std::nanf(""));
+  EXPECT_FLOAT_EQ(input_->gamepadLookSpeed, 3.0f) << "not a number leaves the speed as it was";
 }
 
 TEST_F(PlayerTest, PitchTurnsBackAtOnceFromItsLimit) {

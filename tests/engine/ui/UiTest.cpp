@@ -5,6 +5,7 @@
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
 #include "engine/EventSystem.hpp"
+#include "engine/Localization.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
 #include "engine/World.hpp"
@@ -174,6 +175,50 @@ TEST_F(UiTest, ScriptClicksPressButtonsByTextOrName) {
   // Each queued click is used once.
   Frames(1);
   EXPECT_EQ(play, 1);
+}
+
+// Captions are written in English and drawn in the current language, from
+// the next frame after a change of language; a script names a button by
+// either caption; a text without a translation, or one code wrote in the
+// language already, draws as it is.
+TEST_F(UiTest, CaptionsDrawInTheCurrentLanguageAndScriptsClickEitherCaption) {
+  engine::Localization& table = engine_.localization();
+  table.LoadFromText(R"({"languages": ["English", "Russian"], "phrases": {}})", "Phrases.json");
+  table.LoadCaptionsFromText(R"({"Play": {"Russian": "Играть"}, "Pages": {"Russian": "Страницы"}})",
+                             "Menus.json");
+  int clicks = 0;
+  AddButton("PlayButton", "Play", &clicks);
+  for (const char* written : {"Pages", "Vrakel", "Батарейка"}) {
+    auto& text = Child(*canvasObject_, written).AddComponent<engine::Text>();
+    text.text = written;
+  }
+  const auto drawn = [&] {
+    std::vector<std::string> texts;
+    for (const auto& c : canvas_->lastDraw())
+      if (c.kind == engine::UiDrawCommand::Kind::Text) texts.push_back(c.text);
+    return texts;
+  };
+  struct Case {
+    const char* language;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {{"English", {"Play", "Pages", "Vrakel", "Батарейка"}},
+                        {"Russian", {"Играть", "Страницы", "Vrakel", "Батарейка"}},
+                        {"English", {"Play", "Pages", "Vrakel", "Батарейка"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    table.SetLanguage(c.language);
+    Frames(1);
+    EXPECT_EQ(drawn(), c.texts);
+    for (const char* caption : {"Play", "Играть"}) {
+      clicks = 0;
+      engine_.input().QueueGuiClick(caption);
+      Frames(1);
+      EXPECT_EQ(clicks, c.language == std::string("Russian") || caption == std::string("Play") ? 1 : 0)
+          << caption;
+      engine_.input().ClearGuiClicks();
+    }
+  }
 }
 
 TEST_F(UiTest, ToggleNotifiesOnChangesOnly) {

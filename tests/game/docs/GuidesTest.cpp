@@ -225,10 +225,13 @@ TEST_F(IntegrationGuide, TheGamesPauseWishOutlivesAnAdvert) {
   Frames(1);
   docs_examples::OpenPauseMenu();  // asked while the advert holds the game
   docs_examples::SetGameVolume(0.4f);
+  docs_examples::SetMusicVolume(0.5f);
+  EXPECT_EQ(engine::AudioListener::groupVolume(engine::AudioGroup::Ambience), 1.0f);
   plugin->onInterstitialClosed.Raise();
   Frames(1);
   EXPECT_EQ(engine::Time::timeScale(), 0.0f);
   EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.4f);
+  EXPECT_FLOAT_EQ(engine::AudioListener::groupVolume(engine::AudioGroup::Ambience), 0.5f);
   docs_examples::ClosePauseMenu();
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }

@@ -44,16 +44,20 @@ constexpr int kSteps = 20;  // settings changes per run
 constexpr int kLanes = 4;   // data folders killed in parallel
 constexpr int kKillsPerLane = 50;
 
-// At 1920x1080 (the UI's reference size) widget positions in Menu.json are
-// screen pixels from the centre (960, 540).
-constexpr int kSliderLeft = 610;  // SensitivitySlider: 700 wide at (0, 130), values 0.5 .. 10
-constexpr int kSliderWidth = 700;
-constexpr int kSliderY = 670;
+// At 1920x1080 (the UI's reference size) widget positions in the Settings
+// panel (scenes/parts/SettingsPanel.json) are screen pixels from the centre
+// (960, 540). Each setting is on its tab: the slider on Controls, the sound
+// toggle on Sound, the shadows toggle on Picture.
+constexpr int kSliderLeft = 840;  // SensitivitySlider: 560 wide from (-120, -230), values 0.5 .. 10
+constexpr int kSliderWidth = 560;
+constexpr int kSliderY = 310;
 constexpr float kSliderMin = 0.5f, kSliderMax = 10.0f;
-constexpr int kToggleX = 1160;  // SoundToggle at (200, -180), ShadowToggle at (200, -70)
-constexpr int kSoundY = 360, kShadowsY = 470;
+constexpr int kToggleX = 870;  // SoundToggle at (-120, -230), ShadowToggle at (-120, 80), 60 wide
+constexpr int kSoundY = 310, kShadowsY = 620;
+constexpr int kTabY = 190;  // the tabs at y -350: Picture x -480, Sound x -160, Controls x 160
+constexpr int kPictureTabX = 480, kSoundTabX = 800, kControlsTabX = 1120;
 
-int SliderX(int step) { return kSliderLeft + 33 * (step + 1); }
+int SliderX(int step) { return kSliderLeft + 25 * (step + 1); }
 // As the slider computes it from the pointer.
 float SliderValue(int step) {
   const float t = static_cast<float>(SliderX(step) - kSliderLeft) / static_cast<float>(kSliderWidth);
@@ -61,20 +65,23 @@ float SliderValue(int step) {
 }
 
 // Opens the settings and, step by step, moves the slider, flips a toggle
-// (sound and shadows in turn) and loses focus for a frame; then goes back so
-// the player can press Play.
+// (sound and shadows in turn), each on its tab, and loses focus for a frame;
+// then goes back so the player can press Play.
 std::string SettingsScript() {
   std::string script = "1 gui_click Settings\n";
+  auto click = [&](int frame, int x, int y) {
+    script += std::to_string(frame) + " click " + std::to_string(x) + " " + std::to_string(y) + "\n";
+  };
   for (int k = 0; k < kSteps; ++k) {
-    const int frame = 4 + 6 * k;
-    script += std::to_string(frame) + " click " + std::to_string(SliderX(k)) + " " +
-              std::to_string(kSliderY) + "\n";
-    script += std::to_string(frame + 2) + " click " + std::to_string(kToggleX) + " " +
-              std::to_string(k % 2 == 0 ? kSoundY : kShadowsY) + "\n";
-    script += std::to_string(frame + 4) + " focus false\n";
-    script += std::to_string(frame + 5) + " focus true\n";
+    const int frame = 4 + 10 * k;
+    click(frame, kControlsTabX, kTabY);
+    click(frame + 2, SliderX(k), kSliderY);
+    click(frame + 4, k % 2 == 0 ? kSoundTabX : kPictureTabX, kTabY);
+    click(frame + 6, kToggleX, k % 2 == 0 ? kSoundY : kShadowsY);
+    script += std::to_string(frame + 8) + " focus false\n";
+    script += std::to_string(frame + 9) + " focus true\n";
   }
-  script += std::to_string(4 + 6 * kSteps) + " gui_click Back\n";
+  script += std::to_string(4 + 10 * kSteps) + " gui_click Back\n";
   return script;
 }
 

@@ -310,4 +310,36 @@ TEST_F(LevelScreenshot, ALookedAtPagesPhraseReadsOnItsBacking) {
   EXPECT_LT(hint, 90) << "no dark backing behind the hint";
 }
 
+// The field of view setting reaches the picture: from the same spot before
+// the house's wall, a narrower view magnifies the beam's lit patch, a wider
+// one shrinks it, and its peak stays on the view centre.
+TEST_F(LevelScreenshot, TheFieldOfViewSettingWidensAndNarrowsThePicture) {
+  NoPages();
+  PlaceStalker(-70, -70, 0);
+  PlacePlayer(-48.5, 36.0, 0.0);
+  // The share of the frame below the interface's top strip lit brighter than `luma`.
+  auto lit = [](const Image& image, double luma) {
+    std::size_t count = 0, all = 0;
+    for (int y = static_cast<int>(image.height * 0.15); y < static_cast<int>(image.height * 0.9); ++y)
+      for (int x = 0; x < image.width; ++x, ++all) count += image.Luma(x, y) > luma;
+    return all ? static_cast<double>(count) / static_cast<double>(all) : 0.0;
+  };
+  std::vector<double> shares;
+  for (const int degrees : {45, 60, 90}) {
+    SCOPED_TRACE(degrees);
+    std::filesystem::create_directories(dir_ / "data");
+    std::ofstream(dir_ / "data" / "prefs.json") << R"({"FieldOfView": {"float": )" << degrees << "}}";
+    const Image frame = Level("field-of-view-" + std::to_string(degrees) + ".png");
+    ASSERT_FALSE(frame.empty());
+    const Spot spot = Brightest(frame);
+    EXPECT_NEAR(spot.x, 0.5, 0.1);
+    EXPECT_NEAR(spot.y, 0.5, 0.1);
+    shares.push_back(lit(frame, 40.0));
+  }
+  // The patch's area goes with the inverse square of tan(fov / 2): 45 to 60
+  // gives it 1.7 times less, 60 to 90 3 times less, less what lies outside the frame.
+  EXPECT_GT(shares[0], shares[1] * 1.2) << shares[0] << " at 45, " << shares[1] << " at 60";
+  EXPECT_GT(shares[1], shares[2] * 1.5) << shares[1] << " at 60, " << shares[2] << " at 90";
+}
+
 }  // namespace

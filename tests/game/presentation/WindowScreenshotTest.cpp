@@ -64,8 +64,9 @@ TEST_F(WindowScreenshot, AClickOnTheSettingsButtonOpensTheSettings) {
   const Image settings =
       Shot("settings.png", 30, {"--scene", "Menu", "--script", (dir_ / "click.txt").string()});
   Keep("settings.png");
-  // The white box of the sound toggle, where the menu has the dark Play button.
-  EXPECT_GT(settings.BrightPixels(0.587, 0.30, 0.62, 0.365, 200), 500) << "the settings did not open";
+  // The white box of the shadows toggle on the first tab, where the menu has
+  // its dark buttons.
+  EXPECT_GT(settings.BrightPixels(0.44, 0.555, 0.465, 0.595, 200), 500) << "the settings did not open";
 }
 
 // F11 takes the window to the whole screen (the X server's is 1920 x 1200)

@@ -194,6 +194,54 @@ TEST_F(OpenAlOutputTest, SourcesAreHeardAtTheirCurvesGain) {
   EXPECT_FLOAT_EQ(source.volume, 0.8f);
 }
 
+// What is heard is the source's gain times its group's volume times the
+// master: a group's volume changes its own sources only, one-shots included.
+TEST_F(OpenAlOutputTest, GroupVolumesAndTheMasterScaleWhatIsHeard) {
+  using engine::AudioGroup;
+  struct Case {
+    AudioGroup group;
+    bool oneShot;
+    float master, effects, ambience;
+    double energy;  // against everything at 1: the square of the gain
+  };
+  for (const Case& c : {Case{AudioGroup::Effects, false, 1.0f, 0.5f, 1.0f, 0.25},
+                        Case{AudioGroup::Effects, false, 1.0f, 1.0f, 0.2f, 1.0},
+                        Case{AudioGroup::Ambience, false, 1.0f, 1.0f, 0.5f, 0.25},
+                        Case{AudioGroup::Ambience, false, 1.0f, 0.0f, 1.0f, 1.0},
+                        Case{AudioGroup::Ambience, false, 0.5f, 1.0f, 0.5f, 0.0625},
+                        Case{AudioGroup::Effects, true, 0.5f, 0.5f, 1.0f, 0.0625},
+                        Case{AudioGroup::Ambience, true, 1.0f, 1.0f, 0.0f, 0.0}}) {
+    SCOPED_TRACE(testing::Message() << "group " << static_cast<int>(c.group) << " one-shot " << c.oneShot
+                                    << " master " << c.master << " effects " << c.effects << " ambience "
+                                    << c.ambience);
+    AudioSource& source = Speaker(Tone(1.0), {0, 0, 2}, true, false);
+    source.group = c.group;
+    if (c.oneShot) {
+      source.Stop();
+      source.loop = false;
+    }
+    const auto play = [&] {
+      if (c.oneShot) source.PlayOneShot(Tone(0.5, 440.0));
+      return Measure(Steps(12)).total();
+    };
+    const double full = play();
+    ASSERT_GT(full, 0.0);
+    Steps(30);
+    AudioListener::SetVolume(c.master);
+    AudioListener::SetGroupVolume(AudioGroup::Effects, c.effects);
+    AudioListener::SetGroupVolume(AudioGroup::Ambience, c.ambience);
+    Steps(3);
+    if (c.oneShot) Steps(30);  // the first one-shot ends
+    const double heard = play();
+    EXPECT_NEAR(heard / full, c.energy, 0.02 + 0.05 * c.energy);
+    AudioListener::SetVolume(1.0f);
+    AudioListener::SetGroupVolume(AudioGroup::Effects, 1.0f);
+    AudioListener::SetGroupVolume(AudioGroup::Ambience, 1.0f);
+    world().Destroy(source.gameObject());
+    Steps(1);
+  }
+}
+
 // The listener's volume scales everything; its pause silences everything and
 // holds each sound where it was: a 1 s clip paused after 0.5 s sounds for
 // about 0.5 s more once resumed, and ends when the engine says it ends.

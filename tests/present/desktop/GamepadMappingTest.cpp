@@ -7,6 +7,7 @@
 
 namespace {
 
+using engine::Action;
 using engine::GamepadMapping;
 using engine::Key;
 using engine::Vector2;
@@ -15,6 +16,10 @@ struct Pad {
   float axes[6] = {0, 0, 0, 0, -1, -1};  // triggers rest at -1
   unsigned char buttons[15] = {};
 };
+
+bool Holds(const engine::GamepadFrame& frame, Action action) {
+  return frame.actions[static_cast<std::size_t>(action)];
+}
 
 bool Holds(const engine::GamepadFrame& frame, Key key) { return frame.keys[static_cast<std::size_t>(key)]; }
 
@@ -50,37 +55,40 @@ TEST(GamepadMapping, SticksMoveAndLookPastTheDeadZone) {
   }
 }
 
-TEST(GamepadMapping, ButtonsHoldTheGamesKeysAndReportEachChangeOnce) {
+TEST(GamepadMapping, ButtonsHoldThePlayersActionsAndReportEachChangeOnce) {
   GamepadMapping mapping;
   Pad pad;
   pad.buttons[0] = 1;  // A
   pad.axes[4] = 0.8f;  // left trigger past its press point
   pad.buttons[7] = 1;  // Start
   engine::GamepadFrame frame = mapping.Read(pad.axes, pad.buttons, 1.0 / 60);
-  EXPECT_TRUE(Holds(frame, Key::E));
-  EXPECT_TRUE(Holds(frame, Key::LeftShift));
-  EXPECT_TRUE(Holds(frame, Key::Escape));
-  EXPECT_FALSE(Holds(frame, Key::F));
+  EXPECT_TRUE(Holds(frame, Action::Take));
+  EXPECT_TRUE(Holds(frame, Action::Run));
+  EXPECT_TRUE(Holds(frame, Action::Pause));
+  EXPECT_FALSE(Holds(frame, Action::Flashlight));
 
-  using Changes = std::vector<std::pair<Key, bool>>;
-  EXPECT_EQ(mapping.TakeKeyChanges(frame),
-            (Changes{{Key::E, true}, {Key::Escape, true}, {Key::LeftShift, true}}));
-  EXPECT_EQ(mapping.TakeKeyChanges(frame), Changes{}) << "a button held on is no new press";
+  using Changes = std::vector<std::pair<Action, bool>>;
+  EXPECT_EQ(mapping.TakeActionChanges(frame),
+            (Changes{{Action::Run, true}, {Action::Take, true}, {Action::Pause, true}}));
+  EXPECT_EQ(mapping.TakeActionChanges(frame), Changes{}) << "a button held on is no new press";
+  using KeyChanges = std::vector<std::pair<Key, bool>>;
+  EXPECT_EQ(mapping.TakeKeyChanges(frame), (KeyChanges{{Key::Enter, true}})) << "A also presses in menus";
 
   pad.buttons[0] = 0;
   pad.axes[4] = 0.2f;
   pad.buttons[2] = 1;  // X
   frame = mapping.Read(pad.axes, pad.buttons, 1.0 / 60);
-  EXPECT_EQ(mapping.TakeKeyChanges(frame),
-            (Changes{{Key::E, false}, {Key::F, true}, {Key::LeftShift, false}}));
+  EXPECT_EQ(mapping.TakeActionChanges(frame),
+            (Changes{{Action::Run, false}, {Action::Take, false}, {Action::Flashlight, true}}));
+  EXPECT_EQ(mapping.TakeKeyChanges(frame), (KeyChanges{{Key::Enter, false}}));
 }
 
 // The bumpers hold the zoom keys: the right one 1 (widens the view), the left one 2 (narrows it).
 TEST(GamepadMapping, TheRightBumperWidensTheViewAndTheLeftOneNarrowsIt) {
   const struct {
     int button;
-    Key held, notHeld;
-  } cases[] = {{5, Key::Alpha1, Key::Alpha2}, {4, Key::Alpha2, Key::Alpha1}};
+    Action held, notHeld;
+  } cases[] = {{5, Action::WidenView, Action::NarrowView}, {4, Action::NarrowView, Action::WidenView}};
   for (const auto& c : cases) {
     GamepadMapping mapping;
     Pad pad;
@@ -88,6 +96,26 @@ TEST(GamepadMapping, TheRightBumperWidensTheViewAndTheLeftOneNarrowsIt) {
     const engine::GamepadFrame frame = mapping.Read(pad.axes, pad.buttons, 1.0 / 60);
     EXPECT_TRUE(Holds(frame, c.held)) << "button " << c.button;
     EXPECT_FALSE(Holds(frame, c.notHeld)) << "button " << c.button;
+  }
+}
+
+// The menus are played with the pad too: the d-pad holds the arrows that move
+// the focus, A presses the focused control, B backs out as Escape does.
+TEST(GamepadMapping, TheDpadAAndBWorkTheMenus) {
+  const struct {
+    int button;
+    Key held;
+  } cases[] = {{11, Key::Up},   {12, Key::Right}, {13, Key::Down},
+               {14, Key::Left}, {0, Key::Enter},  {1, Key::Escape}};
+  for (const auto& c : cases) {
+    GamepadMapping mapping;
+    Pad pad;
+    pad.buttons[c.button] = 1;
+    const engine::GamepadFrame frame = mapping.Read(pad.axes, pad.buttons, 1.0 / 60);
+    EXPECT_TRUE(Holds(frame, c.held)) << "button " << c.button;
+    int held = 0;
+    for (bool k : frame.keys) held += k ? 1 : 0;
+    EXPECT_EQ(held, 1) << "button " << c.button << " holds only its own menu key";
   }
 }
 

@@ -176,11 +176,13 @@ TEST_P(InterfaceTextTest, CollectionFacesFollowTheFontsFamily) {
 }
 // More glyphs than 16-bit indices reach in one list: ImGui starts commands at
 // a vertex offset, which both APIs must honour. The last of three texts over
-// one rectangle, red, lies entirely past the first 65536 vertices.
+// one rectangle, red, lies entirely past the first 65536 vertices. The wall
+// is far too long for the screen even at half its size, so it is not shrunk
+// to fit.
 TEST_P(InterfaceTextTest, TextsBeyondSixteenBitIndicesStillDraw) {
   const Rect area{0, 0, 960, 540};
   std::string wall;
-  for (int i = 0; i < 9000; ++i) wall += "xo ";
+  for (int i = 0; i < 36000; ++i) wall += "xo ";
   AddText(area, wall, 10.0f, TextAnchor::UpperLeft);
   AddText(area, wall, 10.0f, TextAnchor::UpperLeft);
   Text& last = AddText(area, wall, 10.0f, TextAnchor::UpperLeft);
@@ -197,6 +199,72 @@ TEST_P(InterfaceTextTest, TextsBeyondSixteenBitIndicesStillDraw) {
     }
   EXPECT_GT(ink, 5000);
   EXPECT_GT(red, ink * 3 / 4) << "the last text's glyphs sit on top, red";
+}
+
+// The inked pixels' bounds in a frame.
+struct InkBox {
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+  int width() const { return right - left + 1; }
+  int height() const { return bottom - top + 1; }
+};
+InkBox InkBoxOf(const Frame& frame) {
+  InkBox b;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x)
+      if (frame.Ink(x, y))
+        b.left = std::min(b.left, x), b.top = std::min(b.top, y), b.right = std::max(b.right, x),
+        b.bottom = std::max(b.bottom, y);
+  return b;
+}
+
+// A caption that fits its box is drawn at its size. One too long for it (a
+// translation is often longer than the English) shrinks until it fits: its
+// words stay whole, side by side or wrapped, and nothing runs out of the box.
+TEST_P(InterfaceTextTest, CaptionsTooLongForTheirBoxShrinkToFitIt) {
+  struct Case {
+    const char* text;
+    Rect box;
+    float size;
+    bool shrinks;
+    int lines;
+  };
+  const Case cases[] = {
+      {"Play", {300, 200, 300, 60}, 40.0f, false, 1},
+      {"Чувствительность", {300, 200, 200, 60}, 40.0f, true, 1},
+      {"Çözünürlük ölçeği", {300, 200, 180, 40}, 32.0f, true, 1},
+      {"Попробовать снова", {300, 200, 220, 56}, 36.0f, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    // The same text with room to spare, on one line at its size.
+    Text& free = AddText({0, 100, 960, 200}, c.text, c.size);
+    const InkBox full = InkBoxOf(Paint());
+    Remove(free);
+    Text& boxed = AddText(c.box, c.text, c.size);
+    const Frame frame = Paint();
+    Keep(frame, std::string("fit-") + std::to_string(&c - cases));
+    Remove(boxed);
+    const InkBox ink = InkBoxOf(frame);
+    ASSERT_GT(ink.width(), 0);
+    EXPECT_EQ(frame.InkOutside(c.box), 0);
+    if (!c.shrinks) {
+      EXPECT_EQ(ink.width(), full.width());
+      EXPECT_EQ(ink.height(), full.height());
+      continue;
+    }
+    if (c.lines == 1) {
+      // Smaller in both directions by the same factor: the whole caption, shrunk.
+      const double factor = static_cast<double>(ink.width()) / full.width();
+      EXPECT_LT(factor, 0.97);
+      EXPECT_GE(factor, 0.5);
+      EXPECT_NEAR(ink.height(), full.height() * factor, 3.0) << "cut onto a second line";
+      EXPECT_GT(ink.width(), c.box.width * 0.8) << "shrunk further than it had to";
+    } else {
+      EXPECT_GT(ink.height(), full.height() * 1.2) << "on one line";
+      EXPECT_LT(ink.width(), full.width());
+      EXPECT_LT(ink.bottom, c.box.y + c.box.height - 2) << "the second line cut off at the box's foot";
+    }
+  }
 }
 
 // A grey picture: coverage 0..1, row by row.

@@ -124,6 +124,29 @@ TEST_F(PauseTemplateTest, TimeAndAudioAskedForDuringAPauseApplyAtResume) {
   EXPECT_TRUE(log_.Contains(LogLevel::Info, "EngineAudio: Audio pause set to True."));
 }
 
+// An advert silences everything through the master; the player's group
+// volumes stay as they are under it, one asked for during the pause waits for
+// the resume, and the master comes back as last asked for.
+TEST_F(PauseTemplateTest, GroupVolumesOutlastAPauseAndOnesAskedForDuringItApplyAtResume) {
+  using engine::AudioGroup;
+  zorva::EngineAudio audio(bus);
+  audio.SetVolume(0.64f);
+  audio.SetGroupVolume(AudioGroup::Effects, 0.5f);
+  audio.SetGroupVolume(AudioGroup::Ambience, 0.25f);
+  EXPECT_EQ(engine::AudioListener::groupVolume(AudioGroup::Effects), 0.5f) << "running: at once";
+  EXPECT_EQ(engine::AudioListener::groupVolume(AudioGroup::Ambience), 0.25f);
+
+  bus->Publish(AdsMasterEvent::interstitialBegin);
+  EXPECT_TRUE(EngineStopped());
+  EXPECT_EQ(engine::AudioListener::groupVolume(AudioGroup::Effects), 0.5f);
+  audio.SetGroupVolume(AudioGroup::Ambience, 0.81f);
+  EXPECT_EQ(engine::AudioListener::groupVolume(AudioGroup::Ambience), 0.25f) << "waits for the resume";
+  bus->Publish(AdsMasterEvent::interstitialClose);
+  EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.64f);
+  EXPECT_EQ(engine::AudioListener::groupVolume(AudioGroup::Effects), 0.5f);
+  EXPECT_EQ(engine::AudioListener::groupVolume(AudioGroup::Ambience), 0.81f);
+}
+
 TEST_F(PauseTemplateTest, ResumeGivesBackTheScaleAskedOfTheSdkNotOneSetOnTheEngine) {
   engine::Time::SetTimeScale(0.0f);  // the game wrote 0 straight to the engine
   Request(EventSource::Interstitial, true);

@@ -2,9 +2,12 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
+#include "engine/Audio.hpp"
 #include "zorva/audio/Audio.hpp"
 #include "zorva/device/DeviceCursor.hpp"
 #include "zorva/kernel/Events.hpp"
+#include "zorva/kernel/Logger.hpp"
+#include "zorva/settings/RuntimeSettings.hpp"
 #include "zorva/time/Time.hpp"
 
 namespace {
@@ -21,6 +24,7 @@ struct Recorder : ISubscriber<E> {
 class ProvidersTest : public testing_support::EngineTest {
  protected:
   std::shared_ptr<IEventAggregator> bus = std::make_shared<EventAggregator>();
+  EngineLogger logger{bus, std::make_shared<RuntimeSettings>()};
 };
 
 TEST_F(ProvidersTest, TimeReadsBackWhatWasAskedAndAnnouncesIt) {
@@ -46,6 +50,34 @@ TEST_F(ProvidersTest, AudioAnnouncesBothValuesOnEverySetWithoutAChangeCheck) {
   audio.SetVolume(0.5f);
   audio.SetPause(true);
   EXPECT_EQ(heard.events, (std::vector<AudioMasterEvent>{{0.5f, false}, {0.5f, false}, {0.5f, true}}));
+  bus->Unsubscribe<AudioMasterEvent>(heard);
+}
+
+// A group volume is announced with the whole audio state, clamped, and
+// never written to the engine by the provider itself; it starts from the
+// listener's.
+TEST_F(ProvidersTest, AudioGroupVolumesAreAnnouncedWithTheWholeState) {
+  using engine::AudioGroup;
+  engine::AudioListener::SetGroupVolume(AudioGroup::Ambience, 0.75f);
+  Recorder<AudioMasterEvent> heard;
+  bus->Subscribe<AudioMasterEvent>(heard);
+  EngineAudio audio(bus);
+  EXPECT_EQ(audio.GroupVolume(AudioGroup::Ambience), 0.75f);
+  EXPECT_EQ(audio.GroupVolume(AudioGroup::Effects), 1.0f);
+  audio.SetGroupVolume(AudioGroup::Effects, 0.25f);
+  audio.SetVolume(0.5f);
+  audio.SetGroupVolume(AudioGroup::Ambience, 3.0f);
+  audio.SetGroupVolume(static_cast<AudioGroup>(7), 0.1f);  // no such group: refused, nothing announced
+  EXPECT_EQ(audio.GroupVolume(AudioGroup::Ambience), 1.0f);
+  EXPECT_EQ(heard.events,
+            (std::vector<AudioMasterEvent>{
+                {1.0f, false, {0.25f, 0.75f}}, {0.5f, false, {0.25f, 0.75f}}, {0.5f, false, {0.25f, 1.0f}}}));
+  EXPECT_EQ(engine::AudioListener::groupVolume(AudioGroup::Effects), 1.0f) << "the pause template applies it";
+  EXPECT_EQ(log_.Texts(engine::LogLevel::Info),
+            (std::vector<std::string>{"EngineAudio: Effects volume set to 0.25.",
+                                      "EngineAudio: Audio volume set to 0.5.",
+                                      "EngineAudio: Ambience volume set to 1."}));
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "No audio group 7"));
   bus->Unsubscribe<AudioMasterEvent>(heard);
 }
 

@@ -9,7 +9,8 @@
 //     first, ties in world order): rectangles (colour, `fill` from the left,
 //     optional texture) and texts (centred or anchored by their alignment,
 //     wrapped at word boundaries when a line is wider than the rectangle,
-//     clipped to it);
+//     shrunk, down to half its size, when its lines would still run out of
+//     the rectangle or a word is wider than it, clipped to it);
 //   - the GUI's last pass (GuiState::lastPass), in recorded order: boxes and
 //     labels (background colour or texture, text inside the padding), buttons
 //     (their background, or a dark translucent default that lightens under

@@ -10,7 +10,7 @@
 //   - the listener sits at the main camera, facing its forward (+Z) with its
 //     up (+Y); its gain is the listener volume, 0 while the listener pauses;
 //   - each AudioSource with a playing main clip has one AL source (looping as
-//     `loop`, gain `gain()`, at its object's position when `spatial`, else at
+//     `loop`, gain `heardGain()`, at its object's position when `spatial`, else at
 //     the listener, unattenuated);
 //   - one-shots play on pooled AL sources, each to its end, at volume *
 //     volumeScale, following their source's object;

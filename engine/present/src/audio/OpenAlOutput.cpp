@@ -285,7 +285,7 @@ struct Connection {
     Params params;
     params.relative = !s.spatial;
     if (s.spatial) params.position = ToAl(s.position());
-    const float gain = Gain(s.gain());
+    const float gain = Gain(s.heardGain());
     if (m.main != 0 && m.mainBuffer != 0) {
       params.gain = gain;
       params.loop = s.loop;

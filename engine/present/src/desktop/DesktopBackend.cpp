@@ -153,7 +153,8 @@ struct DesktopBackend::State {
     unsigned char buttons[15];
     if (glfw_platform::ReadGamepad(axes, buttons)) frame = gamepad.Read(axes, buttons, lastDelta);
     input.SetGamepadMove(frame.move);
-    input.MoveMouse(frame.look);
+    input.MoveGamepadLook(frame.look);
+    for (const auto& [action, down] : gamepad.TakeActionChanges(frame)) input.SetGamepadAction(action, down);
     for (const auto& [key, down] : gamepad.TakeKeyChanges(frame)) keys.push_back({key, down, kGamepad});
   }
 

@@ -8,6 +8,11 @@ namespace {
 // GLFW's gamepad layout.
 enum Axis { kLeftX, kLeftY, kRightX, kRightY, kLeftTrigger, kRightTrigger };
 enum Button { kA, kB, kX, kY, kLeftBumper, kRightBumper, kBack, kStart, kGuide, kLeftThumb, kRightThumb };
+enum DpadButton { kDpadUp = 11, kDpadRight, kDpadDown, kDpadLeft };
+
+void Hold(GamepadFrame& frame, Action action, bool on) {
+  if (on) frame.actions[static_cast<std::size_t>(action)] = true;
+}
 
 void Hold(GamepadFrame& frame, Key key, bool on) {
   if (on) frame.keys[static_cast<std::size_t>(key)] = true;
@@ -34,21 +39,39 @@ GamepadFrame GamepadMapping::Read(const float axes[6], const unsigned char butto
   frame.look = right * glm::length(right) * pixels;
 
   auto pressed = [&](int button) { return buttons[button] != 0; };
-  Hold(frame, Key::E, pressed(kA));
-  Hold(frame, Key::F, pressed(kX));
-  Hold(frame, Key::T, pressed(kY));
-  Hold(frame, Key::Alpha1, pressed(kRightBumper));
-  Hold(frame, Key::Alpha2, pressed(kLeftBumper));
-  Hold(frame, Key::LeftShift, pressed(kLeftThumb) || axes[kLeftTrigger] > kTriggerPressed);
-  Hold(frame, Key::Escape, pressed(kStart));
+  Hold(frame, Action::Take, pressed(kA));
+  Hold(frame, Action::Flashlight, pressed(kX));
+  Hold(frame, Action::Battery, pressed(kY));
+  Hold(frame, Action::WidenView, pressed(kRightBumper));
+  Hold(frame, Action::NarrowView, pressed(kLeftBumper));
+  Hold(frame, Action::Run, pressed(kLeftThumb) || axes[kLeftTrigger] > kTriggerPressed);
+  Hold(frame, Action::Pause, pressed(kStart));
+  // A also presses the focused control in a menu, B backs out of one, and the
+  // d-pad moves the focus.
+  Hold(frame, Key::Enter, pressed(kA));
+  Hold(frame, Key::Escape, pressed(kB));
+  Hold(frame, Key::Up, pressed(kDpadUp));
+  Hold(frame, Key::Down, pressed(kDpadDown));
+  Hold(frame, Key::Left, pressed(kDpadLeft));
+  Hold(frame, Key::Right, pressed(kDpadRight));
   return frame;
+}
+
+std::vector<std::pair<Action, bool>> GamepadMapping::TakeActionChanges(const GamepadFrame& frame) {
+  std::vector<std::pair<Action, bool>> changes;
+  for (std::size_t i = 0; i < held_.size(); ++i) {
+    if (frame.actions[i] == held_[i]) continue;
+    held_[i] = frame.actions[i];
+    changes.emplace_back(static_cast<Action>(i), frame.actions[i]);
+  }
+  return changes;
 }
 
 std::vector<std::pair<Key, bool>> GamepadMapping::TakeKeyChanges(const GamepadFrame& frame) {
   std::vector<std::pair<Key, bool>> changes;
-  for (std::size_t i = 0; i < held_.size(); ++i) {
-    if (frame.keys[i] == held_[i]) continue;
-    held_[i] = frame.keys[i];
+  for (std::size_t i = 0; i < heldKeys_.size(); ++i) {
+    if (frame.keys[i] == heldKeys_[i]) continue;
+    heldKeys_[i] = frame.keys[i];
     changes.emplace_back(static_cast<Key>(i), frame.keys[i]);
   }
   return changes;

@@ -13,6 +13,7 @@
 #include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/GlitchEffect.hpp"
+#include "engine/QualitySettings.hpp"
 #include "engine/World.hpp"
 #include "render/MeshBuilder.hpp"
 #include "render/SceneGather.hpp"
@@ -473,6 +474,10 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   glUniform3fv(scene.Uniform("uFogColor"), 1, kFog);
   glUniform1f(scene.Uniform("uFogDensity"), kFogDensity);
   glUniform1f(scene.Uniform("uExposure"), kExposure);
+  const float brightnessPower =
+      1.0f / std::clamp(engine.quality().brightness, QualitySettings::kMinBrightness,
+                        QualitySettings::kMaxBrightness);
+  glUniform1f(scene.Uniform("uBrightnessPower"), brightnessPower);
   const rendering::SpotLightView& spot = frame.spot;
   const Vector3 spotColour = spot.on ? spot.color * kSpotGain : Vector3(0.0f);
   glUniform3fv(scene.Uniform("uSpotPosition"), 1, &spot.position[0]);
@@ -519,6 +524,7 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   glUniform3fv(sky.Uniform("uMoonDirection"), 1, &moon[0]);
   glUniform3f(sky.Uniform("uMoonColor"), kMoonColor[0] * 4.0f, kMoonColor[1] * 4.0f, kMoonColor[2] * 4.0f);
   glUniform1f(sky.Uniform("uExposure"), kExposure);
+  glUniform1f(sky.Uniform("uBrightnessPower"), brightnessPower);
   glBindVertexArray(gpu.postVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   stats_.Draw(1);

@@ -2,11 +2,15 @@
 
 namespace engine::rendering {
 
-// Shared by every program that writes the picture: light to display values.
-#define SCENE_TONE                                                           \
-  "vec3 Display(vec3 x) {\n"                                                 \
-  "  x *= uExposure;\n"                                                      \
-  "  return sqrt(x * (2.43 * x + 0.08) / (x * (2.43 * x + 0.59) + 0.14));\n" \
+// Shared by every program that writes the picture: light to display values,
+// then the player's brightness as a power on them (1 leaves them unchanged
+// and costs nothing: the branch is on a uniform).
+#define SCENE_TONE                                                             \
+  "uniform float uBrightnessPower;\n"                                          \
+  "vec3 Display(vec3 x) {\n"                                                   \
+  "  x *= uExposure;\n"                                                        \
+  "  vec3 v = sqrt(x * (2.43 * x + 0.08) / (x * (2.43 * x + 0.59) + 0.14));\n" \
+  "  return uBrightnessPower == 1.0 ? v : pow(v, vec3(uBrightnessPower));\n"   \
   "}\n"
 
 // The capsule's caps are spread by its width over height, so they stay round

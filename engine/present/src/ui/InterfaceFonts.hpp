@@ -47,6 +47,12 @@ struct ShapedText {
   // Each glyph's atlas slot, for each baked size it has been drawn at.
   std::array<std::vector<std::int32_t>, kBakedSizeCount> slots;
   std::uint64_t lastUsed = 0;
+  // The latest size fitted to a rectangle (InterfacePainter), for the size
+  // and rectangle it was asked for, so a text that stays put is fitted once.
+  struct Fit {
+    float size = -1.0f, width = 0.0f, height = 0.0f, fitted = 0.0f;
+  };
+  mutable Fit fit;
 };
 
 class InterfaceFonts {

@@ -50,6 +50,54 @@ float FontSize(const GuiStyle& style, int width, int height) {
   return style.fontSize > 0 ? static_cast<float>(style.fontSize) : DefaultFontSize(width, height);
 }
 
+// A canvas text that does not fit its rectangle at its size (wrapped, its
+// lines run below the rectangle, or a word is wider than it and would be
+// cut) is drawn at the largest size that fits, down to this share of its
+// size. One that does not fit even there is far too long for its place, and
+// tiny type would not help it: it keeps its size, wrapped and clipped.
+// Captions are written for English, and a translation is often longer:
+// shrinking keeps every layout as authored, where a growing box would run
+// into its neighbours.
+constexpr float kSmallestFit = 0.5f;
+
+// The width of the widest word of `text` in baked pixels: what cannot wrap.
+float WidestWord(const TextView& text) {
+  float widest = 0.0f, word = 0.0f;
+  for (std::size_t g = 0; g < text.glyphs.size(); ++g) {
+    const ShapedGlyph& glyph = text.glyphs[g];
+    if ((glyph.flags & (ShapedGlyph::Blank | ShapedGlyph::NewLine)) != 0) {
+      word = 0.0f;
+      continue;
+    }
+    word += text.unitScale[glyph.face] * static_cast<float>(glyph.advance);
+    widest = std::max(widest, word);
+    if ((glyph.flags & ShapedGlyph::BreakAfter) != 0) word = 0.0f;
+  }
+  return widest;
+}
+
+bool Fits(const TextView& text, float widestWord, float size, const Rect& box) {
+  if (widestWord * size / text.bakedSize > box.width) return false;
+  return static_cast<float>(LayOutLines(text, size, box.width).size()) * size <= box.height + 0.5f;
+}
+
+// The size to draw `text` at in `box`, asked for at `size`; `text` is a view
+// of it prepared at `size` (the measures scale with the size).
+float FittedSize(const TextView& text, float size, const Rect& box) {
+  if (text.glyphs.empty() || size <= 0.0f) return size;
+  const float widest = WidestWord(text);
+  if (Fits(text, widest, size, box)) return size;
+  float low = size * kSmallestFit, high = size;
+  if (!Fits(text, widest, low, box)) return size;
+  // Lines only fall as the size does, so the largest size that fits is
+  // found by halving; a tenth of a pixel is closer than anyone can see.
+  while (high - low > 0.1f) {
+    const float middle = (low + high) * 0.5f;
+    (Fits(text, widest, middle, box) ? low : high) = middle;
+  }
+  return low;
+}
+
 }  // namespace
 
 struct InterfacePainter::State {
@@ -62,6 +110,9 @@ struct InterfacePainter::State {
   // The texts of this paint, shaped, in the order they are painted.
   std::vector<const ShapedText*> shaped;
   std::size_t nextShaped = 0;
+  // The size each canvas text of this paint is drawn at, fitted to its rectangle.
+  std::vector<float> canvasSizes;
+  std::size_t nextCanvasSize = 0;
 
   State() {
     ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -94,7 +145,8 @@ struct InterfacePainter::State {
         const GLuint texture = c.texture ? textures.Get(c.texture, roots) : 0;
         Rectangle(list, c.rect, ToImColour(c.color), texture, std::clamp(c.fill, 0.0f, 1.0f));
       } else {
-        DrawTextBlock(list, fonts.View(0, *shaped[nextShaped++], c.fontSize), c.fontSize, c.rect,
+        const float size = canvasSizes[nextCanvasSize++];
+        DrawTextBlock(list, fonts.View(0, *shaped[nextShaped++], size), size, c.rect,
                       Intersect(c.rect, width, height), c.alignment, true, ToImColour(c.color));
       }
     }
@@ -174,9 +226,21 @@ void InterfacePainter::Paint(Engine& engine, int width, int height) {
   // is drawn.
   s.shaped.clear();
   s.nextShaped = 0;
+  s.canvasSizes.clear();
+  s.nextCanvasSize = 0;
   for (const Canvas* canvas : s.canvases)
-    for (const UiDrawCommand& c : canvas->lastDraw())
-      if (c.kind == UiDrawCommand::Kind::Text) s.shaped.push_back(&s.fonts.Prepare(0, c.text, c.fontSize));
+    for (const UiDrawCommand& c : canvas->lastDraw()) {
+      if (c.kind != UiDrawCommand::Kind::Text) continue;
+      const ShapedText& shaped = s.fonts.Prepare(0, c.text, c.fontSize);
+      ShapedText::Fit& fit = shaped.fit;
+      if (fit.size != c.fontSize || fit.width != c.rect.width || fit.height != c.rect.height)
+        fit = {c.fontSize, c.rect.width, c.rect.height,
+               FittedSize(s.fonts.View(0, shaped, c.fontSize), c.fontSize, c.rect)};
+      // Prepared again at the fitted size, so its glyphs are baked for it.
+      if (fit.fitted != c.fontSize) s.fonts.Prepare(0, c.text, fit.fitted);
+      s.canvasSizes.push_back(fit.fitted);
+      s.shaped.push_back(&shaped);
+    }
   s.guiFaces.clear();
   for (const GuiCommand& c : pass) {
     const bool texture = c.kind == GuiCommand::Kind::Texture;

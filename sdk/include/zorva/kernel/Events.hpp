@@ -13,6 +13,7 @@
 // different channels of the bus and never meet.
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,7 @@
 #include <utility>
 
 #include "engine/Application.hpp"
+#include "engine/Audio.hpp"
 #include "zorva/kernel/InvalidOperationException.hpp"
 #include "zorva/kernel/SharedTypes.hpp"
 
@@ -96,10 +98,13 @@ inline const AdsMasterEvent AdsMasterEvent::rewardedBegin{EventSource::Rewarded,
 inline const AdsMasterEvent AdsMasterEvent::rewardedClose{EventSource::Rewarded, EventType::Close};
 inline const AdsMasterEvent AdsMasterEvent::rewardedError{EventSource::Rewarded, EventType::Error};
 
-// The audio module's state, sent whenever its volume or pause flag is set.
+// The audio module's state, sent whenever its volume, pause flag or a group
+// volume is set: the master, the pause and every group's volume (indexed by
+// engine::AudioGroup), so the pause template always holds all of it.
 struct AudioMasterEvent {
   float volume;
   bool pause;
+  std::array<float, engine::kAudioGroupCount> groupVolumes{1.0f, 1.0f};
   friend bool operator==(const AudioMasterEvent&, const AudioMasterEvent&) = default;
 };
 

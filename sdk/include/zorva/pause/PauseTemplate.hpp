@@ -18,6 +18,7 @@
 // one it finds, else the runtime assets' DefaultPauseTemplate.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -51,6 +52,10 @@ class BasePauseTemplate : public engine::Asset,
   bool AudioPauseBuffer = false;
   float AudioVolumeBuffer = 1.0f;
   float TimeScaleBuffer = 1.0f;
+  // The group volumes (indexed by engine::AudioGroup). A pause leaves the
+  // groups alone (the master at 0 silences them all), so only what the game
+  // asks for during a pause waits here for the resume.
+  std::array<float, engine::kAudioGroupCount> AudioGroupVolumesBuffer{1.0f, 1.0f};
 
   // Stores the bus, reads the listener's current audio state into the
   // buffers and subscribes to the four event types. Called once, by the factory.
@@ -83,7 +88,7 @@ class DefaultPauseTemplate : public BasePauseTemplate {
   // Time scale 0, listener volume 0 and paused, every UI event system
   // (inactive ones too) disabled after noting its flag.
   void Pause() override;
-  // The buffered time scale, volume and pause flag; each event system noted at
+  // The buffered time scale, volume, pause flag and group volumes; each event system noted at
   // pause time gets its flag back (ones made during the pause are left alone).
   void Resume() override;
 

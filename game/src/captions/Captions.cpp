@@ -1,0 +1,107 @@
+#include "game/Captions.hpp"
+
+#include <algorithm>
+
+#include "engine/Localization.hpp"
+#include "engine/Reflection.hpp"
+#include "engine/Time.hpp"
+#include "game/ComfortSettings.hpp"
+
+namespace game {
+
+namespace {
+
+// Characters, not bytes: Russian letters take two bytes each in UTF-8.
+std::size_t CodePoints(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// About how wide a line of the interface's face is: its characters average a
+// little over half the font size. The backing is sized by it, so it errs wide.
+constexpr float kAverageAdvance = 0.56f;
+
+}  // namespace
+
+void Captions::Show(const std::string& english) {
+  if (!on_ || english.empty()) return;
+  const float lifetime = std::max(seconds, 0.0f);
+  auto same = std::find_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text == english; });
+  if (same != lines_.end()) {
+    // Showing again: it moves to the bottom, as the latest, with its time anew.
+    lines_.erase(same);
+  }
+  lines_.push_back({english, lifetime});
+  const std::size_t most = static_cast<std::size_t>(std::max(maxLines, 1));
+  if (lines_.size() > most) lines_.erase(lines_.begin(), lines_.end() - static_cast<std::ptrdiff_t>(most));
+}
+
+std::vector<std::string> Captions::lines() const {
+  std::vector<std::string> texts;
+  for (const Line& line : lines_) texts.push_back(line.text);
+  return texts;
+}
+
+void Captions::Start() {
+  on_ = ComfortSettings::IsOn(Comfort::Captions);
+  listener_ = ComfortSettings::AddListener([this](Comfort setting, float value) {
+    if (setting != Comfort::Captions) return;
+    on_ = value >= 0.5f;
+    if (!on_) Clear();
+  });
+}
+
+void Captions::OnDestroy() {
+  ComfortSettings::RemoveListener(listener_);
+  listener_ = 0;
+}
+
+void Captions::Update() {
+  const float dt = engine::Time::unscaledDeltaTime();
+  for (Line& line : lines_) line.left -= dt;
+  std::erase_if(lines_, [](const Line& l) { return l.left <= 0.0f; });
+}
+
+void Captions::Draw(const engine::Rect& rect, std::vector<engine::UiDrawCommand>& out) const {
+  const float scale = engine::UiScale();
+  const float height = lineHeight * scale;
+  const float size = fontSize * scale;
+  const engine::Localization& localization = engine::Localization::Current();
+  // The newest line sits on the rectangle's bottom edge, older ones above it.
+  float bottom = rect.y + rect.height;
+  for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
+    const std::string text = localization.Translate(it->text);
+    const float width = std::min(
+        rect.width, static_cast<float>(CodePoints(text)) * size * kAverageAdvance + 2.0f * padding * scale);
+    const engine::Rect line{rect.x + (rect.width - width) * 0.5f, bottom - height, width, height};
+    engine::UiDrawCommand back;
+    back.rect = line;
+    back.color = backingColor;
+    back.widget = this;
+    out.push_back(back);
+    engine::UiDrawCommand label;
+    label.kind = engine::UiDrawCommand::Kind::Text;
+    label.rect = line;
+    label.color = textColor;
+    label.text = text;
+    label.fontSize = size;
+    label.widget = this;
+    out.push_back(std::move(label));
+    bottom -= height + 4.0f * scale;
+  }
+}
+
+ENGINE_REGISTER_COMPONENT(Captions) {
+  type.Inherits<engine::Widget>()
+      .Field("seconds", &Captions::seconds)
+      .Field("maxLines", &Captions::maxLines)
+      .Field("fontSize", &Captions::fontSize)
+      .Field("lineHeight", &Captions::lineHeight)
+      .Field("padding", &Captions::padding)
+      .Field("textColor", &Captions::textColor)
+      .Field("backingColor", &Captions::backingColor)
+      .Method("Show", &Captions::Show)
+      .Method("Clear", &Captions::Clear);
+}
+
+}  // namespace game
