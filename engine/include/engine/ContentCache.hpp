@@ -78,9 +78,10 @@ class ContentCache {
   std::atomic<bool> warned_{false};
 };
 
-// 64-bit FNV-1a of `bytes`, continuing from `seed`: the checksum of entries,
-// and a short stand-in for large inputs in a key.
-std::uint64_t ContentHash(std::span<const std::uint8_t> bytes, std::uint64_t seed = 14695981039346656037ull);
-std::uint64_t ContentHash(std::string_view text, std::uint64_t seed = 14695981039346656037ull);
+// The 64-bit xxHash (XXH64) of `bytes` with `seed` (a hash of what came
+// before, to chain several inputs): the checksum of entries, and a short
+// stand-in for large inputs in a key.
+std::uint64_t ContentHash(std::span<const std::uint8_t> bytes, std::uint64_t seed = 0);
+std::uint64_t ContentHash(std::string_view text, std::uint64_t seed = 0);
 
 }  // namespace engine

@@ -17,7 +17,9 @@
 //              "owl", "creak" (a trunk) and "rustle" (the undergrowth).
 // Every loop closes on itself without a click. A clip is made on first use
 // (a scene's loops as it starts, a one-shot when it first plays): the longest,
-// the menu's, takes about 15 ms.
+// the menu's, takes about 15 ms, and the tension bed's five layers 30 to 45
+// ms together, so Get keeps what it makes in the engine's ContentCache and
+// later runs load it.
 #pragma once
 
 #include <memory>
@@ -29,13 +31,23 @@
 
 namespace engine {
 
+class ContentCache;
+
 struct SynthClips {
   static constexpr int kSampleRate = 22050;
+  // The version of the synthesisers: raise it whenever a change to one alters
+  // any clip's samples, so the clips kept from older runs are made again.
+  static constexpr int kVersion = 1;
   // The clip of that name, made on first use and shared afterwards; null for a
   // name no synthesiser makes.
   static std::shared_ptr<AudioClip> Get(std::string_view name);
   // A new clip of that name, made afresh on every call; null as for Get().
   static std::shared_ptr<AudioClip> Make(std::string_view name);
+  // Make(name), taken from `cache` when it holds the clip for this version,
+  // else made and stored there; an entry that is damaged or stale is made
+  // afresh and replaced. Null as for Get().
+  static std::shared_ptr<AudioClip> LoadOrMake(ContentCache& cache, std::string_view name,
+                                               int version = kVersion);
   // Every name Get() knows, sorted.
   static std::vector<std::string> Names();
 };

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
 
 #include "audio/SynthMakers.hpp"
 #include "audio/SynthTools.hpp"
+#include "engine/ContentCache.hpp"
+#include "engine/Engine.hpp"
 
 namespace engine {
 namespace {
@@ -228,13 +231,34 @@ std::shared_ptr<AudioClip> SynthClips::Make(std::string_view name) {
   return std::make_shared<AudioClip>(std::string(name), 1, kSampleRate, maker->second());
 }
 
+std::shared_ptr<AudioClip> SynthClips::LoadOrMake(ContentCache& cache, std::string_view name, int version) {
+  if (Makers().find(name) == Makers().end()) return nullptr;
+  if (!cache.enabled()) return Make(name);
+  // Samples are kept as the floats they are (little-endian on every target).
+  const std::string entry = "clip-" + std::string(name);
+  const std::string key = "synth clip " + std::string(name) + " v" + std::to_string(version) + " mono " +
+                          std::to_string(kSampleRate) + " Hz float32";
+  if (auto bytes = cache.Load(entry, key); bytes && !bytes->empty() && bytes->size() % sizeof(float) == 0) {
+    std::vector<float> samples(bytes->size() / sizeof(float));
+    std::memcpy(samples.data(), bytes->data(), bytes->size());
+    return std::make_shared<AudioClip>(std::string(name), 1, kSampleRate, std::move(samples));
+  }
+  auto clip = Make(name);
+  const std::vector<float>& samples = clip->samples();
+  cache.Store(
+      entry, key,
+      std::span(reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size() * sizeof(float)));
+  return clip;
+}
+
 std::shared_ptr<AudioClip> SynthClips::Get(std::string_view name) {
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> made;
   std::lock_guard lock(mutex);
   auto found = made.find(name);
   if (found != made.end()) return found->second;
-  auto clip = Make(name);
+  Engine* engine = Engine::TryGet();
+  auto clip = engine != nullptr ? LoadOrMake(engine->cache(), name) : Make(name);
   if (!clip) return nullptr;
   made.emplace(std::string(name), clip);
   return clip;

@@ -19,7 +19,7 @@ namespace {
 // An entry file: this header, then the key, then the content. The checksum
 // covers the key and the content; the lengths must add up to the file's size.
 constexpr char kMagic[8] = {'V', 'R', 'K', 'C', 'A', 'C', 'H', 'E'};
-constexpr std::uint32_t kFormat = 1;
+constexpr std::uint32_t kFormat = 2;  // 2: the checksum is XXH64 (1 was FNV-1a)
 struct Header {
   char magic[8];
   std::uint32_t format;
@@ -29,7 +29,32 @@ struct Header {
 };
 static_assert(sizeof(Header) == 32);
 
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+// XXH64, the 64-bit xxHash: four lanes of eight bytes a step, several
+// gigabytes a second where FNV-1a's byte at a time made loading a cached
+// texture cost more than reading it.
+constexpr std::uint64_t kPrime1 = 11400714785074694791ull;
+constexpr std::uint64_t kPrime2 = 14029467366897019727ull;
+constexpr std::uint64_t kPrime3 = 1609587929392839161ull;
+constexpr std::uint64_t kPrime4 = 9650029242287828579ull;
+constexpr std::uint64_t kPrime5 = 2870177450012600261ull;
+
+constexpr std::uint64_t RotateLeft(std::uint64_t x, int by) { return (x << by) | (x >> (64 - by)); }
+std::uint64_t Read64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);  // every target is little-endian
+  return v;
+}
+std::uint32_t Read32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+constexpr std::uint64_t Round(std::uint64_t lane, std::uint64_t input) {
+  return RotateLeft(lane + input * kPrime2, 31) * kPrime1;
+}
+constexpr std::uint64_t Merge(std::uint64_t hash, std::uint64_t lane) {
+  return (hash ^ Round(0, lane)) * kPrime1 + kPrime4;
+}
 
 std::uint64_t Checksum(std::string_view key, std::span<const std::uint8_t> content) {
   return ContentHash(content, ContentHash(key));
@@ -64,8 +89,31 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
 }  // namespace
 
 std::uint64_t ContentHash(std::span<const std::uint8_t> bytes, std::uint64_t seed) {
-  std::uint64_t hash = seed;
-  for (std::uint8_t b : bytes) hash = (hash ^ b) * kFnvPrime;
+  const std::uint8_t* p = bytes.data();
+  const std::uint8_t* const end = p + bytes.size();
+  std::uint64_t hash;
+  if (bytes.size() >= 32) {
+    std::uint64_t lanes[4] = {seed + kPrime1 + kPrime2, seed + kPrime2, seed, seed - kPrime1};
+    for (; end - p >= 32; p += 32)
+      for (int i = 0; i < 4; ++i) lanes[i] = Round(lanes[i], Read64(p + 8 * i));
+    hash = RotateLeft(lanes[0], 1) + RotateLeft(lanes[1], 7) + RotateLeft(lanes[2], 12) +
+           RotateLeft(lanes[3], 18);
+    for (const std::uint64_t lane : lanes) hash = Merge(hash, lane);
+  } else {
+    hash = seed + kPrime5;
+  }
+  hash += bytes.size();
+  for (; end - p >= 8; p += 8) hash = RotateLeft(hash ^ Round(0, Read64(p)), 27) * kPrime1 + kPrime4;
+  if (end - p >= 4) {
+    hash = RotateLeft(hash ^ (Read32(p) * kPrime1), 23) * kPrime2 + kPrime3;
+    p += 4;
+  }
+  for (; p < end; ++p) hash = RotateLeft(hash ^ (*p * kPrime5), 11) * kPrime1;
+  hash ^= hash >> 33;
+  hash *= kPrime2;
+  hash ^= hash >> 29;
+  hash *= kPrime3;
+  hash ^= hash >> 32;
   return hash;
 }
 

@@ -182,7 +182,7 @@ void Localization::SetLanguage(std::string language) {
   const auto listeners = listeners_;
   for (const auto& [id, listener] : listeners) {
     const bool kept =
-        std::any_of(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l.first == id; });
+        std::any_of(listeners_.begin(), listeners_.end(), [id = id](const auto& l) { return l.first == id; });
     if (kept) listener();
   }
 }

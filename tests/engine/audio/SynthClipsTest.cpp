@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/SynthClips.hpp"
+
+#include <cstring>
+#include <filesystem>
+
+#include "common/EngineFixture.hpp"
+#include "engine/ContentCache.hpp"
 
 namespace {
 
@@ -101,6 +108,53 @@ TEST(SynthClipsTest, EachClipHasTheLoudnessTheMixIsSetFor) {
     EXPECT_NEAR(db, c.db, 1.0) << c.name;
     RecordProperty(std::string("rms_db_") + c.name, std::to_string(db));
   }
+}
+
+// A clip kept in the content cache is the made one sample for sample, a
+// later run takes it from there, and an entry that is stale or damaged is
+// made again and replaced.
+TEST(SynthClipsTest, ACachedClipIsTheMadeOneUntilItsVersionChanges) {
+  testing_support::TempDir dir;
+  engine::ContentCache cache(dir.path);
+  const std::vector<float> made = SynthClips::Make("heartbeat")->samples();
+  EXPECT_EQ(SynthClips::LoadOrMake(cache, "heartbeat")->samples(), made);
+  const std::filesystem::path entry = cache.EntryPath("clip-heartbeat");
+  ASSERT_TRUE(std::filesystem::exists(entry));
+  EXPECT_EQ(SynthClips::LoadOrMake(cache, "heartbeat")->samples(), made);
+
+  // What a later run gets is what the entry holds, not a new synthesis.
+  std::vector<float> quieter = made;
+  for (float& x : quieter) x *= 0.5f;
+  const auto bytesOf = [](const std::vector<float>& v) {
+    std::vector<std::uint8_t> bytes(v.size() * sizeof(float));
+    std::memcpy(bytes.data(), v.data(), bytes.size());
+    return bytes;
+  };
+  const std::string key = "synth clip heartbeat v" + std::to_string(SynthClips::kVersion) + " mono " +
+                          std::to_string(SynthClips::kSampleRate) + " Hz float32";
+  ASSERT_TRUE(cache.Store("clip-heartbeat", key, bytesOf(quieter)));
+  EXPECT_EQ(SynthClips::LoadOrMake(cache, "heartbeat")->samples(), quieter);
+
+  struct Case {
+    const char* what;
+    int version;                   // the synthesisers' version asked for
+    std::function<void()> before;  // what happens to the entry first
+  };
+  const Case cases[] = {
+      {"a newer synthesiser", SynthClips::kVersion + 1, [] {}},
+      {"a damaged entry", SynthClips::kVersion,
+       [&] { std::filesystem::resize_file(entry, std::filesystem::file_size(entry) - 3); }},
+      {"samples cut mid-float", SynthClips::kVersion,
+       [&] { ASSERT_TRUE(cache.Store("clip-heartbeat", key, std::vector<std::uint8_t>(6, 0))); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(cache.Store("clip-heartbeat", key, bytesOf(quieter)));
+    c.before();
+    EXPECT_EQ(SynthClips::LoadOrMake(cache, "heartbeat", c.version)->samples(), made);
+    EXPECT_EQ(SynthClips::LoadOrMake(cache, "heartbeat", c.version)->samples(), made) << "kept for next time";
+  }
+  EXPECT_EQ(SynthClips::LoadOrMake(cache, "thunder"), nullptr);
 }
 
 }  // namespace

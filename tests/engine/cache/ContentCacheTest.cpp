@@ -100,6 +100,29 @@ TEST(ContentCache, ADamagedEntryIsNeverTrustedAndIsRebuilt) {
   }
 }
 
+// The checksum is XXH64: the reference library's hashes, through every path
+// of the algorithm (no stripe of 32 bytes, stripes, and tails of 8, 4 and 1).
+TEST(ContentCache, TheChecksumIsXxHash64) {
+  std::string long_;
+  for (int i = 0; i < 4; ++i)
+    for (int b = 0; b < 256; ++b) long_ += static_cast<char>(b);
+  long_ += "tail!";
+  struct Case {
+    std::string text;
+    std::uint64_t seed;
+    std::uint64_t hash;
+  };
+  const Case cases[] = {
+      {"", 0, 0xef46db3751d8e999ull},
+      {"a", 0, 0xd24ec4f1a98c6e5bull},
+      {"abc", 0, 0x44bc2cf5ad770999ull},
+      {"vrakel", 7, 0xac85df611291fe99ull},
+      {"scene texture ground v1 256x256", 12345, 0xa3bf8e510ea19955ull},
+      {long_, 0, 0x92fd9dccca84e2ebull},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::ContentHash(c.text, c.seed), c.hash) << c.text.size();
+}
+
 TEST(ContentCache, AMissingFolderIsCreatedOnTheFirstStore) {
   TempDir dir;
   ContentCache cache(dir.path / "not" / "there" / "yet");

@@ -393,6 +393,85 @@ TEST_F(SceneRendererTest, TheTextureFieldNamesACodeMadeTexture) {
   EXPECT_TRUE(log_.Contains(LogLevel::Warning, "no such texture"));
 }
 
+// Textures are made when a frame first draws them, and that frame already
+// wears them: it is the frame a renderer that has had every texture for a
+// while draws, whether the page is in view from the start, comes into view
+// later, or is lettered again in a new language.
+TEST_F(SceneRendererTest, ATextureMadeWhenFirstDrawnIsInItsFirstFrame) {
+  engine_.localization().LoadFromText(
+      R"({"languages": ["English", "German"],
+          "phrases": {"Page3": {"English": "Not alone", "German": "Nicht allein"}}})",
+      "phrases");
+  const auto scene = [&](bool page) {
+    world().Clear();
+    Camera({0.0f, 1.0f, 0.0f}, {10.0f, 0.0f, 0.0f});
+    Mesh(MeshShape::Box, {0.0f, -0.5f, 0.0f}, {20.0f, 1.0f, 20.0f}).texture = "ground";
+    if (!page) return;
+    MeshRenderer& quad = Mesh(MeshShape::Quad, {0.0f, 0.9f, 0.6f}, {0.3f, 0.4f, 1.0f}, Color(1.0f));
+    quad.texture = "page3";
+    quad.emissive = true;
+  };
+  // What a renderer shows once it has made every texture.
+  const auto settled = [&](const std::string& language) {
+    engine_.localization().SetLanguage(language);
+    renderer_ = std::make_unique<SceneRenderer>();
+    scene(true);
+    for (int i = 0; i < 40; ++i) Draw();
+    return Draw();
+  };
+  const std::vector<unsigned char> english = settled("English"), german = settled("German");
+  ASSERT_NE(english, german) << "the page is lettered in the language";
+
+  struct Case {
+    const char* what;
+    int framesBefore;      // drawn before the frame that is checked
+    bool pageBefore;       // the page is in view in those frames
+    const char* language;  // of the frame that is checked
+  };
+  for (const Case& c : {Case{"in view in the first frame", 0, true, "English"},
+                        Case{"in view from a later frame", 2, false, "English"},
+                        Case{"lettered again in a new language", 2, true, "German"}}) {
+    SCOPED_TRACE(c.what);
+    engine_.localization().SetLanguage("English");
+    renderer_ = std::make_unique<SceneRenderer>();
+    scene(c.pageBefore);
+    for (int i = 0; i < c.framesBefore; ++i) Draw();
+    engine_.localization().SetLanguage(c.language);
+    scene(true);
+    EXPECT_EQ(Draw(), std::string(c.language) == "German" ? german : english);
+  }
+}
+
+// A mesh deeper in the fog than the shader reads textures at does not wait
+// for its texture, and looks the same as when the texture is in; close up,
+// its texture is made for the frame that first shows it there.
+TEST_F(SceneRendererTest, AMeshDeepInTheFogDoesNotWaitForItsTexture) {
+  const auto page = [&](float distance) {
+    world().Clear();
+    Camera({0.0f, 1.0f, 0.0f});
+    MeshRenderer& quad = Mesh(MeshShape::Quad, {0.0f, 1.0f, distance},
+                              Vector3(distance * 0.1f, distance * 0.13f, 1.0f), Color(1.0f));
+    quad.texture = "page5";
+    quad.emissive = true;
+  };
+  const auto settled = [&](float distance) {
+    renderer_ = std::make_unique<SceneRenderer>();
+    page(distance);
+    for (int i = 0; i < 2000 && renderer_->texturesMade() < 12; ++i) Draw();
+    EXPECT_EQ(renderer_->texturesMade(), 12);
+    return Draw();
+  };
+  const std::vector<unsigned char> far = settled(60.0f), near = settled(1.0f);
+
+  renderer_ = std::make_unique<SceneRenderer>();
+  page(60.0f);
+  EXPECT_EQ(Draw(), far);
+  EXPECT_EQ(renderer_->texturesMade(), 0);
+  page(1.0f);
+  EXPECT_EQ(Draw(), near);
+  EXPECT_GE(renderer_->texturesMade(), 1);
+}
+
 // Every shape is one instanced draw however many renderers use it, and what
 // is inactive, disabled or behind the camera costs nothing; without a camera
 // the frame is black.

@@ -17,7 +17,8 @@
 //     stall does not fling the game forward)
 //   - a script's timed input on top of the person's (for tests under Xvfb)
 //   - screenshots: frame N to a given file, and F12 into the data folder
-//   - sound: OpenAL output when there is a device, silence (said once) when not
+//   - sound: OpenAL output when there is a device (opened once the first frame
+//     is shown), silence (said once) when not
 // Does not: touch input, several windows, keyboard layouts other than by key
 // position (GLFW reports keys by where they sit on a US keyboard).
 #pragma once

@@ -53,6 +53,10 @@ GlslDialect CurrentGlslDialect();
 // Whether the current context can swizzle texture channels (WebGL cannot).
 bool GlHasTextureSwizzle();
 
+// Whether the current context can allocate a texture's levels at once with
+// glTexStorage* (OpenGL ES 3.0, WebGL 2, OpenGL 4.2 or ARB_texture_storage).
+bool GlHasTextureStorage();
+
 // The header a shader body needs in `dialect`: the version line, and on ES
 // high float and medium int precision.
 std::string GlslHeader(GlslDialect dialect);

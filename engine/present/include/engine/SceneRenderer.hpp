@@ -11,7 +11,9 @@
 // QualitySettings::shadows() is on) and up to four enabled point lights, a
 // faint night ambient, and exponential fog into the night sky's colour.
 // Emissive meshes show their full colour. Textures named by MeshRenderer's
-// `texture` are made by code at start (see SceneTextures.hpp). The main
+// `texture` are made by code when the first view is drawn (see
+// SceneTextures.hpp), with their mip levels, on worker threads; a mesh too
+// deep in the fog for its texture to show waits for none. The main
 // camera's GlitchEffect, when enabled with an intensity above 0, tears the
 // finished image in a full-screen pass. Below a render scale of 1
 // (QualitySettings' sceneRenderScale, 0.5 to 1) the scene is drawn into a
@@ -34,8 +36,8 @@ class Engine;
 
 class SceneRenderer {
  public:
-  // Needs a current GL 3.3 core or GLES 3.0 context; makes the meshes,
-  // textures and shaders. Throws std::runtime_error naming what failed.
+  // Makes nothing yet: the meshes, textures and shaders are made by the first
+  // Render that has a camera to draw, so a menu never waits for them.
   SceneRenderer();
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
@@ -44,7 +46,9 @@ class SceneRenderer {
   // Draws the main camera's view of engine.world() into the bound draw
   // framebuffer, `width` x `height` pixels (the viewport is set here); with
   // no main camera the frame is cleared to black. The framebuffer bindings
-  // are as they were when it returns.
+  // are as they were when it returns. Needs a current GL 3.3 core or GLES
+  // 3.0 context, the same every time; throws std::runtime_error naming what
+  // could not be made.
   void Render(Engine& engine, int width, int height);
 
   // Draw calls and triangles of the latest Render, shadow and post passes
@@ -55,6 +59,8 @@ class SceneRenderer {
   int sceneWidth() const { return sceneWidth_; }
   int sceneHeight() const { return sceneHeight_; }
   int shadowMapSize() const;
+  // How many of the code-made textures are made so far (see Render).
+  int texturesMade() const;
 
  private:
   struct Gpu;

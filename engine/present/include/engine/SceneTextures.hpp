@@ -53,6 +53,13 @@ TextureImage MakeSceneTexture(std::string_view name, int size);
 // Empty for a page or size out of range.
 TextureImage MakePageTexture(int page, int size, std::string_view phrase);
 
+// `image` and each half of it down to 1 x 1: the chain of mip levels a GPU
+// samples a texture from. Each texel of a level is the mean of the 2 x 2
+// texels under it (rounded to nearest; an odd last row or column is taken
+// twice), as glGenerateMipmap makes them, but on the CPU, so any thread may
+// make them. Empty for an empty image.
+std::vector<TextureImage> MipLevels(TextureImage image);
+
 // Where a texture is kept in a ContentCache: the entry's name and the key
 // naming everything its pixels depend on.
 struct SceneTextureEntry {

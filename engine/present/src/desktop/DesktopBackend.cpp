@@ -79,6 +79,8 @@ struct DesktopBackend::State {
   // The windowed placement to go back to from full screen.
   int windowedX = 100, windowedY = 100, windowedWidth = 1280, windowedHeight = 720;
   bool closed = false;
+  bool shown = false;  // a frame has been swapped onto the screen
+  bool soundOpened = false;
 
   static State& Of(GLFWwindow* window) { return *static_cast<State*>(glfwGetWindowUserPointer(window)); }
 
@@ -291,7 +293,6 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Create(DesktopOptions options, s
   Log::Info(std::string("Window open: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ".");
   if (o.fullscreen) state->SetFullscreen(true);
-  if (o.sound) state->audio = OpenAlOutput::Open();
   state->script = ScriptPlayer(std::move(state->options.script));
   // A script gives framebuffer pixels; the window is sized in screen coordinates.
   state->script.resize = [raw = state.get()](int width, int height) {
@@ -324,6 +325,9 @@ double DesktopBackend::BeginFrame(Engine& engine) {
   }
   glfwPollEvents();
   glfw_platform::FollowPageSize(s.window);
+  // The sound device opens once the first frame is up: opening one can take
+  // longer than drawing that frame, and its sounds start a frame late.
+  if (s.options.sound && s.shown && !std::exchange(s.soundOpened, true)) s.audio = OpenAlOutput::Open();
 
   ApplicationState& application = engine.application();
   // A minimised window has no framebuffer; the game keeps its last size.
@@ -368,6 +372,7 @@ void DesktopBackend::EndFrame(Engine& engine) {
   }
   if (s.audio) s.audio->Update(engine);
   glfwSwapBuffers(s.window);
+  s.shown = true;
 }
 
 bool DesktopBackend::wantsQuit() const { return state_->closed || state_->script.quit(); }

@@ -4,6 +4,7 @@
 #include "engine/Engine.hpp"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -130,6 +131,22 @@ GlslDialect CurrentGlslDialect() {
 bool GlHasTextureSwizzle() {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   return version == nullptr || std::strstr(version, "WebGL") == nullptr;
+}
+
+bool GlHasTextureStorage() {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (version == nullptr) return false;
+  if (std::strstr(version, "OpenGL ES") != nullptr || std::strstr(version, "WebGL") != nullptr) return true;
+  int major = 0, minor = 0;
+  if (std::sscanf(version, "%d.%d", &major, &minor) == 2 && (major > 4 || (major == 4 && minor >= 2)))
+    return true;
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    if (name != nullptr && std::strcmp(name, "GL_ARB_texture_storage") == 0) return true;
+  }
+  return false;
 }
 
 std::string GlslHeader(GlslDialect dialect) {

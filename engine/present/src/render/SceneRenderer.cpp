@@ -4,11 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <functional>
-#include <future>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -16,14 +13,12 @@
 #include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/GlitchEffect.hpp"
-#include "engine/Localization.hpp"
 #include "engine/QualitySettings.hpp"
-#include "engine/SceneTextures.hpp"
-#include "engine/WorkerThreads.hpp"
 #include "engine/World.hpp"
 #include "render/MeshBuilder.hpp"
 #include "render/SceneGather.hpp"
 #include "render/SceneShaders.hpp"
+#include "render/SceneTextureArray.hpp"
 
 namespace engine {
 namespace {
@@ -55,6 +50,9 @@ constexpr int kShadowMapSize = 1024;
 constexpr int kMinShadowMapSize = 512;
 // Large enough for a page's lettering to read a metre from the eyes.
 constexpr int kTextureSize = 512;
+// The scene shader reads a texture only where the fog lets more than this
+// much of a surface through; further off its mean brightness stands in.
+constexpr float kTexturedVisibility = 0.3f;
 
 // Draw order: the big occluders (tree crowns and trunks) first.
 constexpr MeshShape kDrawOrder[kShapeCount] = {MeshShape::Cone,    MeshShape::Cylinder, MeshShape::Box,
@@ -78,81 +76,6 @@ Camera* MainCamera(World& world) {
   }
   return first;
 }
-
-// "page3" -> 3; 0 for any other texture.
-int PageOf(const std::string& name) {
-  return name.size() == 5 && name.compare(0, 4, "page") == 0 && name[4] >= '1' && name[4] <= '8'
-             ? name[4] - '0'
-             : 0;
-}
-
-// An image twice the size, each new pixel blended from its four nearest
-// (wrapping round, as the tiling textures do). A new pixel's centre lies a
-// quarter of an old pixel from its nearest, so its weights are 9, 3, 3 and 1
-// sixteenths, summed in integers and rounded half up.
-TextureImage Doubled(const TextureImage& image) {
-  TextureImage out;
-  const int w = image.width, h = image.height;
-  out.width = w * 2;
-  out.height = h * 2;
-  out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-  const auto row = [&](int y) { return image.rgba.data() + static_cast<std::size_t>((y + h) % h) * w * 4; };
-  for (int y = 0; y < out.height; ++y) {
-    // The nearest old row and the other one it blends with.
-    const unsigned char* near = row(y / 2);
-    const unsigned char* far = row(y % 2 == 0 ? y / 2 - 1 : y / 2 + 1);
-    unsigned char* to = out.rgba.data() + static_cast<std::size_t>(y) * out.width * 4;
-    for (int x = 0; x < out.width; ++x) {
-      const std::size_t n = static_cast<std::size_t>(x / 2) * 4;
-      const std::size_t f = static_cast<std::size_t>(((x % 2 == 0 ? x / 2 - 1 : x / 2 + 1) + w) % w) * 4;
-      for (int c = 0; c < 4; ++c)
-        to[x * 4 + c] = static_cast<unsigned char>(
-            (9 * near[n + c] + 3 * near[f + c] + 3 * far[n + c] + far[f + c] + 8) / 16);
-    }
-  }
-  return out;
-}
-
-// Where the textures are kept between runs: the current engine's cache, else
-// one that keeps nothing.
-ContentCache& TextureCache() {
-  static ContentCache none;
-  Engine* engine = Engine::TryGet();
-  return engine != nullptr ? engine->cache() : none;
-}
-
-// Textures being painted (or loaded from the cache) away from the GL thread,
-// and the layers of the texture array they go to.
-struct Painting {
-  std::vector<std::future<TextureImage>> images;
-  std::vector<GLint> layers;
-
-  // Starts `job` on a thread of its own where threads can start (each
-  // texture's painting is independent), else leaves it for Upload.
-  void Start(GLint layer, std::function<TextureImage()> job) {
-    layers.push_back(layer);
-    if (kWorkerThreads) {
-      try {
-        images.push_back(std::async(std::launch::async, job));
-        return;
-      } catch (const std::system_error&) {
-        // no thread could start: painted when uploaded
-      }
-    }
-    images.push_back(std::async(std::launch::deferred, std::move(job)));
-  }
-
-  // Waits for each texture and sends it to the bound texture array.
-  void Upload() {
-    for (std::size_t j = 0; j < images.size(); ++j) {
-      const TextureImage image = images[j].get();
-      glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layers[j], kTextureSize, kTextureSize, 1, GL_RGBA,
-                      GL_UNSIGNED_BYTE, image.rgba.data());
-    }
-    images.clear();
-    layers.clear();
-  }
-};
 
 // The render scale to draw at: 0.5 to 1, full size for nonsense.
 float RenderScale(float scale) { return std::isfinite(scale) ? std::clamp(scale, 0.5f, 1.0f) : 1.0f; }
@@ -191,13 +114,14 @@ struct SceneRenderer::Gpu {
   std::array<Mesh, kShapeCount> meshes;
   GLuint instances = 0;
   GLsizeiptr instanceCapacity = 0;
-  GLuint textures = 0;
+  std::unique_ptr<rendering::SceneTextureArray> textures;
+  std::array<bool, 32> needed{};  // by layer: this frame samples it
+  bool drawnOnce = false;         // a view has been drawn: what it did not need is made ahead
   GLuint shadowMap = 0, shadowFramebuffer = 0;
   int shadowSize = 0;
   GLuint postVao = 0;
   GLuint sceneFramebuffer = 0, sceneColour = 0, sceneDepth = 0;
   int sceneWidth = 0, sceneHeight = 0;
-  std::string pagesLanguage = "\x01";  // no language yet: the pages are still to letter
   rendering::SceneGather gather{TextureLayers()};
   FrameView frame;
   std::vector<Instance> staging;
@@ -209,7 +133,6 @@ struct SceneRenderer::Gpu {
       glDeleteBuffers(1, &m.indices);
     }
     glDeleteBuffers(1, &instances);
-    glDeleteTextures(1, &textures);
     glDeleteTextures(1, &shadowMap);
     glDeleteFramebuffers(1, &shadowFramebuffer);
     glDeleteVertexArrays(1, &postVao);
@@ -256,37 +179,7 @@ struct SceneRenderer::Gpu {
     Check("making the meshes");
   }
 
-  // The tiling textures carry no fine print: painted at half the size and
-  // doubled, which spares three quarters of the painting at start. The pages
-  // are lettered by StartPages.
-  static Painting StartTiling() {
-    const auto& names = SceneTextureNames();
-    ContentCache& cache = TextureCache();
-    Painting painting;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (PageOf(names[i]) != 0) continue;
-      painting.Start(static_cast<GLint>(i), [&cache, &name = names[i]] {
-        return Doubled(LoadOrMakeSceneTexture(cache, name, kTextureSize / 2));
-      });
-    }
-    return painting;
-  }
-
-  void MakeTextures(Painting& tiling) {
-    const auto& names = SceneTextureNames();
-    glGenTextures(1, &textures);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, textures);
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kTextureSize, kTextureSize,
-                 static_cast<GLsizei>(names.size()), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    tiling.Upload();
-    // Nearest between mip levels: half the texture reads of trilinear on a
-    // software rasteriser, and the fog hides the steps.
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    Check("making the textures");
-
+  void MakeShadowMap() {
     glGenTextures(1, &shadowMap);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     SizeShadowMap(kShadowMapSize);
@@ -320,38 +213,85 @@ struct SceneRenderer::Gpu {
     SizeShadowMap(side);
   }
 
-  // The pages lettered with their phrases in the current language, made
-  // again whenever the language changes; nothing to paint while it stays.
-  Painting StartPages() {
-    const Localization& phrases = Localization::Current();
-    Painting painting;
-    if (phrases.language() == pagesLanguage) return painting;
-    pagesLanguage = phrases.language();
-    const auto& names = SceneTextureNames();
-    ContentCache& cache = TextureCache();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      const int page = PageOf(names[i]);
-      if (page == 0) continue;
-      const std::string key = "Page" + std::to_string(page);
-      painting.Start(
-          static_cast<GLint>(i),
-          [&cache, &name = names[i], phrase = phrases.HasPhrase(key) ? phrases.Get(key) : std::string()] {
-            return LoadOrMakeSceneTexture(cache, name, kTextureSize, phrase);
-          });
+  // What every view of a scene draws with, made for the first one: a frame
+  // with no camera needs none of it. The textures come layer by layer, as
+  // frames draw them (BeginTextures, RequireTextures).
+  void Prepare() {
+    if (scene.id() != 0) return;
+    scene = GlProgram::Build("scene", rendering::kSceneVertex, rendering::kSceneFragment);
+    sky = GlProgram::Build("sky", rendering::kSkyVertex, rendering::kSkyFragment);
+    MakeMeshes();
+    MakeShadowMap();
+    glUseProgram(scene.id());
+    glUniform1i(scene.Uniform("uTextures"), 0);
+    glUniform1i(scene.Uniform("uShadowMap"), 1);
+    Check("setting up the shaders");
+  }
+
+  // Starts painting the texture layers this frame's meshes sample that are
+  // not made yet, so they paint while the shaders build. A mesh whose every
+  // point lies deeper in the fog than the shader reads textures needs none.
+  void BeginTextures() {
+    if (!textures) {
+      TakeGlError();  // errors left by earlier code are not ours to report
+      textures = std::make_unique<rendering::SceneTextureArray>(kTextureSize);
+      Check("making the textures");
     }
-    return painting;
+    // The distance at which the fog lets kTexturedVisibility through, and a
+    // metre more against rounding.
+    static const float reach = std::log(1.0f / kTexturedVisibility) / kFogDensity + 1.0f;
+    needed.fill(false);
+    for (const auto& batch : frame.visible)
+      for (const Instance& instance : batch) {
+        const int layer = static_cast<int>(instance.params[1]);
+        if (layer < 0 || layer >= static_cast<int>(needed.size()) || needed[layer]) continue;
+        // The unit meshes fit in a unit cube about their origin: no point of
+        // this one is further from its centre than the cube's scaled diagonal.
+        const float* m = instance.model;
+        const float radius = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2] + m[4] * m[4] + m[5] * m[5] +
+                                       m[6] * m[6] + m[8] * m[8] + m[9] * m[9] + m[10] * m[10]);
+        const Vector3 centre(m[12], m[13], m[14]);
+        if (glm::length(centre - frame.camera) - radius > reach) continue;
+        needed[layer] = true;
+        textures->Begin(layer);
+      }
+  }
+  // Waits for those layers; then takes in what the workers finished and,
+  // after the first frame, begins the rest in the background.
+  void RequireTextures() {
+    for (std::size_t layer = 0; layer < needed.size(); ++layer)
+      if (needed[layer]) textures->Require(static_cast<int>(layer));
+    textures->Update(drawnOnce);
   }
 
-  void UploadPages(Painting& pages) {
-    if (pages.images.empty()) return;
-    glBindTexture(GL_TEXTURE_2D_ARRAY, textures);
-    pages.Upload();
-    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+  // The programs a frame may need but the first one did not, made one a frame
+  // after it, so the first time the flashlight casts shadows or the glitch
+  // shows does not wait for a compile.
+  void BuildAhead() {
+    if (!drawnOnce) return;
+    if (shadow.id() == 0) {
+      Shadow();
+    } else if (glitch.id() == 0) {
+      Post(glitch, "glitch", rendering::kGlitchFragment);
+    } else if (upscale.id() == 0) {
+      Post(upscale, "upscale", rendering::kUpscaleFragment);
+    }
   }
 
-  void LetterPages() {
-    Painting pages = StartPages();
-    UploadPages(pages);
+  const GlProgram& Shadow() {
+    if (shadow.id() == 0)
+      shadow = GlProgram::Build("shadow", rendering::kShadowVertex, rendering::kShadowFragment);
+    return shadow;
+  }
+  // A post pass's program, made the first time it is needed; it reads the
+  // scene image from texture unit 0.
+  static const GlProgram& Post(GlProgram& program, const char* name, const char* fragment) {
+    if (program.id() == 0) {
+      program = GlProgram::Build(name, rendering::kPostVertex, fragment);
+      glUseProgram(program.id());
+      glUniform1i(program.Uniform("uScene"), 0);
+    }
+    return program;
   }
 
   // The off-screen image the post pass reads, made or resized on demand.
@@ -434,36 +374,13 @@ struct SceneRenderer::Gpu {
   }
 };
 
-SceneRenderer::SceneRenderer() : gpu_(std::make_unique<Gpu>()) {
-  TakeGlError();
-  // The textures are painted on workers while the shaders and meshes are made.
-  Painting tiling = Gpu::StartTiling();
-  Painting pages = gpu_->StartPages();
-  gpu_->scene = GlProgram::Build("scene", rendering::kSceneVertex, rendering::kSceneFragment);
-  gpu_->sky = GlProgram::Build("sky", rendering::kSkyVertex, rendering::kSkyFragment);
-  gpu_->shadow = GlProgram::Build("shadow", rendering::kShadowVertex, rendering::kShadowFragment);
-  gpu_->glitch = GlProgram::Build("glitch", rendering::kPostVertex, rendering::kGlitchFragment);
-  gpu_->upscale = GlProgram::Build("upscale", rendering::kPostVertex, rendering::kUpscaleFragment);
-  GLint framebuffer = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-  gpu_->MakeMeshes();
-  gpu_->MakeTextures(tiling);
-  gpu_->UploadPages(pages);
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
-  glUseProgram(gpu_->scene.id());
-  glUniform1i(gpu_->scene.Uniform("uTextures"), 0);
-  glUniform1i(gpu_->scene.Uniform("uShadowMap"), 1);
-  glUseProgram(gpu_->glitch.id());
-  glUniform1i(gpu_->glitch.Uniform("uScene"), 0);
-  glUseProgram(gpu_->upscale.id());
-  glUniform1i(gpu_->upscale.Uniform("uScene"), 0);
-  glUseProgram(0);
-  Check("setting up the shaders");
-}
+SceneRenderer::SceneRenderer() : gpu_(std::make_unique<Gpu>()) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
 int SceneRenderer::shadowMapSize() const { return gpu_->shadowSize; }
+
+int SceneRenderer::texturesMade() const { return gpu_->textures ? gpu_->textures->made() : 0; }
 
 void SceneRenderer::Render(Engine& engine, int width, int height) {
   stats_ = {};
@@ -481,7 +398,6 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
 
-  gpu.LetterPages();
   Camera* camera = MainCamera(engine.world());
   if (camera == nullptr) {
     glViewport(0, 0, width, height);
@@ -493,6 +409,10 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   const bool shadows = engine.quality().shadows;
   gpu.gather.Gather(engine.world(), *camera, static_cast<float>(width) / static_cast<float>(height), shadows,
                     frame);
+  gpu.BeginTextures();
+  gpu.Prepare();
+  gpu.BuildAhead();
+  gpu.RequireTextures();
   std::array<std::size_t, 2 * kShapeCount> offsets{};
   gpu.Upload(offsets);
 
@@ -512,9 +432,9 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
     glDisable(GL_CULL_FACE);  // pages and planes have one side
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(gpu.shadow.id());
-    glUniformMatrix4fv(gpu.shadow.Uniform("uLightViewProjection"), 1, GL_FALSE,
-                       &frame.spot.viewProjection[0][0]);
+    const GlProgram& shadow = gpu.Shadow();
+    glUseProgram(shadow.id());
+    glUniformMatrix4fv(shadow.Uniform("uLightViewProjection"), 1, GL_FALSE, &frame.spot.viewProjection[0][0]);
     for (const MeshShape shape : kDrawOrder) {
       const auto s = static_cast<std::size_t>(shape);
       gpu.Draw(shape, offsets[kShapeCount + s], frame.casters[s].size(), stats_);
@@ -584,7 +504,7 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, gpu.shadowMap);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D_ARRAY, gpu.textures);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, gpu.textures->texture());
   for (const MeshShape shape : kDrawOrder) {
     const auto s = static_cast<std::size_t>(shape);
     gpu.Draw(shape, offsets[s], frame.visible[s].size(), stats_);
@@ -616,13 +536,14 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawTarget));
     glViewport(0, 0, width, height);
     if (glitching) {
-      glUseProgram(gpu.glitch.id());
-      glUniform1f(gpu.glitch.Uniform("uIntensity"), glitch->intensity);
-      glUniform1f(gpu.glitch.Uniform("uSteady"), glitch->reduceFlashing ? 1.0f : 0.0f);
-      glUniform1f(gpu.glitch.Uniform("uTime"), static_cast<float>(engine.clock().unscaledTime()));
-      glUniform2f(gpu.glitch.Uniform("uResolution"), static_cast<float>(width), static_cast<float>(height));
+      const GlProgram& post = Gpu::Post(gpu.glitch, "glitch", rendering::kGlitchFragment);
+      glUseProgram(post.id());
+      glUniform1f(post.Uniform("uIntensity"), glitch->intensity);
+      glUniform1f(post.Uniform("uSteady"), glitch->reduceFlashing ? 1.0f : 0.0f);
+      glUniform1f(post.Uniform("uTime"), static_cast<float>(engine.clock().unscaledTime()));
+      glUniform2f(post.Uniform("uResolution"), static_cast<float>(width), static_cast<float>(height));
     } else {
-      glUseProgram(gpu.upscale.id());
+      glUseProgram(Gpu::Post(gpu.upscale, "upscale", rendering::kUpscaleFragment).id());
     }
     glBindTexture(GL_TEXTURE_2D, gpu.sceneColour);
     glBindVertexArray(gpu.postVao);
@@ -632,6 +553,7 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   glBindVertexArray(0);
   glUseProgram(0);
   glFrontFace(GL_CCW);
+  gpu.drawnOnce = true;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawTarget));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readTarget));
 }

@@ -124,7 +124,8 @@ void main() {
     return;
   }
   // A texture's detail is lost in the fog long before its colour: far off,
-  // its mean brightness stands in for it.
+  // its mean brightness stands in for it. (The renderer counts on this
+  // threshold, kTexturedVisibility, to leave far textures unmade.)
   vec3 albedo = vColor;
   if (vUv.z >= 0.0) albedo *= fog > 0.3 ? texture(uTextures, vUv).rgb : vec3(0.55);
   albedo *= albedo;

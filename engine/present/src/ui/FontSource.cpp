@@ -2,9 +2,23 @@
 
 #include <hb.h>
 
+#include <utility>
+
 namespace engine {
 
-FontSource::FontSource(const std::vector<unsigned char>& bytes, int index) : bytes_(bytes), index_(index) {
+FontSource::FontSource(const std::vector<unsigned char>& bytes, int index) { Read(bytes, index); }
+
+FontSource::FontSource(std::function<Opened()> open) : open_(std::move(open)) {}
+
+FontSource::~FontSource() { hb_font_destroy(font_); }
+
+void FontSource::Open() const {
+  const Opened opened = std::exchange(open_, nullptr)();
+  if (opened.bytes != nullptr) Read(*opened.bytes, opened.index);
+}
+
+void FontSource::Read(const std::vector<unsigned char>& bytes, int index) const {
+  if (bytes.size() < 12) return;
   const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), index);
   if (offset < 0 || stbtt_InitFont(&info_, bytes.data(), offset) == 0) return;
   int descent = 0, lineGap = 0;
@@ -24,11 +38,10 @@ FontSource::FontSource(const std::vector<unsigned char>& bytes, int index) : byt
   hb_face_destroy(face);
 }
 
-FontSource::~FontSource() { hb_font_destroy(font_); }
-
 std::uint32_t FontSource::GlyphOf(char32_t c) const {
   hb_codepoint_t glyph = 0;
-  return font_ != nullptr && hb_font_get_nominal_glyph(font_, c, &glyph) ? glyph : 0;
+  hb_font_t* font = Face();
+  return font != nullptr && hb_font_get_nominal_glyph(font, c, &glyph) ? glyph : 0;
 }
 
 }  // namespace engine

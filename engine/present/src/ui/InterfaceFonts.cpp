@@ -3,6 +3,7 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -62,6 +63,14 @@ int FaceIndex(const std::vector<unsigned char>& bytes, const std::string& family
   return 0;
 }
 
+// A font collection, whose faces are told apart by their family names.
+bool IsCollection(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string extension = path.substr(path.size() - 4);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".ttc" || extension == ".otc";
+}
+
 }  // namespace
 
 InterfaceFonts::InterfaceFonts() {
@@ -73,6 +82,7 @@ InterfaceFonts::~InterfaceFonts() = default;
 const std::vector<unsigned char>* InterfaceFonts::Bytes(const std::string& path) {
   auto [it, added] = files_.try_emplace(path);
   if (added) {
+    filesRead_.push_back(path);
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     auto bytes = std::make_unique<std::vector<unsigned char>>(
         static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
@@ -89,10 +99,9 @@ const std::vector<unsigned char>* InterfaceFonts::Bytes(const std::string& path)
 void InterfaceFonts::AddSource(std::vector<Source>& sources, const std::string& path,
                                const std::string& family) {
   if (path.empty()) return;
-  const std::vector<unsigned char>* bytes = Bytes(path);
-  if (bytes == nullptr) return;
-  const Source source{bytes, FaceIndex(*bytes, family)};
-  if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
+  Source source{path, IsCollection(path) ? family : std::string()};
+  if (std::find(sources.begin(), sources.end(), source) == sources.end())
+    sources.push_back(std::move(source));
 }
 
 int InterfaceFonts::FaceOf(const std::shared_ptr<Font>& font) {
@@ -125,38 +134,70 @@ int InterfaceFonts::FaceFor(std::vector<Source> sources) {
   auto face = std::make_unique<Face>();
   for (const Source& source : sources) {
     const int id = SourceId(source);
-    if (id < 0) continue;
     face->ids.push_back(id);
     face->chain.push_back(sources_[static_cast<std::size_t>(id)].get());
   }
   face->sources = std::move(sources);
-  for (std::size_t i = 0; i < kBakedSizeCount && !face->chain.empty(); ++i) {
-    for (const FontSource* source : face->chain)
-      face->unitScale[i].push_back(source->ScaleForPixelHeight(kBakedSizes[i]));
-    // The first source's ascent, rounded as ImGui rounds it, places the
-    // baseline for all of them.
-    const float ascent = static_cast<float>(face->chain.front()->ascent());
-    const float pixels = std::floor(ascent * face->unitScale[i].front() + (ascent > 0.0f ? 1.0f : -1.0f));
-    face->baseline[i] = static_cast<float>(static_cast<int>(pixels + 0.5f));
-  }
+  for (auto& scales : face->unitScale) scales.assign(face->chain.size(), 0.0f);
+  face->scaled.assign(face->chain.size(), false);
   faces_.push_back(std::move(face));
   return static_cast<int>(faces_.size() - 1);
 }
 
+// Sources are shared by the faces that have them and read when first asked.
 int InterfaceFonts::SourceId(const Source& source) {
-  for (std::size_t i = 0; i < sources_.size(); ++i)
-    if (&sources_[i]->bytes() == source.bytes && sources_[i]->index() == source.index)
-      return static_cast<int>(i);
-  auto made = std::make_unique<FontSource>(*source.bytes, source.index);
-  if (!made->valid()) return -1;
-  sources_.push_back(std::move(made));
+  for (std::size_t i = 0; i < sourceNames_.size(); ++i)
+    if (sourceNames_[i] == source) return static_cast<int>(i);
+  sources_.push_back(std::make_unique<FontSource>([this, source] {
+    const std::vector<unsigned char>* bytes = Bytes(source.path);
+    return FontSource::Opened{bytes, bytes != nullptr ? FaceIndex(*bytes, source.family) : 0};
+  }));
+  sourceNames_.push_back(source);
   return static_cast<int>(sources_.size() - 1);
+}
+
+// Before a face's first text: the sources at its head that cannot be read are
+// let go, since the first one also draws the boxes of missing characters,
+// and the first one's ascent, rounded as ImGui rounds it, places the
+// baseline for all of them. Sources further on are read only when a text
+// needs them (one that cannot be read then has no glyphs, so none is taken
+// from it).
+bool InterfaceFonts::Settle(Face& face) {
+  if (!face.settled) {
+    face.settled = true;
+    while (!face.chain.empty() && !face.chain.front()->valid()) {
+      face.chain.erase(face.chain.begin());
+      face.ids.erase(face.ids.begin());
+      face.scaled.erase(face.scaled.begin());
+      for (auto& scales : face.unitScale) scales.erase(scales.begin());
+    }
+    if (!face.chain.empty()) {
+      Scale(face);
+      for (std::size_t i = 0; i < kBakedSizeCount; ++i) {
+        const float ascent = static_cast<float>(face.chain.front()->ascent());
+        const float pixels = std::floor(ascent * face.unitScale[i].front() + (ascent > 0.0f ? 1.0f : -1.0f));
+        face.baseline[i] = static_cast<float>(static_cast<int>(pixels + 0.5f));
+      }
+    }
+  }
+  return !face.chain.empty();
+}
+
+// The pixels per font unit of every source read since the last time.
+void InterfaceFonts::Scale(Face& face) {
+  for (std::size_t j = 0; j < face.chain.size(); ++j) {
+    if (face.scaled[j] || !face.chain[j]->opened()) continue;
+    face.scaled[j] = true;
+    if (!face.chain[j]->valid()) continue;
+    for (std::size_t i = 0; i < kBakedSizeCount; ++i)
+      face.unitScale[i][j] = face.chain[j]->ScaleForPixelHeight(kBakedSizes[i]);
+  }
 }
 
 const ShapedText& InterfaceFonts::Prepare(int faceIndex, std::string_view text, float size) {
   Face& face = *faces_[static_cast<std::size_t>(faceIndex)];
   if (text.empty()) return empty_;
-  if (face.chain.empty()) {
+  if (!Settle(face)) {
     if (!warnedNoFont_) Log::Warning("Interface: no font file can be read; texts are not drawn.");
     warnedNoFont_ = true;
     return empty_;
@@ -165,6 +206,7 @@ const ShapedText& InterfaceFonts::Prepare(int faceIndex, std::string_view text, 
   if (it == face.texts.end()) {
     it = face.texts.emplace(std::string(text), ShapedText{}).first;
     shaper_.Shape(face.chain, text, it->second.glyphs, missing_);
+    Scale(face);
     WarnOfMissing();
   }
   ShapedText& shaped = it->second;

@@ -6,6 +6,9 @@
 // lack. The shaper takes each character from the first source that has it,
 // so each run of a text is shaped, whole, by one source. A font collection
 // (.ttc) contributes the face whose family name matches the Font's family.
+// A file is read when a text first needs it: the first source of a face when
+// the face draws its first text, a fallback when a text has a character the
+// sources before it lack, so the CJK collection is read only for CJK text.
 //
 // A text is shaped once and kept while it is drawn (a text not drawn for a
 // while is dropped). Its glyphs are baked at the few of a ladder of pixel
@@ -54,7 +57,7 @@ struct ShapedText {
 
 class InterfaceFonts {
  public:
-  // Makes the atlas texture; a context must be current.
+  // Makes the atlas texture; a context must be current. Reads no font file.
   InterfaceFonts();
   ~InterfaceFonts();
   InterfaceFonts(const InterfaceFonts&) = delete;
@@ -72,13 +75,16 @@ class InterfaceFonts {
   // Ends a paint: texts not drawn for a while are let go.
   void Sweep();
 
+  // The font files read so far, in the order they were read.
+  const std::vector<std::string>& filesRead() const { return filesRead_; }
+
   ImFontAtlas& atlas() { return atlas_.atlas(); }
   GLuint texture() const { return atlas_.texture(); }
 
  private:
   struct Source {
-    const std::vector<unsigned char>* bytes;
-    int index;  // the face inside a collection
+    std::string path;
+    std::string family;  // the face to pick from a collection; empty for other files
     friend bool operator==(const Source&, const Source&) = default;
   };
   struct TextHash {
@@ -89,8 +95,11 @@ class InterfaceFonts {
     std::vector<Source> sources;
     std::vector<int> ids;                  // each source's place in sources_
     std::vector<const FontSource*> chain;  // the sources themselves
-    // By baked size: pixels per font unit for each source, and the baseline.
+    bool settled = false;                  // its first source is read and can be drawn with
+    // By baked size: pixels per font unit for each source (0 until it is
+    // read), and the baseline.
     std::array<std::vector<float>, kBakedSizeCount> unitScale;
+    std::vector<bool> scaled;  // by source: its unitScale is known
     std::array<float, kBakedSizeCount> baseline{};
     std::unordered_map<std::string, ShapedText, TextHash, std::equal_to<>> texts;
   };
@@ -104,14 +113,18 @@ class InterfaceFonts {
   void AddSource(std::vector<Source>& sources, const std::string& path, const std::string& family);
   int FaceFor(std::vector<Source> sources);
   int SourceId(const Source& source);
+  bool Settle(Face& face);
+  void Scale(Face& face);
   void WarnOfMissing();
 
   GlyphAtlas atlas_;
   TextShaper shaper_;
   std::vector<std::unique_ptr<Face>> faces_;
   std::vector<std::unique_ptr<FontSource>> sources_;
+  std::vector<Source> sourceNames_;  // what each of sources_ opens
   std::map<const Font*, KnownFont> known_;
   std::map<std::string, std::unique_ptr<std::vector<unsigned char>>> files_;
+  std::vector<std::string> filesRead_;
   std::vector<char32_t> missing_;
   std::set<char32_t> warnedMissing_;
   bool warnedNoFont_ = false;
