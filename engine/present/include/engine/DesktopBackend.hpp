@@ -66,6 +66,12 @@ class DesktopBackend final : public Backend {
 
   // What the latest frame's drawing cost.
   const RenderStats& stats() const;
+  // How long the latest frame's swap of buffers took: with vsync, mostly the
+  // wait for the display's refresh, which is no part of the frame's cost.
+  double swapSeconds() const;
+  // The GPU's time for a recent frame, where the driver can time it (see
+  // FramePresenter::gpuSeconds).
+  std::optional<double> gpuSeconds() const;
   bool fullscreen() const;
   void SetFullscreen(bool on);
 

@@ -76,6 +76,7 @@ struct DesktopBackend::State {
   GamepadMapping gamepad;
   double lastFrame = 0;
   double lastDelta = 1.0 / 60.0;
+  double swapSeconds = 0.0;  // the latest frame's glfwSwapBuffers
   // The windowed placement to go back to from full screen.
   int windowedX = 100, windowedY = 100, windowedWidth = 1280, windowedHeight = 720;
   bool closed = false;
@@ -321,6 +322,7 @@ double DesktopBackend::BeginFrame(Engine& engine) {
     s.lastDelta = now - s.lastFrame;
     s.lastFrame = now;
   }
+  s.presenter->MarkFrameStart();
   glfwPollEvents();
   glfw_platform::FollowPageSize(s.window);
 
@@ -364,11 +366,15 @@ void DesktopBackend::EndFrame(Engine& engine) {
     }
   }
   if (s.audio) s.audio->Update(engine);
+  const double swapStart = SteadySeconds();
   glfwSwapBuffers(s.window);
+  s.swapSeconds = SteadySeconds() - swapStart;
 }
 
 bool DesktopBackend::wantsQuit() const { return state_->closed || state_->script.quit(); }
 const RenderStats& DesktopBackend::stats() const { return state_->presenter->stats(); }
+double DesktopBackend::swapSeconds() const { return state_->swapSeconds; }
+std::optional<double> DesktopBackend::gpuSeconds() const { return state_->presenter->gpuSeconds(); }
 bool DesktopBackend::fullscreen() const { return glfwGetWindowMonitor(state_->window) != nullptr; }
 void DesktopBackend::SetFullscreen(bool on) { state_->SetFullscreen(on); }
 
