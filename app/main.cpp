@@ -332,6 +332,7 @@ class Session {
 
   bool StepFrame() {
     const double frameStart = engine::SteadySeconds();
+    const double cpuStart = engine::ThreadCpuSeconds();
     if (drawOffscreen_ && benchmark_) offscreen_.presenter->MarkFrameStart();
     const double delta = backend_->BeginFrame(*engine_);
     if (autoplayer_) {
@@ -355,7 +356,7 @@ class Session {
     backend_->EndFrame(*engine_);
     // The swap (where vsync waits for the display) and, in a benchmark, the
     // wait for the renderer to finish are no part of what the frame cost.
-    double waited = window_ ? window_->swapSeconds() : 0.0;
+    double waitedCpu = window_ ? window_->swapCpuSeconds() : 0.0;
     // How long a player looks at an empty window (scripts/bench-startup reads it).
     if (frames_ == 0 && window_) {
       char line[96];
@@ -364,13 +365,13 @@ class Session {
       engine::Log::Info(line);
     }
     if (benchmark_ && (window_ || drawOffscreen_)) {
-      const double finishStart = engine::SteadySeconds();
+      const double finishStart = engine::ThreadCpuSeconds();
       glFinish();  // the frame counts once the renderer has finished it
-      waited += engine::SteadySeconds() - finishStart;
+      waitedCpu += engine::ThreadCpuSeconds() - finishStart;
       frameTimes_.Add(engine::SteadySeconds() - frameStart,
                       window_ ? window_->stats() : offscreen_.presenter->stats());
     }
-    UpdateRenderScale(frameStart, waited);
+    UpdateRenderScale(frameStart, engine::ThreadCpuSeconds() - cpuStart - waitedCpu);
     ++frames_;
     if (gStopSignal != 0) {
       reason_ = gStopSignal == SIGINT ? "interrupted" : "terminated";
@@ -385,12 +386,14 @@ class Session {
 
   // The scale the next frame's scene is drawn at. An automatic scale judges
   // what each drawn frame cost (see engine::DynamicResolution), so it works
-  // the same with vsync as without.
-  void UpdateRenderScale(double frameStart, double waitedSeconds) {
+  // the same with vsync as without. The main thread's part is its CPU time,
+  // which stands still wherever the thread waits for the display or the GPU;
+  // the GPU's part comes from the presenter's timer.
+  void UpdateRenderScale(double frameStart, double cpuSeconds) {
     const double now = engine::SteadySeconds();
     engine::FrameCost cost;
     cost.seconds = now - (lastFrameEnd_ > 0.0 ? lastFrameEnd_ : frameStart);
-    cost.cpuSeconds = std::max(0.0, now - frameStart - waitedSeconds);
+    cost.cpuSeconds = std::max(0.0, cpuSeconds);
     lastFrameEnd_ = now;
     engine::QualityState& quality = engine_->quality();
     const engine::RenderScaleChoice choice = quality.EffectiveRenderScale();

@@ -29,15 +29,15 @@ constexpr float kAuto = 0.0f;
 engine::FrameCost DrawFrame(engine::Engine& engine, game::AutoPlayer& player,
                             engine::FramePresenter& presenter, bench_support::OffscreenSession& session) {
   const double start = engine::SteadySeconds();
+  const double cpuStart = engine::ThreadCpuSeconds();
   presenter.MarkFrameStart();
   player.BeforeFrame();
   engine.Frame(1.0 / 60.0);
   session.context().Bind();
   presenter.Draw(engine, kWidth, kHeight);
-  const double drawn = engine::SteadySeconds();
+  const double cpu = engine::ThreadCpuSeconds() - cpuStart;
   glFinish();
-  const double finished = engine::SteadySeconds();
-  return {finished - start, drawn - start, presenter.gpuSeconds()};
+  return {engine::SteadySeconds() - start, cpu, presenter.gpuSeconds()};
 }
 
 // `scale` is a fixed render scale, or kAuto; `cores` 0 for the whole machine.

@@ -4,7 +4,7 @@
 // scaled; only the scene's own framebuffer is.
 //
 //   DynamicResolution auto_;
-//   each frame: auto_.AddFrame({frameSeconds, cpuSecondsBeforeTheSwap, gpuSeconds});
+//   each frame: auto_.AddFrame({frameSeconds, mainThreadCpuSeconds, gpuSeconds});
 //               quality.sceneRenderScale = auto_.scale();
 //
 // It judges the median of a short window of frames (a quarter of a second),
@@ -20,8 +20,9 @@
 // It judges what a frame cost, not how long it lasted: with vsync every frame
 // lasts a whole refresh interval however cheap it was, and a frame that costs
 // more than the interval lasts two. The cost is the larger of the main
-// thread's time with the swap (where vsync waits) left out, and the GPU's
-// time for the frame, where the driver can time it (GpuTimer). The two run
+// thread's CPU time (which stands still while it waits for vsync, wherever
+// the driver makes it wait), and the GPU's time for the frame, where the
+// driver can time it (GpuTimer). The two run
 // side by side, so the slower one sets the pace. The GPU's figure arrives a
 // few frames late: the median, and the frame left out after each change, keep
 // the few late figures from an old scale from deciding.
@@ -37,7 +38,8 @@ struct FrameCost {
   // From the start of this frame to the start of the next, waits for the
   // display included: what the clock saw.
   double seconds = 0.0;
-  // The main thread's part of the frame, the swap of the buffers left out.
+  // The main thread's part of the frame: the CPU time it used, the swap of
+  // the buffers and any other wait (for the display, for the GPU) left out.
   double cpuSeconds = 0.0;
   // How long a recent frame kept the GPU; none where the driver cannot time
   // it (then the main thread's part stands alone).

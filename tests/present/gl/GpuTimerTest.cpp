@@ -85,10 +85,12 @@ class GpuTimerTest : public testing::TestWithParam<GlApi> {
   GLuint vao_ = 0;
 };
 
-// Both APIs (core OpenGL, and OpenGL ES with the timer extension).
+// Both APIs (core OpenGL, and OpenGL ES with the timer extension). On the
+// software rasteriser the timer takes the span of each frame on the GPU's clock.
 TEST_P(GpuTimerTest, TimesEachFramesWorkOnTheGpusClock) {
   GpuTimer timer;
   ASSERT_TRUE(timer.available()) << "Mesa offers timestamps in both APIs";
+  EXPECT_EQ(timer.method(), GpuTimer::Method::Span) << "llvmpipe draws on the CPU";
   EXPECT_FALSE(timer.latest().has_value()) << "nothing before the first frame";
 
   const Measured light = Measure(timer, 1);
@@ -121,15 +123,37 @@ TEST_P(GpuTimerTest, TimesEachFramesWorkOnTheGpusClock) {
   EXPECT_EQ(engine::TakeGlError(), "");
 }
 
-TEST_P(GpuTimerTest, EndsWithoutBeginningAndBeginsTwiceWithoutAGlError) {
-  GpuTimer timer;
-  timer.End();
-  timer.Begin();
-  timer.Begin();
-  timer.End();
-  timer.End();
-  EXPECT_TRUE(Collected(timer).has_value());
+// The elapsed-time query a GPU is timed with counts the drawing only, not
+// what the CPU did or waited for before it.
+TEST_P(GpuTimerTest, ElapsedTimeLeavesOutTheWaitBeforeTheDrawing) {
+  GpuTimer timer(GpuTimer::Method::Elapsed);
+  ASSERT_TRUE(timer.available());
+  EXPECT_EQ(timer.method(), GpuTimer::Method::Elapsed);
+  const Measured heavy = Measure(timer, 16);
+  ASSERT_TRUE(heavy.gpu.has_value());
+  EXPECT_GT(*heavy.gpu, 0.0);
+  EXPECT_LT(*heavy.gpu, heavy.wall * 1.5 + 0.002) << "in seconds";
+
+  timer.MarkFrameStart();
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  Frame(timer, 1);
+  const std::optional<double> marked = Collected(timer);
+  ASSERT_TRUE(marked.has_value());
+  EXPECT_LT(*marked, 0.03);
   EXPECT_EQ(engine::TakeGlError(), "");
+}
+
+TEST_P(GpuTimerTest, EndsWithoutBeginningAndBeginsTwiceWithoutAGlError) {
+  for (const GpuTimer::Method method : {GpuTimer::Method::Span, GpuTimer::Method::Elapsed}) {
+    GpuTimer timer(method);
+    timer.End();
+    timer.Begin();
+    timer.Begin();
+    timer.End();
+    timer.End();
+    EXPECT_TRUE(Collected(timer).has_value());
+    EXPECT_EQ(engine::TakeGlError(), "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, GpuTimerTest, testing::Values(GlApi::Core33, GlApi::Es30),

@@ -9,23 +9,26 @@
 //   timer.End();                   // after the last
 //   if (std::optional<double> seconds = timer.latest()) use(*seconds);
 //
-// A frame's figure runs on the GPU's clock from the frame's start, or from the
-// end of the previous frame's work if the GPU was still busy with it then, to
-// the moment the GPU finished the frame's last command. On a GPU of its own
-// that is the GPU's share of the frame; on a software rasteriser, which
-// draws the frame only once it is flushed, it is the whole frame's work,
-// the CPU's included, as it should be. A wait for the display's refresh
-// comes after the swap, so it is never part of it. Without MarkFrameStart the
-// frame starts at Begin.
+// Two ways of timing, picked for the driver:
+//   - Elapsed: a GL_TIME_ELAPSED query around the drawing, the GPU's own
+//     time for it, whatever the CPU waited for meanwhile. For GPUs.
+//   - Span: on the GPU's clock, from the frame's start (or the end of the
+//     previous frame's work, if the GPU was still busy with it then) to the
+//     moment the GPU finished the frame's last command, a timestamp query.
+//     For software rasterisers (llvmpipe), which draw a frame on the CPU once
+//     it is flushed, so the span is the whole frame's work, the CPU's
+//     included; their elapsed-time queries are not to be trusted (llvmpipe
+//     reports a fraction of the drawing). Without MarkFrameStart a frame
+//     starts at Begin.
+// A wait for the display's refresh comes after the swap, outside both.
 //
-// The GPU's clock is read once a frame (GL_TIMESTAMP); the end is a timestamp
-// query. A small ring of queries is collected, oldest first, when each frame
-// ends; a frame that finds every query still pending goes untimed rather
-// than waiting, and a timer whose results never come gives up. Timestamps
-// are core in OpenGL 3.3; in OpenGL ES and WebGL 2 they need the
-// disjoint-timer-query extension with a timestamp counter, and a result
-// the driver marks disjoint (the GPU's clock jumped) is thrown away. Where
-// there are no timestamps latest() stays empty.
+// A small ring of queries is collected, oldest first, as each frame's timing
+// starts; a frame that finds every query still pending goes untimed rather
+// than waiting, and a timer whose results never come gives up. The queries
+// are core in OpenGL 3.3; OpenGL ES and WebGL 2 need the disjoint timer query
+// extension (and, for Span, a timestamp counter), and a result the driver
+// marks disjoint (the GPU's clock jumped) is thrown away. Without them
+// latest() stays empty.
 //
 // Does not: time several contexts, or stretches within a frame.
 #pragma once
@@ -38,13 +41,18 @@ namespace engine {
 
 class GpuTimer {
  public:
-  GpuTimer();
+  enum class Method { Automatic, Elapsed, Span };
+
+  // Automatic picks Span for a software rasteriser, Elapsed otherwise.
+  explicit GpuTimer(Method method = Method::Automatic);
   ~GpuTimer();
   GpuTimer(const GpuTimer&) = delete;
   GpuTimer& operator=(const GpuTimer&) = delete;
 
   // Whether the context can time its frames at all.
   bool available() const { return available_; }
+  // How it times them (Elapsed or Span).
+  Method method() const { return method_; }
   // The frame begins: its figure counts from here.
   void MarkFrameStart();
   // The frame's drawing begins; its start, if MarkFrameStart did not mark one.
@@ -63,10 +71,14 @@ class GpuTimer {
 
   std::int64_t Now() const;  // the GPU's clock, in nanoseconds
   void Collect();
+  // A free query for this frame, or none (every one pending).
+  std::optional<int> FreeSlot();
   void GiveUp();
 
+  Method method_ = Method::Elapsed;
   bool available_ = false;
-  bool es_ = false;  // OpenGL ES or WebGL: the extension's rules
+  bool running_ = false;  // an elapsed-time query is open
+  bool es_ = false;       // OpenGL ES or WebGL: the extension's rules
   std::array<unsigned, kQueries> queries_{};
   std::array<std::int64_t, kQueries> starts_{};  // each pending frame's start
   int oldest_ = 0;                               // ring index of the oldest pending query

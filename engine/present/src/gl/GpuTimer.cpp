@@ -16,6 +16,9 @@
 #endif
 
 // OpenGL ES names these after the extension that brings them; same values.
+#ifndef GL_TIME_ELAPSED
+#define GL_TIME_ELAPSED 0x88BF
+#endif
 #ifndef GL_TIMESTAMP
 #define GL_TIMESTAMP 0x8E28
 #endif
@@ -40,6 +43,15 @@ bool HasExtension(const char* name) {
   return false;
 }
 
+// Whether the renderer draws on the CPU.
+bool SoftwareRasteriser() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (renderer == nullptr) return false;
+  for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+    if (std::strstr(renderer, name) != nullptr) return true;
+  return false;
+}
+
 // Whether the GPU's clock jumped since the last asking (asking clears it).
 bool Disjoint() {
   GLint disjoint = 0;
@@ -49,7 +61,7 @@ bool Disjoint() {
 
 }  // namespace
 
-GpuTimer::GpuTimer() {
+GpuTimer::GpuTimer(Method method) {
   while (glGetError() != GL_NO_ERROR) {
   }
   es_ = CurrentGlslDialect() == GlslDialect::Es300;
@@ -60,7 +72,11 @@ GpuTimer::GpuTimer() {
   // browsers may, against timing attacks).
   GLint bits = 0;
   glGetQueryiv(GL_TIMESTAMP, GL_QUERY_COUNTER_BITS, &bits);
-  if (glGetError() != GL_NO_ERROR || bits <= 0) return;
+  const bool timestamps = glGetError() == GL_NO_ERROR && bits > 0;
+  if (method == Method::Automatic)
+    method = SoftwareRasteriser() && timestamps ? Method::Span : Method::Elapsed;
+  if (method == Method::Span && !timestamps) return;
+  method_ = method;
   glGenQueries(kQueries, queries_.data());
   if (es_) Disjoint();
   if (glGetError() != GL_NO_ERROR) {
@@ -82,30 +98,51 @@ std::int64_t GpuTimer::Now() const {
 }
 
 void GpuTimer::MarkFrameStart() {
-  if (available_) frameStart_ = Now();
+  if (available_ && method_ == Method::Span) frameStart_ = Now();
 }
 
 void GpuTimer::Begin() {
-  if (available_ && !frameStart_) frameStart_ = Now();
+  if (!available_ || running_) return;
+  if (method_ == Method::Span) {
+    if (!frameStart_) frameStart_ = Now();
+    return;
+  }
+  if (const std::optional<int> slot = FreeSlot()) {
+    glBeginQuery(GL_TIME_ELAPSED, queries_[static_cast<std::size_t>(*slot)]);
+    running_ = true;
+  }
 }
 
 void GpuTimer::End() {
-  if (!available_ || !frameStart_) return;
+  if (!available_) return;
+  if (method_ == Method::Elapsed) {
+    if (!running_) return;
+    glEndQuery(GL_TIME_ELAPSED);
+    running_ = false;
+    ++pending_;
+    return;
+  }
+  if (!frameStart_) return;
   const std::int64_t start = *frameStart_;
   frameStart_.reset();
+  if (const std::optional<int> slot = FreeSlot()) {
+    starts_[static_cast<std::size_t>(*slot)] = start;
+    VRAKEL_QUERY_COUNTER(queries_[static_cast<std::size_t>(*slot)], GL_TIMESTAMP);
+    ++pending_;
+  }
+}
+
+std::optional<int> GpuTimer::FreeSlot() {
   Collect();
-  if (!available_) return;
+  if (!available_) return std::nullopt;
   if (pending_ == kQueries) {
     // Every query still waits for the GPU: this frame goes untimed. If that
     // lasts, results are not coming (a driver that never finishes them).
     if (++starved_ >= kGiveUpFrames) GiveUp();
-    return;
+    return std::nullopt;
   }
   starved_ = 0;
-  const int slot = (oldest_ + pending_) % kQueries;
-  starts_[static_cast<std::size_t>(slot)] = start;
-  VRAKEL_QUERY_COUNTER(queries_[static_cast<std::size_t>(slot)], GL_TIMESTAMP);
-  ++pending_;
+  return (oldest_ + pending_) % kQueries;
 }
 
 void GpuTimer::Collect() {
@@ -117,11 +154,16 @@ void GpuTimer::Collect() {
     if (ready == GL_FALSE) break;
     GLuint64 result = 0;
     VRAKEL_QUERY_RESULT_64(query, GL_QUERY_RESULT, &result);
-    const auto end = static_cast<std::int64_t>(result);
-    // Work still going on from the frame before is that frame's, not this one's.
-    const std::int64_t start = std::max(starts_[static_cast<std::size_t>(oldest_)], previousEnd_.value_or(0));
-    if (end >= start) latest_ = static_cast<double>(end - start) * 1e-9;
-    previousEnd_ = end;
+    if (method_ == Method::Elapsed) {
+      latest_ = static_cast<double>(result) * 1e-9;
+    } else {
+      const auto end = static_cast<std::int64_t>(result);
+      // Work still going on from the frame before is that frame's, not this one's.
+      const std::int64_t start =
+          std::max(starts_[static_cast<std::size_t>(oldest_)], previousEnd_.value_or(0));
+      if (end >= start) latest_ = static_cast<double>(end - start) * 1e-9;
+      previousEnd_ = end;
+    }
     collected = true;
     oldest_ = (oldest_ + 1) % kQueries;
     --pending_;
@@ -134,6 +176,8 @@ void GpuTimer::Collect() {
 }
 
 void GpuTimer::GiveUp() {
+  if (running_) glEndQuery(GL_TIME_ELAPSED);
+  running_ = false;
   available_ = false;
   latest_.reset();
   glDeleteQueries(kQueries, queries_.data());
