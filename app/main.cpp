@@ -334,6 +334,8 @@ class Session {
 
   bool StepFrame() {
     const double frameStart = engine::SteadySeconds();
+    const double cpuStart = engine::ThreadCpuSeconds();
+    if (drawOffscreen_ && benchmark_) offscreen_.presenter->MarkFrameStart();
     const double delta = backend_->BeginFrame(*engine_);
     if (autoplayer_) {
       autoplayer_->BeforeFrame();
@@ -357,6 +359,9 @@ class Session {
             options_.width, options_.height);
     }
     backend_->EndFrame(*engine_);
+    // The swap (where vsync waits for the display) and, in a benchmark, the
+    // wait for the renderer to finish are no part of what the frame cost.
+    double waitedCpu = window_ ? window_->swapCpuSeconds() : 0.0;
     // How long a player looks at an empty window (scripts/bench-startup reads it).
     if (frames_ == 0 && window_) {
       char line[96];
@@ -365,11 +370,13 @@ class Session {
       engine::Log::Info(line);
     }
     if (benchmark_ && (window_ || drawOffscreen_)) {
+      const double finishStart = engine::ThreadCpuSeconds();
       glFinish();  // the frame counts once the renderer has finished it
+      waitedCpu += engine::ThreadCpuSeconds() - finishStart;
       frameTimes_.Add(engine::SteadySeconds() - frameStart,
                       window_ ? window_->stats() : offscreen_.presenter->stats());
     }
-    UpdateRenderScale(engine::SteadySeconds() - frameStart);
+    UpdateRenderScale(frameStart, engine::ThreadCpuSeconds() - cpuStart - waitedCpu);
     ++frames_;
     if (gStopSignal != 0) {
       reason_ = gStopSignal == SIGINT ? "interrupted" : "terminated";
@@ -383,20 +390,33 @@ class Session {
   }
 
   // The scale the next frame's scene is drawn at. An automatic scale judges
-  // frames that do not wait for the display: under vsync every frame looks
-  // as long as the refresh interval, so the scale holds where it is until
-  // the frame's own cost can be measured.
-  void UpdateRenderScale(double frameSeconds) {
+  // what each drawn frame cost (see engine::DynamicResolution), so it works
+  // the same with vsync as without. The main thread's part is its CPU time,
+  // which stands still wherever the thread waits for the display or the GPU;
+  // the GPU's part comes from the presenter's timer.
+  void UpdateRenderScale(double frameStart, double cpuSeconds) {
+    const double now = engine::SteadySeconds();
+    engine::FrameCost cost;
+    cost.seconds = now - (lastFrameEnd_ > 0.0 ? lastFrameEnd_ : frameStart);
+    cost.cpuSeconds = std::max(0.0, cpuSeconds);
+    lastFrameEnd_ = now;
     engine::QualityState& quality = engine_->quality();
     const engine::RenderScaleChoice choice = quality.EffectiveRenderScale();
     if (!choice.automatic) {
       quality.sceneRenderScale = choice.fixed;
       return;
     }
-    if (benchmark_) {
+    if (window_ || drawOffscreen_) {
+      cost.gpuSeconds = window_ ? window_->gpuSeconds() : offscreen_.presenter->gpuSeconds();
       const float before = dynamicResolution_.scale();
-      dynamicResolution_.AddFrame(frameSeconds);
-      if (dynamicResolution_.scale() != before) scaleSettledAt_ = engine::SteadySeconds() - runStart_;
+      dynamicResolution_.AddFrame(cost);
+      if (dynamicResolution_.scale() != before) {
+        scaleSettledAt_ = now - runStart_;
+        char line[96];
+        std::snprintf(line, sizeof line, "Render scale %.3f (auto).",
+                      static_cast<double>(dynamicResolution_.scale()));
+        engine::Log::Info(line);
+      }
     }
     quality.sceneRenderScale = dynamicResolution_.scale();
   }
@@ -418,6 +438,7 @@ class Session {
   engine::DynamicResolution dynamicResolution_;
   double runStart_ = 0.0;
   double scaleSettledAt_ = 0.0;  // seconds into the run of the last change of an automatic scale
+  double lastFrameEnd_ = 0.0;
   std::uint64_t frames_ = 0;
   std::optional<std::uint64_t> frameLimit_;
   std::string reason_ = "the frame limit was reached";

@@ -51,7 +51,10 @@ target_compile_options(web_imgui PRIVATE ${quiet})
 add_library(web_stb STATIC "${CMAKE_CURRENT_LIST_DIR}/StbImplementations.c")
 target_compile_options(web_stb PRIVATE ${quiet})
 
+# The collision world only: GImpact's shapes and LinearMath's task schedulers
+# are never used by the game, and building them cost every clean build ~10 s of CPU.
 file(GLOB_RECURSE BULLET_SOURCES ${d}/bullet/src/BulletCollision/*.cpp ${d}/bullet/src/LinearMath/*.cpp)
+list(FILTER BULLET_SOURCES EXCLUDE REGEX "/(Gimpact|TaskScheduler)/")
 add_library(web_bullet STATIC ${BULLET_SOURCES})
 target_include_directories(web_bullet SYSTEM PUBLIC ${d}/bullet/src)
 target_compile_options(web_bullet PRIVATE ${quiet})

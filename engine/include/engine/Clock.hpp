@@ -9,6 +9,11 @@ namespace engine {
 // Seconds on the system's steady clock, for backends that pace or time frames
 // in real time; only differences between two readings mean anything.
 double SteadySeconds();
+// Seconds of CPU time the calling thread has used: unlike the steady clock it
+// stands still while the thread sleeps or waits (for vsync, for the GPU). In a
+// web page, where the browser's waits are outside the program's frames, it is
+// the steady clock.
+double ThreadCpuSeconds();
 
 class Clock {
  public:

@@ -4,7 +4,7 @@
 // scaled; only the scene's own framebuffer is.
 //
 //   DynamicResolution auto_;
-//   each frame: auto_.AddFrame(secondsTheFrameKeptTheMachineBusy);
+//   each frame: auto_.AddFrame({frameSeconds, mainThreadCpuSeconds, gpuSeconds});
 //               quality.sceneRenderScale = auto_.scale();
 //
 // It judges the median of a short window of frames (a quarter of a second),
@@ -17,13 +17,37 @@
 // does not overshoot. Frames longer than a quarter of a second (a load, a
 // stall) are not judged at all.
 //
-// Feed it the time a frame kept the machine busy: a frame that waits for the
-// display's vertical blank never looks cheaper than the blank interval.
+// It judges what a frame cost, not how long it lasted: with vsync every frame
+// lasts a whole refresh interval however cheap it was, and a frame that costs
+// more than the interval lasts two. The cost is the larger of the main
+// thread's CPU time (which stands still while it waits for vsync, wherever
+// the driver makes it wait), and the GPU's time for the frame, where the
+// driver can time it (GpuTimer). The two run
+// side by side, so the slower one sets the pace. The GPU's figure arrives a
+// few frames late: the median, and the frame left out after each change, keep
+// the few late figures from an old scale from deciding.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 namespace engine {
+
+// What one frame cost, as the frame loop measured it.
+struct FrameCost {
+  // From the start of this frame to the start of the next, waits for the
+  // display included: what the clock saw.
+  double seconds = 0.0;
+  // The main thread's part of the frame: the CPU time it used, the swap of
+  // the buffers and any other wait (for the display, for the GPU) left out.
+  double cpuSeconds = 0.0;
+  // How long a recent frame kept the GPU; none where the driver cannot time
+  // it (then the main thread's part stands alone).
+  std::optional<double> gpuSeconds;
+
+  // A frame that did not wait for the display: its length is its cost.
+  static FrameCost Unsynchronised(double seconds) { return {seconds, seconds, std::nullopt}; }
+};
 
 class DynamicResolution {
  public:
@@ -33,8 +57,10 @@ class DynamicResolution {
 
   explicit DynamicResolution(double targetSeconds = kTargetSeconds, float startScale = kMaxScale);
 
-  // Reports how long the last frame took; may change scale() for the next.
-  void AddFrame(double seconds);
+  // Reports what the last frame cost; may change scale() for the next.
+  void AddFrame(const FrameCost& frame);
+  // Reports a frame that did not wait for the display, `seconds` long.
+  void AddFrame(double seconds) { AddFrame(FrameCost::Unsynchronised(seconds)); }
   // The scale to draw the next frame at, kMinScale to kMaxScale.
   float scale() const { return scale_; }
   // Starts over at `scale` (a new level, a resized window).

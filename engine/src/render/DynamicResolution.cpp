@@ -36,14 +36,19 @@ void DynamicResolution::Reset(float scale) {
   skipNext_ = false;
 }
 
-void DynamicResolution::AddFrame(double seconds) {
-  if (!(seconds > 0.0) || seconds > kStallSeconds) return;
+void DynamicResolution::AddFrame(const FrameCost& frame) {
+  // A stall (a load, the window dragged) is not the cost of drawing.
+  if (!(frame.seconds > 0.0) || frame.seconds > kStallSeconds) return;
   if (skipNext_) {
     skipNext_ = false;
     return;
   }
-  window_.push_back(seconds);
-  windowSeconds_ += seconds;
+  // The main thread and the GPU work side by side: the slower sets the pace.
+  const double cost = std::max(frame.cpuSeconds, frame.gpuSeconds.value_or(0.0));
+  if (!(cost > 0.0) || cost > kStallSeconds) return;
+  // The window lasts a quarter second of the clock, however cheap its frames.
+  window_.push_back(cost);
+  windowSeconds_ += frame.seconds;
   if (windowSeconds_ < kWindowSeconds || window_.size() < kMinWindowFrames) return;
   auto middle = window_.begin() + static_cast<std::ptrdiff_t>(window_.size() / 2);
   std::nth_element(window_.begin(), middle, window_.end());

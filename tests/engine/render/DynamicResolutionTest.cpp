@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
+#include <optional>
 
 namespace {
 
 using engine::DynamicResolution;
+using engine::FrameCost;
 
 constexpr double kTarget = DynamicResolution::kTargetSeconds;
 
@@ -34,15 +38,18 @@ struct Timeline {
   std::vector<std::pair<double, float>> scales;  // (seconds into the run, scale after the frame)
   double clock = 0.0;
 
-  void For(DynamicResolution& auto_, Machine& machine, double seconds) {
+  template <typename AnyMachine>
+  void For(DynamicResolution& auto_, AnyMachine& machine, double seconds) {
     const double end = clock + seconds;
     while (clock < end) {
-      const double frame = machine.Frame(auto_.scale());
+      const auto frame = machine.Frame(auto_.scale());
       auto_.AddFrame(frame);
-      clock += frame;
+      clock += Length(frame);
       scales.emplace_back(clock, auto_.scale());
     }
   }
+  static double Length(double frame) { return frame; }
+  static double Length(const FrameCost& frame) { return frame.seconds; }
   // How often the scale changed after `from` seconds.
   int ChangesAfter(double from) const {
     int changes = 0;
@@ -60,6 +67,48 @@ struct Timeline {
 };
 
 double CostMs(const Machine& m, float scale) { return m.fixedMs + m.pixelMs * scale * scale; }
+
+// A simulated machine whose display waits for its 60 Hz refresh: a frame
+// lasts whole refresh intervals however cheap it was. The main thread and the
+// GPU each cost a fixed part plus a part that grows with the pixels (ms at
+// scale 1); the GPU's time for a frame is known `lag` frames later, as timer
+// queries deliver it.
+struct SyncedMachine {
+  struct Part {
+    double fixedMs, pixelMs;
+    double Ms(float scale) const { return fixedMs + pixelMs * static_cast<double>(scale) * scale; }
+  };
+  Part cpu;
+  std::optional<Part> gpu;  // none: the driver has no timer queries
+  // Every frame reads as exactly one refresh, whatever it cost (a compositor
+  // that paces the swaps).
+  bool paced = false;
+  int lag = 2;
+  std::uint32_t seed = 777;
+  std::deque<double> timed = {};  // GPU seconds of the latest frames, oldest first
+
+  double Jitter() {
+    seed = seed * 1664525u + 1013904223u;
+    return 1.0 + (static_cast<double>(seed >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0) * 0.05;
+  }
+  double CostMs(float scale) const { return std::max(cpu.Ms(scale), gpu ? gpu->Ms(scale) : 0.0); }
+
+  FrameCost Frame(float scale) {
+    constexpr double kRefresh = 1.0 / 60.0;
+    FrameCost frame;
+    frame.cpuSeconds = cpu.Ms(scale) * Jitter() / 1000.0;
+    double cost = frame.cpuSeconds;
+    if (gpu) {
+      const double gpuSeconds = gpu->Ms(scale) * Jitter() / 1000.0;
+      cost = std::max(cost, gpuSeconds);
+      timed.push_back(gpuSeconds);
+      if (static_cast<int>(timed.size()) > lag) timed.pop_front();
+      frame.gpuSeconds = timed.front();
+    }
+    frame.seconds = paced ? kRefresh : std::max(1.0, std::ceil(cost / kRefresh - 1e-9)) * kRefresh;
+    return frame;
+  }
+};
 
 TEST(DynamicResolution, SettlesWithinAFewSecondsOnTheHighestScaleThatHoldsTheFrame) {
   struct Case {
@@ -86,6 +135,61 @@ TEST(DynamicResolution, SettlesWithinAFewSecondsOnTheHighestScaleThatHoldsTheFra
     EXPECT_LE(auto_.scale(), c.most);
     if (auto_.scale() > DynamicResolution::kMinScale) {
       EXPECT_LE(CostMs(c.machine, auto_.scale()), kTarget * 1000.0) << "the frame is held";
+    }
+  }
+}
+
+TEST(DynamicResolution, UnderVsyncJudgesWhatTheFrameCostNotHowLongItLasted) {
+  using Part = SyncedMachine::Part;
+  struct Case {
+    const char* what;
+    Part cpu;
+    std::optional<Part> gpu;
+    bool paced;
+    int lag;
+    float least, most;  // where it must settle
+  };
+  const Case cases[] = {
+      // Every frame reads as one refresh; only the GPU's figure tells.
+      {"GPU-bound, 40 ms at full scale, frames paced at the refresh",
+       {3, 0},
+       Part{2, 38},
+       true,
+       2,
+       0.55f,
+       0.65f},
+      {"GPU-bound, 40 ms at full scale, frames lasting whole refreshes",
+       {3, 0},
+       Part{2, 38},
+       false,
+       2,
+       0.55f,
+       0.65f},
+      {"GPU figures four frames late", {3, 0}, Part{2, 38}, false, 5, 0.55f, 0.65f},
+      {"a few ms over: the frames last two refreshes, yet it drops a little",
+       {3, 0},
+       Part{2, 16},
+       false,
+       2,
+       0.85f,
+       0.95f},
+      {"no timer queries: the main thread's time alone", {3, 30}, std::nullopt, true, 2, 0.6f, 0.7f},
+      {"the main thread too slow for any scale", {24, 0}, Part{2, 6}, true, 2, 0.5f, 0.5f},
+      {"cheap frames, every one reading as a refresh", {3, 0}, Part{2, 6}, true, 2, 1.0f, 1.0f},
+      {"just under the budget", {3, 0}, Part{2, 13.5}, true, 2, 1.0f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SyncedMachine machine{c.cpu, c.gpu, c.paced, c.lag};
+    DynamicResolution auto_;
+    Timeline run;
+    run.For(auto_, machine, 20.0);
+    EXPECT_LE(run.LastChange(), 3.0) << "settled within three seconds";
+    EXPECT_EQ(run.ChangesAfter(3.0), 0) << "and does not pump afterwards";
+    EXPECT_GE(auto_.scale(), c.least);
+    EXPECT_LE(auto_.scale(), c.most);
+    if (auto_.scale() > DynamicResolution::kMinScale) {
+      EXPECT_LE(machine.CostMs(auto_.scale()), kTarget * 1000.0) << "the frame is held";
     }
   }
 }

@@ -69,6 +69,13 @@ class DesktopBackend final : public Backend {
 
   // What the latest frame's drawing cost.
   const RenderStats& stats() const;
+  // The CPU time the latest frame's swap of buffers took this thread: with
+  // vsync a driver may spin while it waits for the display's refresh, which
+  // is no part of the frame's cost.
+  double swapCpuSeconds() const;
+  // The GPU's time for a recent frame, where the driver can time it (see
+  // FramePresenter::gpuSeconds).
+  std::optional<double> gpuSeconds() const;
   bool fullscreen() const;
   void SetFullscreen(bool on);
 

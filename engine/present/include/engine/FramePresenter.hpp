@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/Gl.hpp"
+#include "engine/GpuTimer.hpp"
 
 namespace engine {
 
@@ -29,15 +30,23 @@ class FramePresenter {
   FramePresenter(const FramePresenter&) = delete;
   FramePresenter& operator=(const FramePresenter&) = delete;
 
+  // A frame begins (after the previous one's swap): the GPU's figure for it
+  // counts from here. Without it, it counts from Draw.
+  void MarkFrameStart() { timer_.MarkFrameStart(); }
   // The world, then the interface, at `width` x `height` framebuffer pixels.
   void Draw(Engine& engine, int width, int height);
   // What the latest Draw cost: the world's and the interface's together.
   const RenderStats& stats() const { return stats_; }
+  // How long a recent frame kept the GPU (see GpuTimer); none where the
+  // driver cannot time it. It lags a few frames behind: the timer never makes
+  // the frame wait for the GPU.
+  std::optional<double> gpuSeconds() const { return timer_.latest(); }
 
  private:
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<InterfacePainter> interface_;
   RenderStats stats_;
+  GpuTimer timer_;
 };
 
 // Writes the pixels of the framebuffer bound for reading to a PNG and logs

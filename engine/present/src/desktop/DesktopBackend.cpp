@@ -76,6 +76,7 @@ struct DesktopBackend::State {
   GamepadMapping gamepad;
   double lastFrame = 0;
   double lastDelta = 1.0 / 60.0;
+  double swapCpuSeconds = 0.0;  // the latest frame's glfwSwapBuffers
   // The windowed placement to go back to from full screen.
   int windowedX = 100, windowedY = 100, windowedWidth = 1280, windowedHeight = 720;
   bool closed = false;
@@ -323,6 +324,7 @@ double DesktopBackend::BeginFrame(Engine& engine) {
     s.lastDelta = now - s.lastFrame;
     s.lastFrame = now;
   }
+  s.presenter->MarkFrameStart();
   glfwPollEvents();
   glfw_platform::FollowPageSize(s.window);
   // The sound device opens once the first frame is up: opening one can take
@@ -371,12 +373,16 @@ void DesktopBackend::EndFrame(Engine& engine) {
     }
   }
   if (s.audio) s.audio->Update(engine);
+  const double swapStart = ThreadCpuSeconds();
   glfwSwapBuffers(s.window);
   s.shown = true;
+  s.swapCpuSeconds = ThreadCpuSeconds() - swapStart;
 }
 
 bool DesktopBackend::wantsQuit() const { return state_->closed || state_->script.quit(); }
 const RenderStats& DesktopBackend::stats() const { return state_->presenter->stats(); }
+double DesktopBackend::swapCpuSeconds() const { return state_->swapCpuSeconds; }
+std::optional<double> DesktopBackend::gpuSeconds() const { return state_->presenter->gpuSeconds(); }
 bool DesktopBackend::fullscreen() const { return glfwGetWindowMonitor(state_->window) != nullptr; }
 void DesktopBackend::SetFullscreen(bool on) { state_->SetFullscreen(on); }
 

@@ -16,8 +16,10 @@ FramePresenter::FramePresenter()
 FramePresenter::~FramePresenter() = default;
 
 void FramePresenter::Draw(Engine& engine, int width, int height) {
+  timer_.Begin();
   scene_->Render(engine, width, height);
   interface_->Paint(engine, width, height);
+  timer_.End();
   stats_ = scene_->stats();
   stats_.Add(interface_->stats());
 }
