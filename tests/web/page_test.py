@@ -228,10 +228,17 @@ def test_setting_survives_reload(page, figures):
     page.start()
     assert page.state()["volume"] == 1, "sound starts off"
     page.click_text("Settings")
-    state = page.wait_state(lambda s: any(t["text"] == "Sound" for t in s["texts"]), "the settings")
-    sound = next(t for t in state["texts"] if t["text"] == "Sound")
-    row = sound["y"] + sound["h"] / 2
-    toggle = min((w for w in state["widgets"] if w["type"] == "Toggle"), key=lambda w: abs(w["y"] + w["h"] / 2 - row))
+    page.wait_state(lambda s: any(t["text"] == "Sound" for t in s["texts"]), "the settings")
+    page.click_text("Sound")  # the tab; its page holds the sound switch
+    state = page.wait_state(lambda s: sum(t["text"] == "Sound" for t in s["texts"]) >= 2, "the sound tab")
+    toggles = [w for w in state["widgets"] if w["type"] == "Toggle"]
+
+    def row_gap(text, widget):
+        return abs(widget["y"] + widget["h"] / 2 - (text["y"] + text["h"] / 2))
+
+    # The tab's caption reads "Sound" too; the row's label is the one with a switch beside it.
+    label, toggle = min(((t, w) for t in state["texts"] if t["text"] == "Sound" for w in toggles),
+                        key=lambda pair: row_gap(*pair))
     writes = page.browser.run("return VrakelHost.savedDataWrites")
     page.click_at(toggle["x"] + toggle["w"] / 2, toggle["y"] + toggle["h"] / 2)
     page.wait_state(lambda s: s["volume"] == 0, "the sound to go off")
