@@ -20,23 +20,19 @@ using Json = nlohmann::json;
   throw LoadError(std::string(source) + ": " + what);
 }
 
-}  // namespace
-
-Localization& Localization::Current() { return Engine::Get().localization(); }
-
-void Localization::Load(const std::filesystem::path& file) {
+// The whole text of a table file; `what` names the table in the error.
+std::string ReadTable(const std::filesystem::path& file, const char* what) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) Fail(file.string(), "cannot open the phrase table");
+  if (!in) Fail(file.string(), std::string("cannot open the ") + what);
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) Fail(file.string(), "cannot read the phrase table");
-  LoadFromText(text.str(), file.string());
+  if (in.bad()) Fail(file.string(), std::string("cannot read the ") + what);
+  return text.str();
 }
 
-void Localization::LoadFromText(std::string_view text, std::string_view sourceName) {
-  Json root;
+Json ParseTable(std::string_view text, std::string_view sourceName) {
   try {
-    root = Json::parse(text);
+    return Json::parse(text);
   } catch (const Json::exception& e) {
     // A syntax error or a number beyond a double. nlohmann's text already says
     // where: "parse error at line 3, column 7: ...".
@@ -44,6 +40,18 @@ void Localization::LoadFromText(std::string_view text, std::string_view sourceNa
     if (std::size_t start = what.find("] "); start != std::string::npos) what.erase(0, start + 2);
     Fail(sourceName, what);
   }
+}
+
+}  // namespace
+
+Localization& Localization::Current() { return Engine::Get().localization(); }
+
+void Localization::Load(const std::filesystem::path& file) {
+  LoadFromText(ReadTable(file, "phrase table"), file.string());
+}
+
+void Localization::LoadFromText(std::string_view text, std::string_view sourceName) {
+  const Json root = ParseTable(text, sourceName);
   if (!root.is_object()) Fail(sourceName, "the table must be a JSON object");
 
   // Everything is checked before anything is replaced: a bad file leaves the
@@ -114,13 +122,7 @@ void Localization::LoadCaptions(const std::filesystem::path& folder) {
   const auto captions = captions_;
   const auto sources = captionSources_;
   try {
-    for (const auto& file : files) {
-      std::ifstream in(file, std::ios::binary);
-      std::ostringstream text;
-      text << in.rdbuf();
-      if (!in || in.bad()) Fail(file.string(), "cannot read the caption table");
-      LoadCaptionsFromText(text.str(), file.string());
-    }
+    for (const auto& file : files) LoadCaptionsFromText(ReadTable(file, "caption table"), file.string());
   } catch (...) {
     captions_ = captions;
     captionSources_ = sources;
@@ -129,14 +131,7 @@ void Localization::LoadCaptions(const std::filesystem::path& folder) {
 }
 
 void Localization::LoadCaptionsFromText(std::string_view text, std::string_view sourceName) {
-  Json root;
-  try {
-    root = Json::parse(text);
-  } catch (const Json::exception& e) {
-    std::string what = e.what();
-    if (std::size_t start = what.find("] "); start != std::string::npos) what.erase(0, start + 2);
-    Fail(sourceName, what);
-  }
+  const Json root = ParseTable(text, sourceName);
   if (!root.is_object()) Fail(sourceName, "a caption table must be a JSON object of captions");
   auto captions = captions_;
   auto sources = captionSources_;

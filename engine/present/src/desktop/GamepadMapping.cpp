@@ -57,24 +57,29 @@ GamepadFrame GamepadMapping::Read(const float axes[6], const unsigned char butto
   return frame;
 }
 
-std::vector<std::pair<Action, bool>> GamepadMapping::TakeActionChanges(const GamepadFrame& frame) {
-  std::vector<std::pair<Action, bool>> changes;
-  for (std::size_t i = 0; i < held_.size(); ++i) {
-    if (frame.actions[i] == held_[i]) continue;
-    held_[i] = frame.actions[i];
-    changes.emplace_back(static_cast<Action>(i), frame.actions[i]);
+namespace {
+
+// What went down (true) or up (false) in `now` against `held`, which then
+// holds `now`; each as an `Id` by its index.
+template <class Id, std::size_t N>
+std::vector<std::pair<Id, bool>> TakeChanges(std::array<bool, N>& held, const std::array<bool, N>& now) {
+  std::vector<std::pair<Id, bool>> changes;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (now[i] == held[i]) continue;
+    held[i] = now[i];
+    changes.emplace_back(static_cast<Id>(i), now[i]);
   }
   return changes;
 }
 
+}  // namespace
+
+std::vector<std::pair<Action, bool>> GamepadMapping::TakeActionChanges(const GamepadFrame& frame) {
+  return TakeChanges<Action>(held_, frame.actions);
+}
+
 std::vector<std::pair<Key, bool>> GamepadMapping::TakeKeyChanges(const GamepadFrame& frame) {
-  std::vector<std::pair<Key, bool>> changes;
-  for (std::size_t i = 0; i < heldKeys_.size(); ++i) {
-    if (frame.keys[i] == heldKeys_[i]) continue;
-    heldKeys_[i] = frame.keys[i];
-    changes.emplace_back(static_cast<Key>(i), frame.keys[i]);
-  }
-  return changes;
+  return TakeChanges<Key>(heldKeys_, frame.keys);
 }
 
 }  // namespace engine
