@@ -13,21 +13,15 @@
 
 #include "ScreenFixture.hpp"
 #include "engine/KeyValueStore.hpp"
+#include "SceneJson.hpp"
 
 namespace {
+
+using scene_json::Find;
 
 using nlohmann::json;
 using screen_test::Image;
 namespace fs = std::filesystem;
-
-json* Find(json& objects, const std::string& id) {
-  for (json& o : objects) {
-    if (o.value("id", "") == id) return &o;
-    if (o.contains("children"))
-      if (json* found = Find(o["children"], id)) return found;
-  }
-  return nullptr;
-}
 
 // The contrast ratio of two display lumas (relative luminance, flare 0.05).
 double ContrastRatio(double a, double b) {

@@ -17,8 +17,12 @@
 #include "FlashCount.hpp"
 #include "ScreenFixture.hpp"
 #include "engine/KeyValueStore.hpp"
+#include "SceneJson.hpp"
 
 namespace {
+
+using scene_json::Find;
+using scene_json::Component;
 
 using nlohmann::json;
 using screen_test::Image;
@@ -53,23 +57,6 @@ TEST(FlashCount, CountsSwingsOfATenthOfTheRangeFromTurnToTurn) {
   EXPECT_EQ(flash_count::MostInAnyWindow(squareTurns, 60), 11);
   EXPECT_EQ(flash_count::MostInAnyWindow(squareTurns, 11), 3);
   EXPECT_EQ(flash_count::MostInAnyWindow({}, 60), 0);
-}
-
-json* Find(json& objects, const std::string& id) {
-  for (json& o : objects) {
-    if (o.value("id", "") == id) return &o;
-    if (o.contains("children"))
-      if (json* found = Find(o["children"], id)) return found;
-  }
-  return nullptr;
-}
-
-json& Component(json& object, const std::string& type) {
-  for (json& c : object["components"])
-    if (c["type"] == type) return c;
-  ADD_FAILURE() << "no " << type << " on " << object.value("id", "?");
-  static json none;
-  return none;
 }
 
 class Flashing : public testing_support::Program {

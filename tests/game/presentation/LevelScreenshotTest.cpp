@@ -13,32 +13,18 @@
 #include <nlohmann/json.hpp>
 
 #include "ScreenFixture.hpp"
+#include "SceneJson.hpp"
 
 namespace {
+
+using scene_json::Find;
+using scene_json::Component;
 
 using nlohmann::json;
 using screen_test::Image;
 using screen_test::ScreenTest;
 
 constexpr double kPi = 3.14159265358979;
-
-// The object of a scene with the id `id`, at any depth; null when none.
-json* Find(json& objects, const std::string& id) {
-  for (json& o : objects) {
-    if (o.value("id", "") == id) return &o;
-    if (o.contains("children"))
-      if (json* found = Find(o["children"], id)) return found;
-  }
-  return nullptr;
-}
-
-json& Component(json& object, const std::string& type) {
-  for (json& c : object["components"])
-    if (c["type"] == type) return c;
-  ADD_FAILURE() << "no " << type << " on " << object.value("id", "?");
-  static json none;
-  return none;
-}
 
 // Where the beam's brightest spot is: the centre of the brightest box a
 // twentieth of the frame on each side, searched in steps of half a box below
