@@ -342,7 +342,9 @@ void Slider::PointerDown(const Rect& rect, const Vector2& point) {
 
 // ---- Registration ----
 
-ENGINE_REGISTER_COMPONENT(Canvas) { type.Field("sortOrder", &Canvas::sortOrder).Field("modal", &Canvas::modal); }
+ENGINE_REGISTER_COMPONENT(Canvas) {
+  type.Field("sortOrder", &Canvas::sortOrder).Field("modal", &Canvas::modal);
+}
 
 ENGINE_REGISTER_COMPONENT(CanvasGroup) { type.Field("alpha", &CanvasGroup::alpha); }
 

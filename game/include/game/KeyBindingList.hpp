@@ -28,8 +28,8 @@ class KeyBindingList final : public engine::Widget {
  public:
   KeyBindingList() { raycastTarget = false; }
 
-  float rowHeight = 60.0f;     // reference pixels, each row with its gap
-  int columns = 1;             // the rows fill the first column, then the next
+  float rowHeight = 60.0f;  // reference pixels, each row with its gap
+  int columns = 1;          // the rows fill the first column, then the next
   // A button of its own that puts every key back; off where a panel's own
   // reset does that (it calls ResetToDefaults).
   bool showResetButton = true;

@@ -48,8 +48,8 @@ void KeyBindingList::Build() {
   constexpr float kColumnGap = 60.0f;
   const std::size_t columnCount = static_cast<std::size_t>(std::max(columns, 1));
   const std::size_t perColumn = (engine::kActionCount + columnCount - 1) / columnCount;
-  const float columnWidth =
-      std::max((size.x - kColumnGap * static_cast<float>(columnCount - 1)) / static_cast<float>(columnCount), 1.0f);
+  const float columnWidth = std::max(
+      (size.x - kColumnGap * static_cast<float>(columnCount - 1)) / static_cast<float>(columnCount), 1.0f);
   const float height = std::max(rowHeight - kGap, 1.0f);
   const float captionWidth = std::max(columnWidth - buttonWidth - kGap, 1.0f);
   auto button = [&](engine::GameObject& object, engine::Vector2 anchor, engine::Vector2 at, float width) {
@@ -82,8 +82,8 @@ void KeyBindingList::Build() {
     const float fromRight = static_cast<float>(columnCount - 1 - column) * (columnWidth + kColumnGap);
     row.caption = text(Child(gameObject(), "Caption." + name), {left, y}, captionWidth, captionColor);
     // Named "Binding.Take" and so on, which a script's click can name.
-    row.button =
-        button(Child(gameObject(), engine::BindingKey(row.action)), {1.0f, 0.0f}, {-fromRight, y}, buttonWidth);
+    row.button = button(Child(gameObject(), engine::BindingKey(row.action)), {1.0f, 0.0f}, {-fromRight, y},
+                        buttonWidth);
     row.click = row.button->AddListener([this, name] { StartCapture(name); });
     rows_.push_back(row);
   }

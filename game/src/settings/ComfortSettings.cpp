@@ -75,7 +75,9 @@ void ComfortSettings::Reset(std::span<const Comfort> settings) {
   for (Comfort setting : settings) Set(setting, SpecOf(setting).defaultValue);
 }
 
-engine::ListenerId ComfortSettings::AddListener(Listener listener) { return Listeners().Add(std::move(listener)); }
+engine::ListenerId ComfortSettings::AddListener(Listener listener) {
+  return Listeners().Add(std::move(listener));
+}
 
 void ComfortSettings::RemoveListener(engine::ListenerId id) { Listeners().Remove(id); }
 

@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SceneJson.hpp"
 #include "ScreenFixture.hpp"
 #include "engine/KeyValueStore.hpp"
-#include "SceneJson.hpp"
 
 namespace {
 

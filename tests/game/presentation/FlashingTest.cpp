@@ -15,14 +15,14 @@
 #include <nlohmann/json.hpp>
 
 #include "FlashCount.hpp"
+#include "SceneJson.hpp"
 #include "ScreenFixture.hpp"
 #include "engine/KeyValueStore.hpp"
-#include "SceneJson.hpp"
 
 namespace {
 
-using scene_json::Find;
 using scene_json::Component;
+using scene_json::Find;
 
 using nlohmann::json;
 using screen_test::Image;

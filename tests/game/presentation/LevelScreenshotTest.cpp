@@ -12,13 +12,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ScreenFixture.hpp"
 #include "SceneJson.hpp"
+#include "ScreenFixture.hpp"
 
 namespace {
 
-using scene_json::Find;
 using scene_json::Component;
+using scene_json::Find;
 
 using nlohmann::json;
 using screen_test::Image;

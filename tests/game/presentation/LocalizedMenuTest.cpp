@@ -30,11 +30,11 @@ class LocalizedMenu : public Program {
     const fs::path data = dir_ / ("data-" + locale);
     fs::create_directories(data);
     std::ofstream(data / "prefs.json") << R"({"PhotosensitivityWarningSeen": {"int": 1}})";
-    Child child(dir_,
-                {"--headless", "--log", log().string(), "--data-dir", data.string(),
-                 "--width", "1280", "--height", "720", "--screenshot", file.string(), "--screenshot-frame",
-                 "20", "--frames", "22"},
-                {"LC_ALL=" + locale, "LC_MESSAGES=" + locale, "LANG=" + locale});
+    Child child(
+        dir_,
+        {"--headless", "--log", log().string(), "--data-dir", data.string(), "--width", "1280", "--height",
+         "720", "--screenshot", file.string(), "--screenshot-frame", "20", "--frames", "22"},
+        {"LC_ALL=" + locale, "LC_MESSAGES=" + locale, "LANG=" + locale});
     EXPECT_EQ(child.Wait(), 0) << child.err();
     if (const char* folder = std::getenv("VRAKEL_KEEP_SCREENSHOTS")) {
       std::error_code ignored;

@@ -48,12 +48,13 @@ TEST_F(SettingsPanelShots, ReachedByKeyboardThePanelShowsWhereTheFocusIs) {
       for (const char* key : c.keys) {
         // A pointer player opens the same panel with clicks: no key but the pause.
         if (byKeyboard || std::string(key) == "Escape")
-          script += std::to_string(frame) + " key_down " + key + "\n" + std::to_string(frame + 1) + " key_up " +
-                    key + "\n";
+          script += std::to_string(frame) + " key_down " + key + "\n" + std::to_string(frame + 1) +
+                    " key_up " + key + "\n";
         frame += 3;
       }
       if (!byKeyboard) script += std::to_string(frame) + " gui_click Settings\n";
-      const std::string shot = std::string("settings-") + c.name + (byKeyboard ? "-keys" : "-pointer") + ".png";
+      const std::string shot =
+          std::string("settings-") + c.name + (byKeyboard ? "-keys" : "-pointer") + ".png";
       const fs::path file = dir_ / shot;
       Child run(dir_, Headless({"--scene", c.scene, "--seed", "3", "--script",
                                 Write(std::string(c.name) + ".txt", script).string(), "--screenshot",

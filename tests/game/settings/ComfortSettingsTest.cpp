@@ -77,8 +77,10 @@ TEST_F(ComfortSettingsTest, ListenersHearChangesOnlyAndResetRestoresDefaults) {
   ComfortSettings::RemoveListener(id);
   ComfortSettings::Set(Comfort::Brightness, 0.7f);  // after removal, not heard
 
-  const std::vector<std::pair<Comfort, float>> expected = {
-      {Comfort::Brightness, 1.2f}, {Comfort::Captions, 1.0f}, {Comfort::Brightness, 1.0f}, {Comfort::Captions, 0.0f}};
+  const std::vector<std::pair<Comfort, float>> expected = {{Comfort::Brightness, 1.2f},
+                                                           {Comfort::Captions, 1.0f},
+                                                           {Comfort::Brightness, 1.0f},
+                                                           {Comfort::Captions, 0.0f}};
   EXPECT_EQ(heard, expected);
   EXPECT_FALSE(ComfortSettings::IsOn(Comfort::Captions));
 }

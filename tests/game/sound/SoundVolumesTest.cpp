@@ -170,7 +170,8 @@ TEST_F(SoundVolumesProgram, TheMenuPlaysAtTheVolumesSavedByAnEarlierRun) {
   const std::string text = testing_support::ReadFile(log());
   EXPECT_NE(text.find("info\tEngineAudio: Audio volume set to 0.25."), std::string::npos) << text;
   EXPECT_NE(text.find("info\tEngineAudio: Ambience volume set to 0.25."), std::string::npos) << text;
-  EXPECT_EQ(text.find("Effects volume set"), std::string::npos) << "the effects stay at full, nothing to send";
+  EXPECT_EQ(text.find("Effects volume set"), std::string::npos)
+      << "the effects stay at full, nothing to send";
 }
 
 // Ambience is the place and its mood; effects are things happening, the

@@ -32,7 +32,7 @@ namespace engine {
 struct GamepadFrame {
   Vector2 move{0.0f};  // x right, y forward, length at most 1
   Vector2 look{0.0f};  // screen pixels this frame, as a mouse would move: x right, y down
-  std::array<bool, kActionCount> actions{};  // actions the pad's buttons hold
+  std::array<bool, kActionCount> actions{};                       // actions the pad's buttons hold
   std::array<bool, static_cast<std::size_t>(Key::Count)> keys{};  // menu keys the pad holds
 };
 
