@@ -237,6 +237,7 @@ class Session {
         desktop.screenshotFrame = screenshotFrame_;
         desktop.screenshotCount = screenshotCount_;
         desktop.screenshotFolder = engineOptions.dataDir / "screenshots";
+        desktop.fadeIn = options_.screenshot.empty() && !benchmark_;
         std::string error;
         if (auto opened = engine::DesktopBackend::Create(std::move(desktop), error)) {
           window_ = opened.get();

@@ -11,6 +11,12 @@ class Camera : public Component {
   float fieldOfView = 60.0f;  // vertical, degrees
   float nearClip = 0.3f;
   float farClip = 1000.0f;
+  // Seconds over which the view fades in from the fog's colour when its
+  // shaders are not built yet as it is first drawn: that frame shows the fog
+  // at once, and the next builds them and begins the fade (a renderer that
+  // allows it: see SceneRenderer::AllowFadeIn). 0 (the default): the first
+  // frame waits for the shaders and shows the whole view.
+  float fadeIn = 0.0f;
 
   // Clamped to [1, 179] degrees.
   void SetFieldOfView(float degrees);

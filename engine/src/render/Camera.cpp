@@ -27,6 +27,7 @@ ENGINE_REGISTER_COMPONENT(Camera) {
   type.Field("fieldOfView", &Camera::fieldOfView)
       .Field("near", &Camera::nearClip)
       .Field("far", &Camera::farClip)
+      .Field("fadeIn", &Camera::fadeIn)
       .Method("SetFieldOfView", &Camera::SetFieldOfView)
       .Method("SetEnabled", &Camera::SetEnabled);
 }

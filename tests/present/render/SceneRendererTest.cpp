@@ -505,3 +505,86 @@ TEST_F(SceneRendererTest, DrawCallsDoNotGrowWithInstances) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every pixel the same colour as the first, within `tolerance` per channel.
+bool Uniform(const std::vector<unsigned char>& p, int tolerance) {
+  for (std::size_t i = 0; i < p.size(); i += 4)
+    for (std::size_t c = 0; c < 3; ++c)
+      if (std::abs(p[i + c] - p[c]) > tolerance) return false;
+  return true;
+}
+
+}  // namespace
+
+// A first view that may fade in shows the fog's colour at once and draws
+// nothing; the next frame builds the shaders and shows the same colour, so
+// nothing jumps; then the view comes up through the fog over the camera's
+// fadeIn and ends as the picture drawn with no fade at all.
+TEST_F(SceneRendererTest, AFirstViewFadesInFromTheFog) {
+  GameObject& eye = Clearing();
+  eye.GetComponent<engine::Camera>()->fadeIn = 0.3f;
+  renderer_->AllowFadeIn(true);
+
+  const std::vector<unsigned char> first = Draw();
+  EXPECT_EQ(renderer_->fadedIn(), 0.0f);
+  EXPECT_EQ(renderer_->stats().drawCalls, 0);
+  EXPECT_EQ(renderer_->sceneWidth(), 0);
+  ASSERT_TRUE(Uniform(first, 0));
+  EXPECT_GT(first[0] + first[1] + first[2], 0) << "the fog's glow, not black";
+
+  const std::vector<unsigned char> building = Draw();
+  EXPECT_EQ(renderer_->fadedIn(), 0.0f);
+  EXPECT_EQ(renderer_->sceneWidth(), kWidth) << "the shaders are built and the view drawn";
+  EXPECT_TRUE(Uniform(building, 1));
+  EXPECT_LE(std::abs(building[0] - first[0]) + std::abs(building[2] - first[2]), 2);
+
+  // 1/60 s frames: half way after 9 of them, and done by 18.
+  std::vector<unsigned char> frame;
+  for (int i = 0; i < 9; ++i) frame = Draw();
+  EXPECT_NEAR(renderer_->fadedIn(), 0.5f, 0.01f);
+  const double fogWall = Brightness(first, 0.33, 0.28, 0.5, 0.5);
+  const double halfWall = Brightness(frame, 0.33, 0.28, 0.5, 0.5);
+  for (int i = 0; i < 12; ++i) frame = Draw();
+  EXPECT_EQ(renderer_->fadedIn(), 1.0f);
+  Keep(frame, "faded-in");
+
+  SceneRenderer plain;  // never fades
+  Frames(1);
+  context_->Bind();
+  plain.Render(engine_, kWidth, kHeight);
+  const std::vector<unsigned char> whole = ReadFramebuffer(kWidth, kHeight);
+  const double wholeWall = Brightness(whole, 0.33, 0.28, 0.5, 0.5);
+  EXPECT_GT(halfWall, fogWall + 5);
+  EXPECT_LT(halfWall, wholeWall - 5);
+  EXPECT_NEAR(Brightness(frame, 0.0, 0.0, 1.0, 1.0), Brightness(whole, 0.0, 0.0, 1.0, 1.0), 0.5);
+}
+
+// No fade where it is not asked for or not needed: a camera without fadeIn,
+// a renderer that does not allow it, and a renderer whose shaders are built.
+TEST_F(SceneRendererTest, AViewDrawsAtOnceWhenNoFadeIsDue) {
+  GameObject& eye = Clearing();
+  auto* camera = eye.GetComponent<engine::Camera>();
+  struct Case {
+    const char* what;
+    float fadeIn;
+    bool allowed, builtBefore;
+  };
+  const Case cases[] = {{"no fadeIn", 0.0f, true, false},
+                        {"not allowed", 0.3f, false, false},
+                        {"shaders built", 0.3f, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    renderer_ = std::make_unique<SceneRenderer>();
+    if (c.builtBefore) {
+      camera->fadeIn = 0.0f;
+      Draw();
+    }
+    camera->fadeIn = c.fadeIn;
+    renderer_->AllowFadeIn(c.allowed);
+    Draw();
+    EXPECT_EQ(renderer_->fadedIn(), 1.0f);
+    EXPECT_EQ(renderer_->sceneWidth(), kWidth);
+  }
+}

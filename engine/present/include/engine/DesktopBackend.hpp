@@ -51,6 +51,10 @@ struct DesktopOptions {
   std::uint64_t screenshotCount = 1;
   // Where F12 writes its screenshots.
   std::filesystem::path screenshotFolder;
+  // Views whose camera asks for it fade in rather than make the first frame
+  // wait for their shaders (Camera::fadeIn). Off where every frame must show
+  // the whole view: screenshots and benchmarks.
+  bool fadeIn = true;
 };
 
 class DesktopBackend final : public Backend {

@@ -33,6 +33,8 @@ class FramePresenter {
   // A frame begins (after the previous one's swap): the GPU's figure for it
   // counts from here. Without it, it counts from Draw.
   void MarkFrameStart() { timer_.MarkFrameStart(); }
+  // Whether the world's view may fade in (SceneRenderer::AllowFadeIn).
+  void AllowFadeIn(bool allow);
   // The world, then the interface, at `width` x `height` framebuffer pixels.
   void Draw(Engine& engine, int width, int height);
   // What the latest Draw cost: the world's and the interface's together.

@@ -22,6 +22,13 @@
 // it (1024 texels square at 1, at least 512). At scale 1 with no glitch the
 // scene is drawn straight into the target and no post pass runs.
 //
+// Building the scene's shaders can take a software rasteriser a few hundred
+// milliseconds on a machine that has never run them. Where the renderer
+// allows it (AllowFadeIn) and the main camera asks for it (Camera::fadeIn),
+// a first view that would wait for them shows the fog's colour instead, its
+// textures already painting; the next frame builds the shaders and the view
+// fades in from the fog over the camera's fadeIn seconds.
+//
 // It does not: draw transparency, more than one spot light, or point-light
 // shadows.
 #pragma once
@@ -51,6 +58,13 @@ class SceneRenderer {
   // could not be made.
   void Render(Engine& engine, int width, int height);
 
+  // Whether a first view may show the fog while its shaders are built (see
+  // above); off by default, so every frame shows the whole view.
+  void AllowFadeIn(bool allow) { fadeInAllowed_ = allow; }
+  // How far the latest Render's view had faded in: 0 showed the fog's colour
+  // alone, 1 the whole view.
+  float fadedIn() const { return fadedIn_; }
+
   // Draw calls and triangles of the latest Render, shadow and post passes
   // included.
   const RenderStats& stats() const { return stats_; }
@@ -67,6 +81,8 @@ class SceneRenderer {
   std::unique_ptr<Gpu> gpu_;
   RenderStats stats_;
   int sceneWidth_ = 0, sceneHeight_ = 0;
+  bool fadeInAllowed_ = false;
+  float fadedIn_ = 1.0f;
 };
 
 }  // namespace engine

@@ -285,6 +285,7 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Create(DesktopOptions options, s
 
   try {
     state->presenter = std::make_unique<FramePresenter>();
+    state->presenter->AllowFadeIn(o.fadeIn);
   } catch (const std::exception& e) {
     error = e.what();
     glfwDestroyWindow(state->window);

@@ -15,6 +15,8 @@ FramePresenter::FramePresenter()
 
 FramePresenter::~FramePresenter() = default;
 
+void FramePresenter::AllowFadeIn(bool allow) { scene_->AllowFadeIn(allow); }
+
 void FramePresenter::Draw(Engine& engine, int width, int height) {
   timer_.Begin();
   scene_->Render(engine, width, height);

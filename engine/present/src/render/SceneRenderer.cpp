@@ -77,6 +77,21 @@ Camera* MainCamera(World& world) {
   return first;
 }
 
+// The longest step a fade takes in one frame: the frame that builds the
+// shaders is long, and the fade should not leap past its start for it.
+constexpr float kLongestFadeStep = 1.0f / 30.0f;
+
+// A colour in light units as the scene's shaders show it (their Display).
+Vector3 DisplayColour(const float light[3], float brightnessPower) {
+  Vector3 shown(0.0f);
+  for (int i = 0; i < 3; ++i) {
+    const float x = light[i] * kExposure;
+    shown[i] =
+        std::pow(std::sqrt(x * (2.43f * x + 0.08f) / (x * (2.43f * x + 0.59f) + 0.14f)), brightnessPower);
+  }
+  return shown;
+}
+
 // The render scale to draw at: 0.5 to 1, full size for nonsense.
 float RenderScale(float scale) { return std::isfinite(scale) ? std::clamp(scale, 0.5f, 1.0f) : 1.0f; }
 
@@ -116,7 +131,11 @@ struct SceneRenderer::Gpu {
   GLsizeiptr instanceCapacity = 0;
   std::unique_ptr<rendering::SceneTextureArray> textures;
   std::array<bool, 32> needed{};  // by layer: this frame samples it
-  bool drawnOnce = false;         // a view has been drawn: what it did not need is made ahead
+  // A first view showed the fog while the shaders were not built; the
+  // view has faded in this far since (1: wholly).
+  bool fading = false;
+  float fadedIn = 1.0f;
+  bool drawnOnce = false;  // a view has been drawn: what it did not need is made ahead
   GLuint shadowMap = 0, shadowFramebuffer = 0;
   int shadowSize = 0;
   GLuint postVao = 0;
@@ -384,6 +403,7 @@ int SceneRenderer::texturesMade() const { return gpu_->textures ? gpu_->textures
 
 void SceneRenderer::Render(Engine& engine, int width, int height) {
   stats_ = {};
+  fadedIn_ = 1.0f;
   sceneWidth_ = sceneHeight_ = 0;
   if (width <= 0 || height <= 0) return;
   Gpu& gpu = *gpu_;
@@ -407,9 +427,33 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   }
   FrameView& frame = gpu.frame;
   const bool shadows = engine.quality().shadows;
+  const float brightnessPower =
+      1.0f / std::clamp(engine.quality().brightness, QualitySettings::kMinBrightness,
+                        QualitySettings::kMaxBrightness);
   gpu.gather.Gather(engine.world(), *camera, static_cast<float>(width) / static_cast<float>(height), shadows,
                     frame);
   gpu.BeginTextures();
+  if (gpu.scene.id() == 0 && fadeInAllowed_ && camera->fadeIn > 0.0f && !gpu.fading) {
+    // The fog alone this frame, the textures painting meanwhile; the next
+    // builds the shaders and begins the fade.
+    gpu.fading = true;
+    gpu.fadedIn = 0.0f;
+    fadedIn_ = 0.0f;
+    const Vector3 fog = DisplayColour(kFog, brightnessPower);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawTarget));
+    glViewport(0, 0, width, height);
+    glClearColor(fog.x, fog.y, fog.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readTarget));
+    return;
+  }
+  if (gpu.fadedIn < 1.0f) {
+    // The frame that builds the shaders shows the first step of the fade.
+    const bool building = gpu.scene.id() == 0;
+    const float step = building ? 0.0f : std::min(engine.clock().unscaledDeltaTime(), kLongestFadeStep);
+    gpu.fadedIn = camera->fadeIn > 0.0f ? std::min(1.0f, gpu.fadedIn + step / camera->fadeIn) : 1.0f;
+  }
+  fadedIn_ = gpu.fadedIn;
   gpu.Prepare();
   gpu.BuildAhead();
   gpu.RequireTextures();
@@ -474,10 +518,8 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   glUniform3fv(scene.Uniform("uFogColor"), 1, kFog);
   glUniform1f(scene.Uniform("uFogDensity"), kFogDensity);
   glUniform1f(scene.Uniform("uExposure"), kExposure);
-  const float brightnessPower =
-      1.0f / std::clamp(engine.quality().brightness, QualitySettings::kMinBrightness,
-                        QualitySettings::kMaxBrightness);
   glUniform1f(scene.Uniform("uBrightnessPower"), brightnessPower);
+  glUniform1f(scene.Uniform("uFadedIn"), gpu.fadedIn);
   const rendering::SpotLightView& spot = frame.spot;
   const Vector3 spotColour = spot.on ? spot.color * kSpotGain : Vector3(0.0f);
   glUniform3fv(scene.Uniform("uSpotPosition"), 1, &spot.position[0]);
@@ -525,6 +567,7 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   glUniform3f(sky.Uniform("uMoonColor"), kMoonColor[0] * 4.0f, kMoonColor[1] * 4.0f, kMoonColor[2] * 4.0f);
   glUniform1f(sky.Uniform("uExposure"), kExposure);
   glUniform1f(sky.Uniform("uBrightnessPower"), brightnessPower);
+  glUniform1f(sky.Uniform("uFadedIn"), gpu.fadedIn);
   glBindVertexArray(gpu.postVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   stats_.Draw(1);

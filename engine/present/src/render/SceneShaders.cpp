@@ -82,6 +82,7 @@ uniform vec3 uCamera;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform float uExposure;
+uniform float uFadedIn;
 uniform vec3 uSpotPosition;
 uniform vec3 uSpotDirection;
 uniform vec3 uSpotColor;
@@ -117,8 +118,9 @@ float Lit() {
 // Work is skipped where it cannot show, as a software rasteriser pays for
 // every instruction: past the fog nothing is lit, outside the spot's cone
 // and range nothing of it is computed.
+// A view fading in (uFadedIn below 1) is seen through that much more fog.
 void main() {
-  float fog = exp2(uFogDensity * -1.442695 * distance(vWorld, uCamera));
+  float fog = exp2(uFogDensity * -1.442695 * distance(vWorld, uCamera)) * uFadedIn;
   if (fog < 0.015) {
     fragColor = vec4(Display(uFogColor), 1.0);
     return;
@@ -183,6 +185,7 @@ uniform vec3 uZenithColor;
 uniform vec3 uMoonDirection;
 uniform vec3 uMoonColor;
 uniform float uExposure;
+uniform float uFadedIn;
 in vec3 vDirection;
 out vec4 fragColor;
 
@@ -193,7 +196,7 @@ void main() {
   vec3 sky = mix(uFogColor, uZenithColor, smoothstep(0.0, 0.6, d.y));
   float m = max(dot(d, uMoonDirection), 0.0);
   sky += uMoonColor * (0.6 * pow(m, 24.0) + 40.0 * smoothstep(0.9993, 0.9996, m));
-  fragColor = vec4(Display(sky), 1.0);
+  fragColor = vec4(Display(mix(uFogColor, sky, uFadedIn)), 1.0);
 }
 )";
 
