@@ -6,16 +6,29 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
+#include "engine/KeyValueStore.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/World.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 
 namespace testing_support {
+
+// Writes `store`'s file text and reads it back into it, as a restart does.
+inline void RoundTripStore(engine::KeyValueStore& store) {
+  const auto entries = engine::KeyValueStore::Decode(engine::KeyValueStore::Encode(store.entries()));
+  store.DeleteAll();
+  for (const auto& [key, value] : entries) {
+    if (const int* i = std::get_if<int>(&value)) store.SetInt(key, *i);
+    if (const float* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
+    if (const std::string* text = std::get_if<std::string>(&value)) store.SetString(key, *text);
+  }
+}
 
 class GameTest : public EngineTest {
  protected:

@@ -63,21 +63,12 @@ class Flashing : public testing_support::Program {
  protected:
   void SetUp() override {
     Program::SetUp();
-    std::ifstream file(VRAKEL_SOURCE_DIR "/game/assets/scenes/Game.json");
-    level_ = json::parse(file);
+    level_ = scene_json::LoadLevel();
     Component(*Find(level_["objects"], "spawnPages"), "SpawnPages")["enabled"] = false;
   }
 
-  json& Object(const std::string& id) {
-    json* o = Find(level_["objects"], id);
-    EXPECT_NE(o, nullptr) << id;
-    static json none = json::object();
-    return o != nullptr ? *o : none;
-  }
-  void PlacePlayer(double x, double z, double yaw) {
-    Object("player")["position"] = {x, 0.904, z};
-    Object("player")["rotation"] = {0.0, yaw, 0.0};
-  }
+  json& Object(const std::string& id) { return scene_json::Object(level_, id); }
+  void PlacePlayer(double x, double z, double yaw) { scene_json::PlacePlayer(level_, x, z, yaw); }
   // The figure keeps within `distance` of the player by its own rules (it
   // re-rolls its place, never within the catching distance of 5 m), so the
   // glitch follows the distance as in a match.

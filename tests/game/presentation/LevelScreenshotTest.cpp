@@ -74,21 +74,11 @@ class LevelScreenshot : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    std::ifstream file(VRAKEL_SOURCE_DIR "/game/assets/scenes/Game.json");
-    level_ = json::parse(file);
+    level_ = scene_json::LoadLevel();
   }
 
-  json& Object(const std::string& id) {
-    json* o = Find(level_["objects"], id);
-    EXPECT_NE(o, nullptr) << id;
-    static json none = json::object();
-    return o != nullptr ? *o : none;
-  }
-  // The player standing at (x, z), turned `yaw` degrees from north (+z) towards east.
-  void PlacePlayer(double x, double z, double yaw) {
-    Object("player")["position"] = {x, 0.904, z};
-    Object("player")["rotation"] = {0.0, yaw, 0.0};
-  }
+  json& Object(const std::string& id) { return scene_json::Object(level_, id); }
+  void PlacePlayer(double x, double z, double yaw) { scene_json::PlacePlayer(level_, x, z, yaw); }
   // The figure standing still at (x, z), facing `yaw`, its rules off: it
   // neither moves nor drives the glitch, which keeps `glitch`.
   void PlaceStalker(double x, double z, double yaw, double glitch = 0.0) {

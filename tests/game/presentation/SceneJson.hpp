@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,26 @@ inline json& Component(json& object, const std::string& type) {
   ADD_FAILURE() << "no " << type << " on " << object.value("id", "?");
   static json none;
   return none;
+}
+
+// The level's scene file as the game ships it.
+inline json LoadLevel() {
+  std::ifstream file(VRAKEL_SOURCE_DIR "/game/assets/scenes/Game.json");
+  return json::parse(file);
+}
+
+// The object `id` of `scene`; a test failure (and an empty object) when none.
+inline json& Object(json& scene, const std::string& id) {
+  json* o = Find(scene["objects"], id);
+  EXPECT_NE(o, nullptr) << id;
+  static json none = json::object();
+  return o != nullptr ? *o : none;
+}
+
+// The player standing at (x, z), turned `yaw` degrees from north (+z) towards east.
+inline void PlacePlayer(json& scene, double x, double z, double yaw) {
+  Object(scene, "player")["position"] = {x, 0.904, z};
+  Object(scene, "player")["rotation"] = {0.0, yaw, 0.0};
 }
 
 }  // namespace scene_json

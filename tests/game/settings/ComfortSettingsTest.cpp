@@ -18,16 +18,7 @@ using game::ComfortSettings;
 class ComfortSettingsTest : public menu_test::MenuTest {
  protected:
   engine::KeyValueStore& store() { return engine_.store(); }
-  // Writes the store's file text and reads it back, as a restart does.
-  void Restart() {
-    const auto entries = engine::KeyValueStore::Decode(engine::KeyValueStore::Encode(store().entries()));
-    store().DeleteAll();
-    for (const auto& [key, value] : entries) {
-      if (const int* i = std::get_if<int>(&value)) store().SetInt(key, *i);
-      if (const float* f = std::get_if<float>(&value)) store().SetFloat(key, *f);
-      if (const std::string* s = std::get_if<std::string>(&value)) store().SetString(key, *s);
-    }
-  }
+  void Restart() { testing_support::RoundTripStore(store()); }
 };
 
 TEST_F(ComfortSettingsTest, EverySettingHasItsDefaultRangeAndStoredForm) {

@@ -59,15 +59,6 @@ class SoundVolumesTest : public menu_test::MenuTest {
     ComfortSettings::Set(Comfort::EffectsVolume, effects);
     ComfortSettings::Set(Comfort::AmbienceVolume, ambience);
   }
-  // Writes the store's file text and reads it back, as a restart does.
-  void RoundTripStore() {
-    const auto entries = engine::KeyValueStore::Decode(engine::KeyValueStore::Encode(store().entries()));
-    store().DeleteAll();
-    for (const auto& [key, value] : entries) {
-      if (const int* i = std::get_if<int>(&value)) store().SetInt(key, *i);
-      if (const float* f = std::get_if<float>(&value)) store().SetFloat(key, *f);
-    }
-  }
   void ShowInterstitial() {
     plugin->SetLoaded(engine::AdType::Interstitial, true);
     zorva::ZorvaSDK::Ads()->InvokeInterstitial(zorva::AdsCallback{});
@@ -121,7 +112,7 @@ TEST_F(SoundVolumesTest, AMovedSliderIsHeardAtOnceAndKeptThroughARestart) {
   ExpectHeard(0.8f * 0.16f * 0.25f, 0.5f * 0.64f * 0.25f);
   EXPECT_TRUE(log_.Contains(engine::LogLevel::Info, "EngineAudio: Ambience volume set to 0.64"));
 
-  RoundTripStore();
+  testing_support::RoundTripStore(store());
   AudioListener::SetVolume(1.0f);
   AudioListener::SetGroupVolume(AudioGroup::Effects, 1.0f);
   AudioListener::SetGroupVolume(AudioGroup::Ambience, 1.0f);
