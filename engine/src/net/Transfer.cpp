@@ -169,15 +169,8 @@ void Transfer::Run() {
     return Publish(WebRequestResult::ConnectionError, detail);
   }
   if (status >= 400) return Publish(WebRequestResult::ProtocolError, "HTTP status " + std::to_string(status));
-  if (handler_ != nullptr) {
-    try {
-      handler_->Process(outcome_.body);
-    } catch (const std::exception& e) {
-      return Publish(WebRequestResult::DataProcessingError, e.what());
-    } catch (...) {
-      return Publish(WebRequestResult::DataProcessingError, "the download handler failed");
-    }
-  }
+  if (std::optional<std::string> failed = ProcessBody(handler_, outcome_.body))
+    return Publish(WebRequestResult::DataProcessingError, std::move(*failed));
   Publish(WebRequestResult::Success, {});
 }
 

@@ -24,15 +24,9 @@
 #include <curl/curl.h>
 
 #include "engine/WebRequest.hpp"
+#include "net/TransferOutcome.hpp"
 
 namespace engine::net {
-
-struct TransferOutcome {
-  WebRequestResult result = WebRequestResult::InProgress;
-  long responseCode = 0;
-  std::vector<std::uint8_t> body;
-  std::string error;
-};
 
 class Transfer {
  public:

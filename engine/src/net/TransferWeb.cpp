@@ -147,15 +147,8 @@ void Transfer::ReadFile(const std::string& url) {
 }
 
 void Transfer::Process() {
-  if (handler_ != nullptr) {
-    try {
-      handler_->Process(outcome_.body);
-    } catch (const std::exception& e) {
-      return Publish(WebRequestResult::DataProcessingError, e.what());
-    } catch (...) {
-      return Publish(WebRequestResult::DataProcessingError, "the download handler failed");
-    }
-  }
+  if (std::optional<std::string> failed = ProcessBody(handler_, outcome_.body))
+    return Publish(WebRequestResult::DataProcessingError, std::move(*failed));
   Publish(WebRequestResult::Success, {});
 }
 

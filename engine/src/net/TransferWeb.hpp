@@ -9,17 +9,11 @@
 #include <vector>
 
 #include "engine/WebRequest.hpp"
+#include "net/TransferOutcome.hpp"
 
 struct emscripten_fetch_t;
 
 namespace engine::net {
-
-struct TransferOutcome {
-  WebRequestResult result = WebRequestResult::InProgress;
-  long responseCode = 0;
-  std::vector<std::uint8_t> body;
-  std::string error;
-};
 
 class Transfer {
  public:
