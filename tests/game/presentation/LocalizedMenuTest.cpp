@@ -3,13 +3,13 @@
 // for, in a real off-screen frame.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "ScreenFixture.hpp"
+#include "engine/KeyValueStore.hpp"
+#include "game/PhotosensitivityWarning.hpp"
 
 namespace {
 
@@ -28,8 +28,9 @@ class LocalizedMenu : public Program {
     const fs::path file = dir_ / name;
     // The photosensitivity notice was read on an earlier start: this start goes to the menu.
     const fs::path data = dir_ / ("data-" + locale);
-    fs::create_directories(data);
-    std::ofstream(data / "prefs.json") << R"({"PhotosensitivityWarningSeen": {"int": 1}})";
+    engine::KeyValueStore saved(data / "prefs.json");
+    saved.SetInt(game::PhotosensitivityWarning::kSeenKey, 1);
+    EXPECT_TRUE(saved.Save());
     Child child(
         dir_,
         {"--headless", "--log", log().string(), "--data-dir", data.string(), "--width", "1280", "--height",
