@@ -1,6 +1,6 @@
 # Everyday commands. `make run` and `make test` work on a fresh Debian 12
 # machine: they install what is missing first.
-.PHONY: setup build run test test-asan bench fuzz format clean web web-build web-test web-serve
+.PHONY: setup build run test deb install uninstall test-asan bench fuzz format clean web web-build web-test web-serve
 
 JOBS ?= $(shell nproc)
 
@@ -19,6 +19,18 @@ run: setup build
 	else \
 	  ./build/bin/vrakel; \
 	fi
+
+# The Debian package, build/vrakel_<version>_amd64.deb (`apt install ./build/vrakel_*.deb`).
+deb: setup build
+	cd build && cpack -G DEB
+
+# Installs the game under PREFIX (default /usr/local); `make uninstall` removes it.
+PREFIX ?= /usr/local
+install: setup build
+	cmake --install build --prefix $(PREFIX) --component game
+uninstall:
+	@test -f build/install_manifest_game.txt || { echo "uninstall: nothing installed from this build"; exit 1; }
+	xargs -d '\n' rm -f < build/install_manifest_game.txt
 
 # The page tests run with the rest when this machine can get the browser
 # toolchain; when it cannot, they are reported skipped, with the reason.

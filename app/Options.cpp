@@ -46,6 +46,7 @@ constexpr std::uint64_t kAnyNumber = std::numeric_limits<std::uint64_t>::max();
 const std::vector<Option>& Options() {
   static const std::vector<Option> options = {
       {"--help", "", "print this list and exit", [](ProgramOptions& o, auto) { o.help = true; }},
+      {"--version", "", "print the version and exit", [](ProgramOptions& o, auto) { o.version = true; }},
       {"--headless", "", "run without a window, as fast as the machine goes",
        [](ProgramOptions& o, auto) { o.headless = true; }},
       {"--frames", "N", "stop after N frames",

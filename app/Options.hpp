@@ -16,6 +16,7 @@ namespace app {
 
 struct ProgramOptions {
   bool help = false;
+  bool version = false;
   bool headless = false;
   std::optional<std::uint64_t> frames;  // none: until the game or the user quits
   std::string scene = "Startup";

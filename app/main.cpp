@@ -564,6 +564,9 @@ EMSCRIPTEN_KEEPALIVE const char* vrakel_state() {
 }
 #endif
 
+// The first line of every log, so a report says which build wrote it.
+constexpr const char* kVersionLine = "Vrakel " VRAKEL_VERSION ".";
+
 int main(int argc, char** argv) {
   const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "vrakel";
   app::ProgramOptions options;
@@ -575,6 +578,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(app::Usage(program).c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("vrakel %s\n", VRAKEL_VERSION);
     return 0;
   }
 
@@ -592,6 +599,7 @@ int main(int argc, char** argv) {
   engine::Log::Attach([](engine::LogLevel level, std::string_view text) {
     TellPage("onEngineLog", static_cast<int>(level), std::string(text).c_str());
   });
+  engine::Log::Info(kVersionLine);
   return RunInPage(options);
 #endif
   const int console = engine::Log::Attach(WriteToConsole);
@@ -600,6 +608,7 @@ int main(int argc, char** argv) {
   })
                            : 0;
   InstallStopHandlers();
+  engine::Log::Info(kVersionLine);
 
   const int status = Run(options);
 

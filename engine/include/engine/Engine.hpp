@@ -69,7 +69,8 @@ struct EngineOptions {
   // than at its first query (the program does; tests keep to the query).
   bool bakeNavMeshOnLoad = false;
 
-  // game/assets of the source tree, or VRAKEL_ASSETS if that is set.
+  // VRAKEL_ASSETS if that is set, else share/vrakel beside an installed
+  // program, else game/assets of the source tree.
   static std::filesystem::path DefaultAssetsDir();
   // $XDG_DATA_HOME/vrakel, else ~/.local/share/vrakel.
   static std::filesystem::path DefaultDataDir();

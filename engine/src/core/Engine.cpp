@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
 
 #include "engine/Log.hpp"
 #include "engine/NavMesh.hpp"
@@ -12,6 +14,11 @@
 
 #ifndef VRAKEL_ASSETS_DIR
 #define VRAKEL_ASSETS_DIR "game/assets"
+#endif
+// Where an installed program's data lies, relative to the program's own folder
+// (bin/../share/vrakel); empty where the build has no installed layout.
+#ifndef VRAKEL_INSTALLED_ASSETS
+#define VRAKEL_INSTALLED_ASSETS ""
 #endif
 
 namespace engine {
@@ -24,6 +31,17 @@ Engine* current = nullptr;
 
 std::filesystem::path EngineOptions::DefaultAssetsDir() {
   if (const char* env = std::getenv("VRAKEL_ASSETS"); env && *env) return env;
+  // An installed or relocated tree carries its data beside the program, so it
+  // runs from any working folder; the build tree's program finds none there
+  // and falls back to the sources.
+  if (std::string_view installed = VRAKEL_INSTALLED_ASSETS; !installed.empty()) {
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+      const auto assets = (program.parent_path() / installed).lexically_normal();
+      if (std::filesystem::is_directory(assets / "scenes", error)) return assets;
+    }
+  }
   return VRAKEL_ASSETS_DIR;
 }
 

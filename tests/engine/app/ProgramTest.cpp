@@ -17,9 +17,9 @@ using namespace testing_support;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-const char* const kOptions[] = {"--help",     "--headless", "--frames",   "--scene",   "--seed",
-                                "--editor",   "--mobile",   "--autoplay", "--matches", "--script",
-                                "--data-dir", "--log",      "--width",    "--height",  "--render-scale"};
+const char* const kOptions[] = {
+    "--help",    "--headless", "--frames",   "--scene", "--seed",  "--editor", "--mobile",       "--autoplay",
+    "--matches", "--script",   "--data-dir", "--log",   "--width", "--height", "--render-scale", "--version"};
 
 TEST_F(Program, HelpListsEveryOptionAndSucceeds) {
   Child child(dir_, {"--help"});
@@ -128,9 +128,11 @@ TEST_F(Program, TheSdkStartsBeforeTheFirstSceneAndSaysWhatItBuilt) {
   const auto scene = std::find(lines.begin(), lines.end(), "info\tScene Startup loaded.");
   ASSERT_NE(scene, lines.end());
   lines.erase(scene, lines.end());
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines.front(), "info\tZorvaSDK: Logger by Engine.");
-  EXPECT_EQ(lines[1], "info\tZorvaSDK: Version is 3.17.13.");
+  ASSERT_GE(lines.size(), 4u);
+  // The build's own version comes first, then the SDK's start-up.
+  EXPECT_TRUE(lines.front().starts_with("info\tVrakel ")) << lines.front();
+  EXPECT_EQ(lines[1], "info\tZorvaSDK: Logger by Engine.");
+  EXPECT_EQ(lines[2], "info\tZorvaSDK: Version is 3.17.13.");
   EXPECT_EQ(lines.back(), "info\tZorvaSDK: Broadcasting constructor success.");
   for (const std::string& line : lines) EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
 }
