@@ -13,6 +13,9 @@ using engine::ContentCache;
 using testing_support::LogCapture;
 using testing_support::TempDir;
 
+// What the entries here may hold at most.
+constexpr std::size_t kLimit = 1 << 20;
+
 std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 std::string ReadAll(const fs::path& file) {
@@ -30,8 +33,8 @@ TEST(ContentCache, KeepsWhatWasStoredAcrossInstancesAndMakesItOnlyOnce) {
     ++made;
     return Bytes("forty-two");
   };
-  EXPECT_EQ(ContentCache(dir.path).LoadOrMake("noise", "noise v1 64x64", make), Bytes("forty-two"));
-  EXPECT_EQ(ContentCache(dir.path).LoadOrMake("noise", "noise v1 64x64", make), Bytes("forty-two"));
+  EXPECT_EQ(ContentCache(dir.path).LoadOrMake("noise", "noise v1 64x64", kLimit, make), Bytes("forty-two"));
+  EXPECT_EQ(ContentCache(dir.path).LoadOrMake("noise", "noise v1 64x64", kLimit, make), Bytes("forty-two"));
   EXPECT_EQ(made, 1) << "the second start loads what the first one made";
   // No temporary files are left behind beside the entry.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
@@ -53,14 +56,15 @@ TEST(ContentCache, AnEntryMadeFromOtherInputsIsMadeAfresh) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_FALSE(cache.Load("noise", c.key));
+    EXPECT_FALSE(cache.Load("noise", c.key, kLimit));
   }
   int made = 0;
-  const auto fresh = cache.LoadOrMake("noise", "noise v2 size 64", [&] { return ++made, Bytes("new"); });
+  const auto fresh =
+      cache.LoadOrMake("noise", "noise v2 size 64", kLimit, [&] { return ++made, Bytes("new"); });
   EXPECT_EQ(fresh, Bytes("new"));
   EXPECT_EQ(made, 1);
-  EXPECT_EQ(cache.Load("noise", "noise v2 size 64"), Bytes("new"));
-  EXPECT_FALSE(cache.Load("noise", "noise v1 size 64")) << "the new entry replaced the stale one";
+  EXPECT_EQ(cache.Load("noise", "noise v2 size 64", kLimit), Bytes("new"));
+  EXPECT_FALSE(cache.Load("noise", "noise v1 size 64", kLimit)) << "the new entry replaced the stale one";
 }
 
 TEST(ContentCache, ADamagedEntryIsNeverTrustedAndIsRebuilt) {
@@ -92,11 +96,11 @@ TEST(ContentCache, ADamagedEntryIsNeverTrustedAndIsRebuilt) {
     c.damage(file);
     WriteAll(cache.EntryPath("page"), file);
 
-    EXPECT_FALSE(cache.Load("page", key));
+    EXPECT_FALSE(cache.Load("page", key, kLimit));
     int made = 0;
-    EXPECT_EQ(cache.LoadOrMake("page", key, [&] { return ++made, Bytes(content); }), Bytes(content));
+    EXPECT_EQ(cache.LoadOrMake("page", key, kLimit, [&] { return ++made, Bytes(content); }), Bytes(content));
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(cache.Load("page", key), Bytes(content)) << "the rebuilt entry is good again";
+    EXPECT_EQ(cache.Load("page", key, kLimit), Bytes(content)) << "the rebuilt entry is good again";
   }
 }
 
@@ -126,9 +130,9 @@ TEST(ContentCache, TheChecksumIsXxHash64) {
 TEST(ContentCache, AMissingFolderIsCreatedOnTheFirstStore) {
   TempDir dir;
   ContentCache cache(dir.path / "not" / "there" / "yet");
-  EXPECT_FALSE(cache.Load("navmesh", "k"));
+  EXPECT_FALSE(cache.Load("navmesh", "k", kLimit));
   EXPECT_TRUE(cache.Store("navmesh", "k", Bytes("mesh")));
-  EXPECT_EQ(cache.Load("navmesh", "k"), Bytes("mesh"));
+  EXPECT_EQ(cache.Load("navmesh", "k", kLimit), Bytes("mesh"));
 }
 
 TEST(ContentCache, AFolderThatCannotBeWrittenLeavesTheCallerRunningAndWarnsOnce) {
@@ -139,7 +143,8 @@ TEST(ContentCache, AFolderThatCannotBeWrittenLeavesTheCallerRunningAndWarnsOnce)
   ContentCache cache(dir.path / "blocked" / "vrakel");
   int made = 0;
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(cache.LoadOrMake("shader", "k", [&] { return ++made, Bytes("binary"); }), Bytes("binary"));
+    EXPECT_EQ(cache.LoadOrMake("shader", "k", kLimit, [&] { return ++made, Bytes("binary"); }),
+              Bytes("binary"));
   EXPECT_EQ(made, 3);
   EXPECT_FALSE(cache.Store("other", "k", Bytes("x")));
   const auto warnings = log.Texts(engine::LogLevel::Warning);
@@ -151,7 +156,7 @@ TEST(ContentCache, WithoutAFolderNothingIsKept) {
   ContentCache cache;
   EXPECT_FALSE(cache.enabled());
   EXPECT_FALSE(cache.Store("a", "k", Bytes("x")));
-  EXPECT_FALSE(cache.Load("a", "k"));
+  EXPECT_FALSE(cache.Load("a", "k", kLimit));
 }
 
 TEST(ContentCache, EntryNamesStayInsideTheFolder) {
@@ -161,7 +166,7 @@ TEST(ContentCache, EntryNamesStayInsideTheFolder) {
     SCOPED_TRACE(name);
     EXPECT_EQ(cache.EntryPath(name).parent_path(), dir.path / "cache");
     EXPECT_TRUE(cache.Store(name, "k", Bytes(name)));
-    EXPECT_EQ(cache.Load(name, "k"), Bytes(name));
+    EXPECT_EQ(cache.Load(name, "k", kLimit), Bytes(name));
   }
   EXPECT_FALSE(fs::exists(dir.path / "escape"));
 }
@@ -172,7 +177,7 @@ TEST(ContentCache, ImagesKeepTheirSizeAndAWrongSizeCountsAsDamage) {
   ContentCache::Image image{3, 2, {}};
   for (int i = 0; i < 3 * 2 * 4; ++i) image.rgba.push_back(static_cast<std::uint8_t>(i * 7));
   ASSERT_TRUE(cache.StoreImage("bark", "bark v1 3x2", image));
-  const auto loaded = cache.LoadImage("bark", "bark v1 3x2");
+  const auto loaded = cache.LoadImage("bark", "bark v1 3x2", 3, 2);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->width, 3);
   EXPECT_EQ(loaded->height, 2);
@@ -182,7 +187,7 @@ TEST(ContentCache, ImagesKeepTheirSizeAndAWrongSizeCountsAsDamage) {
   // Well stored bytes that are no image of the size they claim.
   ASSERT_TRUE(
       cache.Store("bark", "bark v1 3x2", Bytes(std::string_view("\x03\0\0\0\x02\0\0\0 too few", 16))));
-  EXPECT_FALSE(cache.LoadImage("bark", "bark v1 3x2"));
+  EXPECT_FALSE(cache.LoadImage("bark", "bark v1 3x2", 3, 2));
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST(SceneTextures, AStaleOrDamagedEntryIsMadeAgain) {
                                    std::filesystem::file_size(cache.EntryPath(current.name)) - 7);
     EXPECT_EQ(engine::LoadOrMakeSceneTexture(cache, "page5", kSize).rgba, made.rgba);
     // The entry now holds the made texture for the current inputs.
-    const auto kept = cache.LoadImage(current.name, current.key);
+    const auto kept = cache.LoadImage(current.name, current.key, kSize, kSize);
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->rgba, made.rgba);
   }
