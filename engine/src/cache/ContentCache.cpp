@@ -271,11 +271,15 @@ std::optional<ContentCache::Image> ContentCache::LoadImage(std::string_view name
   if (!bytes) return std::nullopt;
   std::uint32_t size[2] = {0, 0};
   if (bytes->size() >= 8) std::memcpy(size, bytes->data(), sizeof size);
-  if (bytes->size() != 8 + pixelBytes || size[0] != static_cast<std::uint32_t>(width) ||
-      size[1] != static_cast<std::uint32_t>(height)) {
-    Reject(name, "holds " + std::to_string(bytes->size()) + " bytes claiming an image of " +
-                     std::to_string(size[0]) + "x" + std::to_string(size[1]) + " pixels, where one of " +
-                     std::to_string(width) + "x" + std::to_string(height) + " was asked for");
+  const auto sizeText = [](std::uint64_t w, std::uint64_t h) { return std::to_string(w) + "x" + std::to_string(h); };
+  if (size[0] != static_cast<std::uint32_t>(width) || size[1] != static_cast<std::uint32_t>(height)) {
+    Reject(name, "holds an image of " + sizeText(size[0], size[1]) + " pixels where one of " +
+                     sizeText(width, height) + " was asked for");
+    return std::nullopt;
+  }
+  if (bytes->size() != 8 + pixelBytes) {
+    Reject(name, "holds " + std::to_string(bytes->size() - 8) + " bytes of pixels where an image of " +
+                     sizeText(width, height) + " takes " + std::to_string(pixelBytes));
     return std::nullopt;
   }
   Image image;

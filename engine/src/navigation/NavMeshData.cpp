@@ -41,7 +41,9 @@ std::string NavMeshDataFault(std::span<const std::uint8_t> data) {
                         header.detailMeshCount, header.detailVertCount, header.detailTriCount,
                         header.bvNodeCount,     header.offMeshConCount};
   for (const int count : counts)
-    if (count < 0 || static_cast<std::uint64_t>(count) > data.size()) return "a count out of range";
+    if (count < 0 || static_cast<std::uint64_t>(count) > data.size())
+      return "a count of " + std::to_string(count) + " in its header, past what " + std::to_string(data.size()) +
+             " bytes can hold";
   if (header.polyCount < 1 || header.vertCount < 3 || header.maxLinkCount < 1) return "no polygons";
   if (header.offMeshConCount != 0 || header.offMeshBase != header.polyCount) return "off-mesh connections";
   if (header.detailMeshCount != header.polyCount) return "a detail mesh count unlike the polygon count";
@@ -56,8 +58,8 @@ std::string NavMeshDataFault(std::span<const std::uint8_t> data) {
   const std::uint64_t bvTree = detailTris + Align4(4 * count(header.detailTriCount));
   const std::uint64_t end = bvTree + Align4(sizeof(dtBVNode) * count(header.bvNodeCount));
   if (end != data.size())
-    return "counts that make " + std::to_string(end) + " bytes of the " + std::to_string(data.size()) +
-           " there are";
+    return "counts in its header that make " + std::to_string(end) + " bytes of the " +
+           std::to_string(data.size()) + " there are";
 
   const float limits[] = {header.walkableHeight, header.walkableRadius, header.walkableClimb, header.bmin[0],
                           header.bmin[1],        header.bmin[2],        header.bmax[0],       header.bmax[1],
