@@ -304,7 +304,7 @@ constexpr std::size_t kMaxCachedMeshBytes = std::size_t{64} << 20;
 // Empty when a cached entry holds a mesh Detour may open, else what is wrong.
 std::string CachedMeshFault(std::span<const std::uint8_t> entry) {
   if (entry.size() <= sizeof(std::int32_t)) return "too short";
-  const std::string fault = navigation::NavMeshDataFault(entry.subspan(sizeof(std::int32_t)));
+  std::string fault = navigation::NavMeshDataFault(entry.subspan(sizeof(std::int32_t)));
   if (!fault.empty()) return fault;
   std::int32_t polygons = 0;
   std::memcpy(&polygons, entry.data(), sizeof polygons);
