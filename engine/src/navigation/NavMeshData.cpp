@@ -20,9 +20,14 @@ T ReadAt(std::span<const std::uint8_t> data, std::uint64_t offset) {
   return value;
 }
 
-bool Finite(const float* v, int count) {
+// Coordinates far beyond any level: within these, Detour's squared distances
+// stay finite, as its nearest-point searches need (an infinite distance is
+// never "nearer", and the search ends with no point at all).
+constexpr float kMaxCoordinate = 1e6f;
+
+bool InRange(const float* v, int count) {
   for (int i = 0; i < count; ++i)
-    if (!std::isfinite(v[i])) return false;
+    if (!(std::abs(v[i]) <= kMaxCoordinate)) return false;  // false for NaN too
   return true;
 }
 
@@ -42,8 +47,8 @@ std::string NavMeshDataFault(std::span<const std::uint8_t> data) {
                         header.bvNodeCount,     header.offMeshConCount};
   for (const int count : counts)
     if (count < 0 || static_cast<std::uint64_t>(count) > data.size())
-      return "a count of " + std::to_string(count) + " in its header, past what " + std::to_string(data.size()) +
-             " bytes can hold";
+      return "a count of " + std::to_string(count) + " in its header, past what " +
+             std::to_string(data.size()) + " bytes can hold";
   if (header.polyCount < 1 || header.vertCount < 3 || header.maxLinkCount < 1) return "no polygons";
   if (header.offMeshConCount != 0 || header.offMeshBase != header.polyCount) return "off-mesh connections";
   if (header.detailMeshCount != header.polyCount) return "a detail mesh count unlike the polygon count";
@@ -64,18 +69,18 @@ std::string NavMeshDataFault(std::span<const std::uint8_t> data) {
   const float limits[] = {header.walkableHeight, header.walkableRadius, header.walkableClimb, header.bmin[0],
                           header.bmin[1],        header.bmin[2],        header.bmax[0],       header.bmax[1],
                           header.bmax[2],        header.bvQuantFactor};
-  if (!Finite(limits, 10)) return "bounds that are not numbers";
+  if (!InRange(limits, 10)) return "bounds out of range or not numbers";
   // Detour divides by the tile's width and depth.
   if (!(header.bmax[0] > header.bmin[0]) || !(header.bmax[1] >= header.bmin[1]) ||
       !(header.bmax[2] > header.bmin[2]) || !(header.bvQuantFactor > 0.0f))
     return "empty bounds";
   for (int i = 0; i < header.vertCount; ++i) {
     const auto v = ReadAt<std::array<float, 3>>(data, verts + 12 * count(i));
-    if (!Finite(v.data(), 3)) return "a vertex that is not a number";
+    if (!InRange(v.data(), 3)) return "a vertex out of range or not a number";
   }
   for (int i = 0; i < header.detailVertCount; ++i) {
     const auto v = ReadAt<std::array<float, 3>>(data, detailVerts + 12 * count(i));
-    if (!Finite(v.data(), 3)) return "a detail vertex that is not a number";
+    if (!InRange(v.data(), 3)) return "a detail vertex out of range or not a number";
   }
 
   for (int i = 0; i < header.polyCount; ++i) {
@@ -95,12 +100,18 @@ std::string NavMeshDataFault(std::span<const std::uint8_t> data) {
         std::uint64_t{detail.triBase} + detail.triCount > count(header.detailTriCount))
       return "a detail mesh past its vertices or triangles";
     // A detail triangle's corner is one of the polygon's, then one of its own.
+    // Detour finds the nearest point on a polygon along the detail edges on
+    // its outline, and reads through a null pointer when none is marked.
     const int corners = poly.vertCount + detail.vertCount;
+    bool outlined = false;
     for (int t = 0; t < detail.triCount; ++t) {
       const std::uint64_t at = detailTris + 4 * (std::uint64_t{detail.triBase} + count(t));
       for (int k = 0; k < 3; ++k)
         if (data[at + k] >= corners) return "a detail triangle corner past its vertices";
+      for (int edge = 0; edge < 3; ++edge)
+        outlined = outlined || (dtGetDetailTriEdgeFlags(data[at + 3], edge) & DT_DETAIL_EDGE_BOUNDARY) != 0;
     }
+    if (!outlined) return "a detail mesh without an outline";
   }
 
   // The bounding volume tree: a leaf names a polygon, any other node how far

@@ -196,6 +196,16 @@ TEST(NavMeshCache, ACraftedMeshIsRefusedBeforeDetourOpensIt) {
        "detail mesh past"},
       {"a detail triangle's corner past its vertices",
        [](CachedMesh& m) { m.Set<unsigned char>(m.DetailTris(), 0xff); }, "detail triangle corner"},
+      {"a polygon whose detail triangles mark no outline",
+       [](CachedMesh& m) {
+         for (int i = 0; i < m.Header().polyCount; ++i) {
+           const auto detail = m.Get<dtPolyDetail>(m.DetailMeshes() + i * sizeof(dtPolyDetail));
+           for (int t = 0; t < detail.triCount; ++t)
+             m.Set<unsigned char>(m.DetailTris() + 4 * (detail.triBase + t) + 3, 0);
+         }
+       },
+       "without an outline"},
+      {"a vertex a light year away", [](CachedMesh& m) { m.Set<float>(m.Verts(), 1e16f); }, "out of range"},
       {"a vertex that is not a number",
        [](CachedMesh& m) { m.Set<float>(m.Verts(), std::numeric_limits<float>::quiet_NaN()); },
        "not a number"},
