@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace engine::navigation {
 namespace {
@@ -118,8 +117,7 @@ std::string NavMeshDataFault(std::span<const std::uint8_t> data) {
   // to skip past its children.
   for (int i = 0; i < header.bvNodeCount; ++i) {
     const auto node = ReadAt<dtBVNode>(data, bvTree + sizeof(dtBVNode) * count(i));
-    if (node.i >= 0 ? node.i >= header.polyCount
-                    : node.i == std::numeric_limits<int>::min() || i - node.i > header.bvNodeCount)
+    if (node.i >= 0 ? node.i >= header.polyCount : std::int64_t{i} - node.i > header.bvNodeCount)
       return "a bounding volume node past the tree";
   }
   return {};
