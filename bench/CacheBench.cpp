@@ -36,7 +36,7 @@ void BM_ContentCacheLoadTexture(benchmark::State& state) {
     if (!cache.Store("texture-page1-512", "scene texture page1 v1 512x512", Texture()))
       state.SkipWithError("store failed");
     for (auto _ : state) {
-      auto loaded = cache.Load("texture-page1-512", "scene texture page1 v1 512x512");
+      auto loaded = cache.Load("texture-page1-512", "scene texture page1 v1 512x512", kTextureBytes);
       if (!loaded) {
         state.SkipWithError("load failed");
         break;

@@ -86,7 +86,9 @@ class NavMeshWorld {
 
  private:
   navigation::TriangleSoup GatherSoup();
-  bool BakeNow(bool useCache);
+  // Bakes the static colliders as they are now; `loadCached` false packs
+  // afresh even where the cache holds a mesh (and stores what it packed).
+  bool BakeNow(bool loadCached);
   bool Finish(BakeResult&& result, std::uint64_t version);
 
   struct Impl;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -223,6 +224,23 @@ const std::map<std::string, std::function<std::vector<float>()>, std::less<>>& M
   return makers;
 }
 
+// The most a cached clip may hold: two minutes, where the longest made is 16 s.
+constexpr std::size_t kMaxCachedClipBytes = std::size_t{120} * SynthClips::kSampleRate * sizeof(float);
+
+// Empty when `samples` (decoded from `bytes`) are what a synthesiser makes:
+// some, all finite and within full scale, as every maker clips them.
+std::string SamplesFault(const std::vector<std::uint8_t>& bytes, const std::vector<float>& samples) {
+  if (bytes.empty() || bytes.size() % sizeof(float) != 0)
+    return std::to_string(bytes.size()) + " bytes, not a whole number of samples";
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (std::abs(samples[i]) <= 1.0f) continue;  // false for NaN too
+    char text[96];
+    std::snprintf(text, sizeof text, "sample %zu is %g, outside -1 to 1", i, static_cast<double>(samples[i]));
+    return text;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::shared_ptr<AudioClip> SynthClips::Make(std::string_view name) {
@@ -238,10 +256,13 @@ std::shared_ptr<AudioClip> SynthClips::LoadOrMake(ContentCache& cache, std::stri
   const std::string entry = "clip-" + std::string(name);
   const std::string key = "synth clip " + std::string(name) + " v" + std::to_string(version) + " mono " +
                           std::to_string(kSampleRate) + " Hz float32";
-  if (auto bytes = cache.Load(entry, key); bytes && !bytes->empty() && bytes->size() % sizeof(float) == 0) {
+  if (auto bytes = cache.Load(entry, key, kMaxCachedClipBytes)) {
     std::vector<float> samples(bytes->size() / sizeof(float));
-    std::memcpy(samples.data(), bytes->data(), bytes->size());
-    return std::make_shared<AudioClip>(std::string(name), 1, kSampleRate, std::move(samples));
+    std::memcpy(samples.data(), bytes->data(), samples.size() * sizeof(float));
+    const std::string fault = SamplesFault(*bytes, samples);
+    if (fault.empty())
+      return std::make_shared<AudioClip>(std::string(name), 1, kSampleRate, std::move(samples));
+    cache.Reject(entry, "holds no clip: " + fault);
   }
   auto clip = Make(name);
   const std::vector<float>& samples = clip->samples();

@@ -1,15 +1,15 @@
 #include "engine/ContentCache.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "cache/TemporaryFile.hpp"
 #include "engine/Log.hpp"
 
 namespace engine {
@@ -131,33 +131,94 @@ fs::path ContentCache::DefaultFolder() {
 
 fs::path ContentCache::EntryPath(std::string_view name) const { return folder_ / FileNameOf(name); }
 
-std::optional<std::vector<std::uint8_t>> ContentCache::Load(std::string_view name,
-                                                            std::string_view key) const {
+namespace {
+
+// One open entry file, closed with the object.
+struct EntryFile {
+  int fd = -1;
+  ~EntryFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Reads exactly `size` bytes at `offset`; false when the file ends first or
+// fails.
+bool ReadAt(int fd, void* data, std::size_t size, std::uint64_t offset) {
+  auto* p = static_cast<std::uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, p, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    offset += static_cast<std::uint64_t>(n);
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void ContentCache::Reject(std::string_view name, std::string_view why) const {
+  if (!enabled()) return;
+  const fs::path file = EntryPath(name);
+  // Removed, so that it is made afresh even when what replaces it cannot be
+  // stored (the link itself, when it is one).
+  ::unlink(file.c_str());
+  {
+    std::lock_guard lock(rejectedMutex_);
+    if (!rejected_.emplace(name).second) return;
+  }
+  Log::Warning("Content cache: the entry \"" + std::string(name) + "\" (" + file.string() + ") " +
+               std::string(why) + "; it is made afresh.");
+}
+
+std::optional<std::vector<std::uint8_t>> ContentCache::Load(std::string_view name, std::string_view key,
+                                                            std::size_t maxBytes) const {
   if (!enabled()) return std::nullopt;
-  std::ifstream in(EntryPath(name), std::ios::binary);
-  if (!in) return std::nullopt;
+  const auto damaged = [&](const std::string& why) {
+    Reject(name, why);
+    return std::nullopt;
+  };
+  // Never through a link, and never waiting on a pipe a reader would block on.
+  EntryFile file;
+  file.fd = ::open(EntryPath(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (file.fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    if (errno == ELOOP) return damaged("is a link, not a file");
+    return damaged(std::string("cannot be read (") + std::strerror(errno) + ")");
+  }
+  struct stat status {};
+  if (::fstat(file.fd, &status) != 0)
+    return damaged(std::string("cannot be read (") + std::strerror(errno) + ")");
+  if (!S_ISREG(status.st_mode)) return damaged("is not a regular file");
+  const auto fileSize = static_cast<std::uint64_t>(status.st_size);
+
   Header header{};
-  if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) return std::nullopt;
-  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.format != kFormat ||
-      header.keyLength != key.size())
-    return std::nullopt;
+  if (!ReadAt(file.fd, &header, sizeof header, 0)) return damaged("is cut short inside its header");
+  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) return damaged("is not a cache entry");
+  // An entry of another format or for another key is stale, not damaged.
+  if (header.format != kFormat || header.keyLength != key.size()) return std::nullopt;
+  // The lengths are checked against the file and the kind's limit before
+  // anything that large is made.
+  if (header.contentLength > maxBytes)
+    return damaged("claims " + std::to_string(header.contentLength) + " bytes of content, more than the " +
+                   std::to_string(maxBytes) + " an entry of its kind may hold");
+  if (fileSize != sizeof header + header.keyLength + header.contentLength)
+    return damaged("is " + std::to_string(fileSize) + " bytes long where its header makes it " +
+                   std::to_string(sizeof header + header.keyLength + header.contentLength));
   std::string storedKey(header.keyLength, '\0');
-  if (!in.read(storedKey.data(), static_cast<std::streamsize>(storedKey.size())) || storedKey != key)
-    return std::nullopt;
-  // The size is checked against the file before anything that large is made.
-  std::error_code ec;
-  const auto fileSize = fs::file_size(EntryPath(name), ec);
-  if (ec || fileSize != sizeof header + header.keyLength + header.contentLength) return std::nullopt;
+  if (!ReadAt(file.fd, storedKey.data(), storedKey.size(), sizeof header))
+    return damaged("is cut short inside its key");
+  if (storedKey != key) return std::nullopt;
   std::vector<std::uint8_t> content(header.contentLength);
-  if (!in.read(reinterpret_cast<char*>(content.data()), static_cast<std::streamsize>(content.size())))
-    return std::nullopt;
-  if (Checksum(key, content) != header.checksum) return std::nullopt;
+  if (!ReadAt(file.fd, content.data(), content.size(), sizeof header + header.keyLength))
+    return damaged("is cut short inside its content");
+  if (Checksum(key, content) != header.checksum) return damaged("does not match its checksum");
   return content;
 }
 
 bool ContentCache::Store(std::string_view name, std::string_view key, std::span<const std::uint8_t> bytes) {
   if (!enabled()) return false;
-  static std::atomic<unsigned> sequence{0};
   auto failed = [&](const std::string& what, int err) {
     if (!warned_.exchange(true))
       Log::Warning("Content cache: " + what + " in " + folder_.string() + " (" + std::strerror(err) +
@@ -170,9 +231,8 @@ bool ContentCache::Store(std::string_view name, std::string_view key, std::span<
   if (ec) return failed("cannot create the folder", ec.value());
 
   const fs::path target = EntryPath(name);
-  const fs::path temp = folder_ / (target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                   std::to_string(sequence++));
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  fs::path temp;
+  const int fd = cache::CreateTemporary(folder_, target.filename().string(), temp);
   if (fd < 0) return failed("cannot write an entry", errno);
 
   Header header{};
@@ -194,25 +254,37 @@ bool ContentCache::Store(std::string_view name, std::string_view key, std::span<
 }
 
 std::vector<std::uint8_t> ContentCache::LoadOrMake(std::string_view name, std::string_view key,
+                                                   std::size_t maxBytes,
                                                    const std::function<std::vector<std::uint8_t>()>& make) {
-  if (auto cached = Load(name, key)) return std::move(*cached);
+  if (auto cached = Load(name, key, maxBytes)) return std::move(*cached);
   std::vector<std::uint8_t> made = make();
   Store(name, key, made);
   return made;
 }
 
-std::optional<ContentCache::Image> ContentCache::LoadImage(std::string_view name,
-                                                           std::string_view key) const {
-  auto bytes = Load(name, key);
-  if (!bytes || bytes->size() < 8) return std::nullopt;
-  Image image;
-  std::uint32_t size[2];
-  std::memcpy(size, bytes->data(), sizeof size);
-  image.width = static_cast<int>(size[0]);
-  image.height = static_cast<int>(size[1]);
-  if (image.width <= 0 || image.height <= 0 ||
-      bytes->size() - 8 != std::uint64_t{size[0]} * std::uint64_t{size[1]} * 4u)
+std::optional<ContentCache::Image> ContentCache::LoadImage(std::string_view name, std::string_view key,
+                                                           int width, int height) const {
+  if (width <= 0 || height <= 0) return std::nullopt;
+  const std::uint64_t pixelBytes = std::uint64_t{static_cast<std::uint32_t>(width)} *
+                                   std::uint64_t{static_cast<std::uint32_t>(height)} * 4u;
+  auto bytes = Load(name, key, 8 + pixelBytes);
+  if (!bytes) return std::nullopt;
+  std::uint32_t size[2] = {0, 0};
+  if (bytes->size() >= 8) std::memcpy(size, bytes->data(), sizeof size);
+  const auto sizeText = [](std::uint64_t w, std::uint64_t h) { return std::to_string(w) + "x" + std::to_string(h); };
+  if (size[0] != static_cast<std::uint32_t>(width) || size[1] != static_cast<std::uint32_t>(height)) {
+    Reject(name, "holds an image of " + sizeText(size[0], size[1]) + " pixels where one of " +
+                     sizeText(width, height) + " was asked for");
     return std::nullopt;
+  }
+  if (bytes->size() != 8 + pixelBytes) {
+    Reject(name, "holds " + std::to_string(bytes->size() - 8) + " bytes of pixels where an image of " +
+                     sizeText(width, height) + " takes " + std::to_string(pixelBytes));
+    return std::nullopt;
+  }
+  Image image;
+  image.width = width;
+  image.height = height;
   image.rgba.assign(bytes->begin() + 8, bytes->end());
   return image;
 }

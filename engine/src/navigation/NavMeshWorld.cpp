@@ -24,6 +24,7 @@
 #include "engine/Physics.hpp"
 #include "engine/WorkerThreads.hpp"
 #include "navigation/NavGeometry.hpp"
+#include "navigation/NavMeshData.hpp"
 
 namespace engine {
 namespace {
@@ -295,20 +296,42 @@ std::string BakeKey(const navigation::TriangleSoup& soup, const NavMeshSettings&
 }
 
 constexpr const char* kCacheEntry = "navmesh";
+// A cached entry is the polygon count (4 bytes) and then Detour's data: a
+// single tile indexes at most 65535 vertices, which keeps a real one to a few
+// megabytes.
+constexpr std::size_t kMaxCachedMeshBytes = std::size_t{64} << 20;
+
+// Empty when a cached entry holds a mesh Detour may open, else what is wrong.
+std::string CachedMeshFault(std::span<const std::uint8_t> entry) {
+  if (entry.size() <= sizeof(std::int32_t)) return "too short";
+  std::string fault = navigation::NavMeshDataFault(entry.subspan(sizeof(std::int32_t)));
+  if (!fault.empty()) return fault;
+  std::int32_t polygons = 0;
+  std::memcpy(&polygons, entry.data(), sizeof polygons);
+  dtMeshHeader header;
+  std::memcpy(&header, entry.data() + sizeof polygons, sizeof header);
+  if (polygons != header.polyCount) return "a polygon count unlike the mesh's";
+  return {};
+}
 
 // Takes the mesh from the cache or packs it, storing what it packed. Any
 // thread may run it: it reads only its arguments, and the cache is thread safe.
-BakeResult BakeSoup(const navigation::TriangleSoup& soup, const NavMeshSettings& s, ContentCache* cache) {
+BakeResult BakeSoup(const navigation::TriangleSoup& soup, const NavMeshSettings& s, ContentCache* cache,
+                    bool loadCached = true) {
   const auto began = std::chrono::steady_clock::now();
   BakeResult r;
   std::string key;
   if (cache != nullptr && cache->enabled() && soup.triangleCount() > 0) {
     key = BakeKey(soup, s);
-    // A cached entry is the polygon count (4 bytes) and then Detour's data.
-    if (auto cached = cache->Load(kCacheEntry, key); cached && cached->size() > 4) {
-      std::memcpy(&r.polygons, cached->data(), sizeof(std::int32_t));
-      r.packed.assign(cached->begin() + 4, cached->end());
-      r.ok = r.fromCache = true;
+    auto cached = loadCached ? cache->Load(kCacheEntry, key, kMaxCachedMeshBytes) : std::nullopt;
+    if (cached) {
+      if (const std::string fault = CachedMeshFault(*cached); !fault.empty()) {
+        cache->Reject(kCacheEntry, "is no mesh to open: " + fault);
+      } else {
+        std::memcpy(&r.polygons, cached->data(), sizeof(std::int32_t));
+        r.packed.assign(cached->begin() + 4, cached->end());
+        r.ok = r.fromCache = true;
+      }
     }
   }
   if (!r.fromCache) {
@@ -346,15 +369,19 @@ bool NavMeshWorld::Bake() {
   return BakeNow(true);
 }
 
-bool NavMeshWorld::BakeNow(bool useCache) {
+bool NavMeshWorld::BakeNow(bool loadCached) {
   const navigation::TriangleSoup soup = GatherSoup();
-  return Finish(BakeSoup(soup, settings, useCache ? cache_ : nullptr), physics_.staticVersion());
+  return Finish(BakeSoup(soup, settings, cache_, loadCached), physics_.staticVersion());
 }
 
 bool NavMeshWorld::Finish(BakeResult&& r, std::uint64_t version) {
   const bool ok = r.ok && impl_->Adopt(r.packed, r.polygons);
-  // A cached mesh Detour will not open is made afresh.
-  if (r.ok && !ok && r.fromCache) return BakeNow(false);
+  // A cached mesh Detour will not open (past the checks above) is made afresh
+  // and replaces the entry.
+  if (r.ok && !ok && r.fromCache) {
+    cache_->Reject(kCacheEntry, "is a mesh Detour refuses");
+    return BakeNow(false);
+  }
   lastFromCache_ = ok && r.fromCache;
   bakedVersion_ = version;
   lastBakeMs_ = r.milliseconds;

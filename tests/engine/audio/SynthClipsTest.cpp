@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "common/CacheEntries.hpp"
 #include "common/EngineFixture.hpp"
 #include "engine/ContentCache.hpp"
 
@@ -155,6 +157,49 @@ TEST(SynthClipsTest, ACachedClipIsTheMadeOneUntilItsVersionChanges) {
     EXPECT_EQ(SynthClips::LoadOrMake(cache, "heartbeat", c.version)->samples(), made) << "kept for next time";
   }
   EXPECT_EQ(SynthClips::LoadOrMake(cache, "thunder"), nullptr);
+}
+
+// A well-kept entry whose samples no synthesiser makes (not numbers, past
+// full scale) or that claims more than a clip can hold is refused with one
+// warning naming it, and the made clip replaces it: nothing reaches the mixer.
+TEST(SynthClipsTest, ACachedClipWithSamplesNoSynthesiserMakesIsMadeAgain) {
+  const std::vector<float> made = SynthClips::Make("heartbeat")->samples();
+  const std::string key = "synth clip heartbeat v" + std::to_string(SynthClips::kVersion) + " mono " +
+                          std::to_string(SynthClips::kSampleRate) + " Hz float32";
+  struct Case {
+    const char* what;
+    float sample;         // written over one sample of the made clip
+    std::uint64_t claim;  // else, the content length the entry claims
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"not a number", std::numeric_limits<float>::quiet_NaN(), 0, "is nan"},
+      {"infinity", std::numeric_limits<float>::infinity(), 0, "is inf"},
+      {"minus infinity", -std::numeric_limits<float>::infinity(), 0, "is -inf"},
+      {"a huge value", 1e30f, 0, "is 1e+30"},
+      {"just past full scale", 1.0001f, 0, "outside -1 to 1"},
+      {"a sparse terabyte", 0, testing_support::kTerabyte, "1099511627776 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir;
+    engine::ContentCache cache(dir.path);
+    std::vector<float> samples = made;
+    samples[samples.size() / 3] = c.sample;
+    std::vector<std::uint8_t> bytes(samples.size() * sizeof(float));
+    std::memcpy(bytes.data(), samples.data(), bytes.size());
+    ASSERT_TRUE(cache.Store("clip-heartbeat", key, bytes));
+    if (c.claim != 0) testing_support::ClaimContent(cache.EntryPath("clip-heartbeat"), c.claim);
+    testing_support::LogCapture log;
+    EXPECT_EQ(SynthClips::LoadOrMake(cache, "heartbeat")->samples(), made);
+    const auto warnings = log.Texts(engine::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("\"clip-heartbeat\""), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+    EXPECT_EQ(std::filesystem::file_size(cache.EntryPath("clip-heartbeat")),
+              32 + key.size() + made.size() * sizeof(float))
+        << "the made clip replaced the entry";
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "common/CacheEntries.hpp"
 #include "common/EngineFixture.hpp"
 #include "engine/ContentCache.hpp"
 #include "engine/Gl.hpp"
@@ -105,6 +106,12 @@ TEST_P(GlProgramCacheTest, OtherSourceADamagedEntryOrARefusedBinaryAreCompiledAf
          std::vector<std::uint8_t> junk(256, 0x5a);
          cache_.Store(GlProgram::CacheEntry("flat", dialect), GlProgram::CacheKey(kVertex, kRed, dialect),
                       junk);
+       },
+       kRed, "255 0 0"},
+      {"an entry claiming a terabyte (a sparse file)",
+       [&] {
+         testing_support::ClaimContent(cache_.EntryPath(GlProgram::CacheEntry("flat", dialect)),
+                                       testing_support::kTerabyte);
        },
        kRed, "255 0 0"},
   };

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CacheEntries.hpp"
 #include "common/EngineFixture.hpp"
 
 namespace {
@@ -179,10 +180,27 @@ TEST(SceneTextures, AStaleOrDamagedEntryIsMadeAgain) {
                                    std::filesystem::file_size(cache.EntryPath(current.name)) - 7);
     EXPECT_EQ(engine::LoadOrMakeSceneTexture(cache, "page5", kSize).rgba, made.rgba);
     // The entry now holds the made texture for the current inputs.
-    const auto kept = cache.LoadImage(current.name, current.key);
+    const auto kept = cache.LoadImage(current.name, current.key, kSize, kSize);
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->rgba, made.rgba);
   }
+}
+
+// A sparse entry whose header claims a terabyte stopped the program on every
+// start (the allocation threw); it is refused by its size and made again.
+TEST(SceneTextures, AnEntryClaimingATerabyteIsMadeAgainWithoutAllocatingIt) {
+  constexpr int kSize = 64;
+  testing_support::TempDir dir;
+  engine::ContentCache cache(dir.path);
+  const TextureImage made = engine::LoadOrMakeSceneTexture(cache, "page5", kSize);
+  const auto entry = engine::SceneTextureCacheEntry("page5", kSize);
+  testing_support::ClaimContent(cache.EntryPath(entry.name), testing_support::kTerabyte);
+  testing_support::LogCapture log;
+  EXPECT_EQ(engine::LoadOrMakeSceneTexture(cache, "page5", kSize).rgba, made.rgba);
+  EXPECT_EQ(log.Texts(engine::LogLevel::Warning).size(), 1u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "1099511627776 bytes"));
+  EXPECT_EQ(std::filesystem::file_size(cache.EntryPath(entry.name)),
+            32 + entry.key.size() + 8 + std::size_t{kSize} * kSize * 4);
 }
 
 TEST(SceneTextures, WithoutACacheTexturesAreStillMade) {

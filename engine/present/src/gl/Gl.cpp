@@ -3,6 +3,7 @@
 #include "engine/ContentCache.hpp"
 #include "engine/Engine.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -55,11 +56,14 @@ std::string GlText(GLenum name) {
   return text != nullptr ? text : "";
 }
 
+// The most a cached program binary may hold; drivers make tens of kilobytes.
+constexpr std::size_t kMaxProgramBinaryBytes = std::size_t{16} << 20;
+
 // WebGL has no program binaries: there the cache is never asked.
 #ifdef __EMSCRIPTEN__
 bool DriverGivesBinaries() { return false; }
 void AskForBinary(GLuint) {}
-GLuint LoadBinary(const std::vector<std::uint8_t>&) { return 0; }
+GLuint LoadBinary(const std::vector<std::uint8_t>&, std::string& why) { return why = "no binaries", 0; }
 std::optional<std::vector<std::uint8_t>> SaveBinary(GLuint) { return std::nullopt; }
 #else
 bool DriverGivesBinaries() {
@@ -75,11 +79,20 @@ void AskForBinary(GLuint program) {
 }
 
 // A cached binary is its format (4 bytes) and then the driver's bytes. The
-// program comes back linked, or 0 when the driver refuses it.
-GLuint LoadBinary(const std::vector<std::uint8_t>& entry) {
-  if (entry.size() <= sizeof(GLenum)) return 0;
+// program comes back linked, or 0 when the binary is not one this driver
+// makes or the driver refuses it (`why` says which).
+GLuint LoadBinary(const std::vector<std::uint8_t>& entry, std::string& why) {
+  if (entry.size() <= sizeof(GLenum)) return why = "is too short for a program binary", 0;
   GLenum format = 0;
   std::memcpy(&format, entry.data(), sizeof format);
+  // Only a format the driver names reaches it.
+  GLint formatCount = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formatCount);
+  std::vector<GLint> formats(static_cast<std::size_t>(std::clamp(formatCount, 0, 64)));
+  if (!formats.empty()) glGetIntegerv(GL_PROGRAM_BINARY_FORMATS, formats.data());
+  TakeGlError();
+  if (std::find(formats.begin(), formats.end(), static_cast<GLint>(format)) == formats.end())
+    return why = "holds a binary of a format this driver does not make", 0;
   const GLuint program = glCreateProgram();
   glProgramBinary(program, format, entry.data() + sizeof format,
                   static_cast<GLsizei>(entry.size() - sizeof format));
@@ -88,7 +101,7 @@ GLuint LoadBinary(const std::vector<std::uint8_t>& entry) {
   TakeGlError();  // an unknown format is an error, and a refusal all the same
   if (ok != GL_TRUE) {
     glDeleteProgram(program);
-    return 0;
+    return why = "holds a binary the driver refuses", 0;
   }
   return program;
 }
@@ -172,8 +185,10 @@ GlProgram GlProgram::Build(std::string_view name, std::string_view vertexBody, s
   if (binaries) {
     entry = CacheEntry(name, dialect);
     key = CacheKey(vertexBody, fragmentBody, dialect);
-    if (auto cached = cache->Load(entry, key)) {
-      if (const GLuint program = LoadBinary(*cached)) return GlProgram(program, true);
+    if (auto cached = cache->Load(entry, key, kMaxProgramBinaryBytes)) {
+      std::string why;
+      if (const GLuint program = LoadBinary(*cached, why)) return GlProgram(program, true);
+      cache->Reject(entry, why);
     }
   }
 

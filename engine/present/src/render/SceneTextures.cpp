@@ -198,7 +198,7 @@ TextureImage LoadOrMakeSceneTexture(ContentCache& cache, std::string_view name, 
   };
   if (!cache.enabled()) return make();
   const SceneTextureEntry entry = SceneTextureCacheEntry(name, size, phrase, version);
-  if (auto kept = cache.LoadImage(entry.name, entry.key); kept && kept->width == size && kept->height == size)
+  if (auto kept = cache.LoadImage(entry.name, entry.key, size, size))
     return TextureImage{kept->width, kept->height, std::move(kept->rgba)};
   TextureImage made = make();
   if (!made.empty()) {
