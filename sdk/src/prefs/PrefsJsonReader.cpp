@@ -3,7 +3,8 @@
 // from others by their syntax, and every other number is read as the
 // correctly rounded double, so a float written as its shortest text reads
 // back as the same float. Nested objects and arrays are written back out
-// compactly as raw JSON values.
+// compactly as raw JSON values. Text is repaired to well-formed UTF-8 on the
+// way in, so that what is written back is always JSON.
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
@@ -21,6 +22,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/Utf8.hpp"
 #include "zorva/prefs/SerializationTools.hpp"
 
 namespace zorva::SerializationTools {
@@ -123,14 +125,19 @@ class DictionaryReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, 
   }
   bool String(const char* text, SizeType length, bool) {
     if (depth_ == 0) return WrongShape("a string");
-    return depth_ == 1 ? Put(std::string(text, length)) : nested_.String(text, length);
+    const std::string_view value = WellFormed(text, length, repairedValue_);
+    return depth_ == 1 ? Put(std::string(value))
+                       : nested_.String(value.data(), static_cast<SizeType>(value.size()));
   }
   bool Key(const char* text, SizeType length, bool) {
     if (depth_ == 1) {
-      key_ = std::string_view(text, length);  // in situ: lives in the text's copy until the parse ends
+      // In situ, the key lives in the text's copy until the parse ends; a
+      // repaired one in repairedKey_ until the next member's key.
+      key_ = WellFormed(text, length, repairedKey_);
       return true;
     }
-    return nested_.Key(text, length);
+    const std::string_view key = WellFormed(text, length, repairedValue_);
+    return nested_.Key(key.data(), static_cast<SizeType>(key.size()));
   }
   bool StartObject() {
     if (depth_++ == 0) return true;
@@ -177,6 +184,16 @@ class DictionaryReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, 
     shapeError_ = "Values are nested more than " + std::to_string(kMaxDepth) + " levels deep.";
     return false;
   }
+  // RapidJSON passes on bytes that are not UTF-8, and reads the escape of a
+  // lone low surrogate ("\uDC00") as one: either would be written back as
+  // text that is not JSON. Repaired as everywhere else (U+FFFD), into
+  // `scratch` when it must change.
+  static std::string_view WellFormed(const char* text, SizeType length, std::string& scratch) {
+    const std::string_view view(text, length);
+    if (engine::IsValidUtf8(view)) return view;
+    scratch = engine::RepairUtf8(std::string(view));
+    return scratch;
+  }
   bool WrongShape(const char* found) {
     shapeError_ = std::string("Expected a JSON object but found ") + found + ".";
     return false;
@@ -186,6 +203,7 @@ class DictionaryReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, 
   int depth_ = 0;  // 0 outside the root, 1 among its members, more inside a member value
   bool rootNull_ = false;
   std::string_view key_;
+  std::string repairedKey_, repairedValue_;
   std::string shapeError_;
   rapidjson::StringBuffer buffer_;
   rapidjson::Writer<rapidjson::StringBuffer> nested_;
@@ -194,6 +212,13 @@ class DictionaryReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, 
 // Reads `json` into `out` (left empty unless the text is an object); the
 // reason of an invalid text goes to `reason`.
 Outcome Read(const std::string& json, PrefsDictionary& out, std::string& reason) {
+  // In situ the reader stops at a NUL as at the end, and would take the
+  // text before it for the whole.
+  if (const std::size_t nul = json.find('\0'); nul != std::string::npos) {
+    out.Clear();
+    reason = "A NUL byte, which JSON text cannot hold. Offset " + std::to_string(nul) + ".";
+    return Outcome::Invalid;
+  }
   std::vector<PrefsDictionary::Entry> entries;
   // Every member has a colon: their count bounds the members (nested ones
   // and colons inside texts only make it generous), and a member takes at

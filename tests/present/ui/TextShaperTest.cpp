@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Utf8.hpp"
 #include "present/ui/HarfBuzzTools.hpp"
 #include "ui/FontSource.hpp"
 #include "ui/TextBlock.hpp"
-#include "ui/Utf8.hpp"
 
 namespace {
 
@@ -155,28 +155,6 @@ TEST_F(TextShaperTest, EachRunComesFromTheFirstFaceThatHasItsCharacters) {
   int boxes = 0;
   for (const ShapedGlyph& glyph : glyphs) boxes += glyph.glyph == 0 ? 1 : 0;
   EXPECT_EQ(boxes, 1) << "a character no face has is one box";
-}
-
-// Malformed UTF-8 reads as replacement characters, each bad byte once; a
-// four-byte sequence is one code point.
-TEST_F(TextShaperTest, Utf8ReadsWholeCodePoints) {
-  struct Case {
-    std::string bytes;
-    std::u32string codepoints;
-  };
-  const Case cases[] = {
-      {"a€𠮟", U"a€𠮟"},
-      {"\xC0\x80", U"\uFFFD\uFFFD"},                      // overlong
-      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},            // a surrogate
-      {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
-      {"a\xE2\x82", U"a\uFFFD\uFFFD"},                    // cut off
-      {"\x80z", U"\uFFFDz"},                              // a stray continuation byte
-  };
-  for (const Case& c : cases) {
-    std::u32string read;
-    ForEachCodepoint(c.bytes, [&](char32_t cp, std::size_t) { read += cp; });
-    EXPECT_EQ(read, c.codepoints) << c.bytes;
-  }
 }
 
 // Wrapped on shaped widths, Hindi breaks only between words: every line

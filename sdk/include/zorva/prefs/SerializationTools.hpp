@@ -23,6 +23,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/JsonText.hpp"
 #include "zorva/prefs/PrefsDictionary.hpp"
 
 namespace zorva::SerializationTools {
@@ -74,15 +75,20 @@ void LogInvalidJSON(const std::string& reason);
 
 // Reads `json` as T into `out`; false (and `out` untouched) for empty text,
 // a read that throws (logged), or a result that IsDefault or IsFakeObject.
+// The engine's reader refuses a NUL byte and nesting deeper than
+// engine::kMaxJsonDepth, which reading into T could not survive.
 template <class T>
 bool TryReadJSON(const std::string& json, T& out) {
   if (json.empty()) return false;
   try {
-    T value = nlohmann::json::parse(json).template get<T>();
+    T value = engine::ParseJson(json).template get<T>();
     if (IsDefault(value) || IsFakeObject(value)) return false;
     out = std::move(value);
     return true;
   } catch (const nlohmann::json::exception& e) {
+    LogInvalidJSON(e.what());
+    return false;
+  } catch (const engine::JsonTextError& e) {
     LogInvalidJSON(e.what());
     return false;
   }
