@@ -75,8 +75,13 @@ void ForEachCodepoint(std::string_view text, Visit&& visit) {
 // The length of the longest well-formed beginning of `text`.
 std::size_t ValidUtf8Prefix(std::string_view text) noexcept;
 
-// Whether all of `text` is well-formed UTF-8.
-inline bool IsValidUtf8(std::string_view text) noexcept { return ValidUtf8Prefix(text) == text.size(); }
+// Whether all of `text` is well-formed UTF-8. Inline for the short ASCII
+// texts that are nearly all a reader meets.
+inline bool IsValidUtf8(std::string_view text) noexcept {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return ValidUtf8Prefix(text) == text.size();
+  return true;
+}
 
 // `text` with each malformed stretch replaced by U+FFFD (see above); text
 // that is already well-formed comes back as it is, without a copy.
