@@ -276,6 +276,10 @@ TEST(SerializationToolsJson, IllFormedTextIsRepairedSoThatWhatIsWrittenIsJson) {
     EXPECT_EQ(tools::DecodeJSON<PrefsDictionary>(written), read);
     EXPECT_EQ(tools::EncodeJSON(tools::DecodeJSON<PrefsDictionary>(written)), written);
   }
+  // Keys and texts set through the API are written repaired too.
+  PrefsDictionary set;
+  set.InsertOrAssign("a\xFF", std::string("\xED\xA0\x80"));
+  EXPECT_EQ(tools::EncodeJSON(set), "{\"a" + r + "\":\"" + r + r + r + "\"}");
 }
 
 TEST(SerializationToolsJson, OtherTypesRefuseANulByteAndDeepNesting) {
