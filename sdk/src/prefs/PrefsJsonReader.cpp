@@ -4,7 +4,8 @@
 // correctly rounded double, so a float written as its shortest text reads
 // back as the same float. Nested objects and arrays are written back out
 // compactly as raw JSON values. Text is repaired to well-formed UTF-8 on the
-// way in, so that what is written back is always JSON.
+// way in (U+FFFD for bytes that are not UTF-8 and for escapes of lone
+// surrogates), so that what is written back is always JSON.
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
@@ -57,6 +58,47 @@ std::size_t CountColons(const std::string& text) {
   }
   for (; i < text.size(); ++i) count += text[i] == ':';
   return count;
+}
+
+// The value of the four hex digits at `p`, or -1.
+int HexQuad(const char* p) {
+  int value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const char c = p[i];
+    const int digit = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// Rewrites each escape of a lone surrogate ("\uD800" not followed by a low
+// one, or a "\uDC00" on its own) to "\uFFFD", in place. RapidJSON refuses
+// the whole text for a lone high surrogate and reads a lone low one as bytes
+// that are not UTF-8; a page's JSON.stringify writes both for a broken
+// UTF-16 string. A backslash only ever begins an escape (outside strings it
+// is an error either way), so a scan from the start stays in step.
+void RepairSurrogateEscapes(std::string& text) {
+  const auto isHigh = [](int unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
+  const auto isLow = [](int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+  std::size_t i = text.find('\\');
+  while (i != std::string::npos && i + 1 < text.size()) {
+    std::size_t next = i + 2;
+    if (text[i + 1] == 'u' && i + 6 <= text.size()) {
+      const int unit = HexQuad(&text[i + 2]);
+      next = i + 6;
+      if (isHigh(unit) && i + 12 <= text.size() && text[i + 6] == '\\' && text[i + 7] == 'u' &&
+          isLow(HexQuad(&text[i + 8]))) {
+        next = i + 12;  // a pair
+      } else if (isHigh(unit) || isLow(unit)) {
+        text.replace(i + 2, 4, "FFFD");
+      }
+    }
+    i = text.find('\\', next);
+  }
 }
 
 enum class Outcome { Object, Null, Invalid };
@@ -184,10 +226,9 @@ class DictionaryReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, 
     shapeError_ = "Values are nested more than " + std::to_string(kMaxDepth) + " levels deep.";
     return false;
   }
-  // RapidJSON passes on bytes that are not UTF-8, and reads the escape of a
-  // lone low surrogate ("\uDC00") as one: either would be written back as
-  // text that is not JSON. Repaired as everywhere else (U+FFFD), into
-  // `scratch` when it must change.
+  // RapidJSON passes on bytes that are not UTF-8, which would be written
+  // back as text that is not JSON. Repaired as everywhere else (U+FFFD),
+  // into `scratch` when it must change.
   static std::string_view WellFormed(const char* text, SizeType length, std::string& scratch) {
     const std::string_view view(text, length);
     if (engine::IsValidUtf8(view)) return view;
@@ -227,6 +268,7 @@ Outcome Read(const std::string& json, PrefsDictionary& out, std::string& reason)
   DictionaryReader handler(entries);
   rapidjson::Reader reader;
   std::string scratch = json;
+  RepairSurrogateEscapes(scratch);
   rapidjson::InsituStringStream stream(scratch.data());
   const rapidjson::ParseResult result = reader.Parse<kReadFlags>(stream, handler);
   if (result) {

@@ -178,7 +178,7 @@ TEST_F(EnginePrefsTest, AStoredLoneSurrogateIsRepairedAndLaterWritesAreSaved) {
   store().SetString("json-data", R"({"name":"\uDC00","level":3})");
   EnginePrefs fresh;
   EXPECT_TRUE(fresh.SetInt("level", 4, true));
-  EXPECT_EQ(Entry(), "{\"name\":\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\",\"level\":4}");
+  EXPECT_EQ(Entry(), "{\"name\":\"\xEF\xBF\xBD\",\"level\":4}");
   EXPECT_FALSE(log_.Contains(LogLevel::Warning, "refusing"));
 }
 

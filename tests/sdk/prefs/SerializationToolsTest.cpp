@@ -248,8 +248,9 @@ TEST(SerializationToolsJson, DeepNestingIsRefusedInsteadOfOverflowingTheStack) {
 }
 
 // RapidJSON takes bytes that are not UTF-8 and reads the escape of a lone low
-// surrogate as one; written back as they came, they made text that is not
-// JSON. They are repaired on the way in, one U+FFFD per malformed stretch.
+// surrogate as such bytes; written back as they came, they made text that is
+// not JSON. They are repaired on the way in: one U+FFFD per malformed stretch
+// of bytes, and one per escape of a lone surrogate.
 TEST(SerializationToolsJson, IllFormedTextIsRepairedSoThatWhatIsWrittenIsJson) {
   const std::string r = "\xEF\xBF\xBD";  // U+FFFD
   const struct {
@@ -257,11 +258,16 @@ TEST(SerializationToolsJson, IllFormedTextIsRepairedSoThatWhatIsWrittenIsJson) {
     std::string key;
     PrefsValue value;
   } cases[] = {
-      {R"({"k":"\uDC00"})", "k", r + r + r},  // read as the bytes ED B0 80
+      // Escapes of lone surrogates, as a page's JSON.stringify writes them:
+      // one U+FFFD each (RapidJSON refused a lone high one, and read a low
+      // one as the bytes ED B0 80).
+      {R"({"k":"\uDC00"})", "k", r},
+      {R"({"k":"a\uD800b\udbff\uD83D\uDE00"})", "k", "a" + r + "b" + r + "\xF0\x9F\x98\x80"},
+      {R"({"k":"\\uD800"})", "k", "\\uD800"},  // an escaped backslash, then letters
       {"{\"k\":\"a\xFF\xE2\x82z\"}", "k", "a" + r + r + "z"},
       {"{\"\xC3\":true}", r, true},
       {"{\"k\":[\"\\uDFFF\",{\"\xF0\x9F\":\"\xC0\"}]}", "k",
-       RawJson{"[\"" + r + r + r + "\",{\"" + r + "\":\"" + r + "\"}]"}},
+       RawJson{"[\"" + r + "\",{\"" + r + "\":\"" + r + "\"}]"}},
       // A member's key repaired, then keys and texts in its value.
       {"{\"a\xFF\":{\"b\xFE\":\"c\xFD\"}}", "a" + r, RawJson{"{\"b" + r + "\":\"c" + r + "\"}"}},
   };
