@@ -35,7 +35,8 @@ std::string EncodeBase64(const std::string& input);
 // byte sequences that are not UTF-8 become U+FFFD. Throws
 // std::invalid_argument when `base64` is not Base64.
 std::string DecodeBase64(const std::string& base64);
-// `text` with every invalid UTF-8 sequence replaced by U+FFFD.
+// `text` with each malformed UTF-8 stretch replaced by U+FFFD, one per
+// maximal ill-formed subpart (engine::RepairUtf8).
 std::string RepairUtf8(std::string text);
 
 // The stored container text of `input`.
