@@ -157,6 +157,21 @@ TEST_F(TextShaperTest, EachRunComesFromTheFirstFaceThatHasItsCharacters) {
   EXPECT_EQ(boxes, 1) << "a character no face has is one box";
 }
 
+// A sequence cut off in the middle of the text is one replacement glyph, not
+// one for each of its bytes.
+TEST_F(TextShaperTest, ACutOffSequenceIsOneReplacementGlyph) {
+  const FontSource& dejaVu = Source(kDejaVu);
+  const FontSource* chain[] = {&dejaVu};
+  std::vector<ShapedGlyph> glyphs;
+  std::vector<char32_t> missing;
+  shaper_.Shape(chain, "a\xE2\x82z", glyphs, missing);
+  ASSERT_EQ(glyphs.size(), 3u);
+  EXPECT_EQ(glyphs[1].glyph, dejaVu.GlyphOf(U'\uFFFD'));
+  EXPECT_NE(glyphs[1].glyph, 0u);
+  EXPECT_EQ(glyphs[1].cluster, 1u);
+  EXPECT_EQ(glyphs[2].cluster, 3u);
+}
+
 // Wrapped on shaped widths, Hindi breaks only between words: every line
 // starts a word, none is wider than the width, and no cluster is cut.
 TEST_F(TextShaperTest, WrappedHindiBreaksBetweenWordsWithinTheWidth) {
