@@ -3,8 +3,8 @@
 // written back out and read again.
 //
 // Checked beyond "no crash": a getter fails only with std::invalid_argument or
-// std::out_of_range; a decoded map written out reads back as the same map and
-// the same text; Base64 of any bytes decodes to those bytes (UTF-8 repaired).
+// std::out_of_range; a decoded map written out is strict JSON and reads back
+// as the same map and the same text; Base64 of any bytes decodes to those bytes (UTF-8 repaired).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzSupport.hpp"
+#include "engine/Utf8.hpp"
 #include "zorva/prefs/DictionaryExtensions.hpp"
 #include "zorva/prefs/PrefsDictionaryContainer.hpp"
 #include "zorva/prefs/SerializationTools.hpp"
@@ -100,6 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckBase64(text);
 
   const std::string encoded = tools::EncodeJSON(decoded);
+  // Whatever was read, what is written is JSON: UTF-8, no lone surrogates.
+  if (!nlohmann::json::accept(encoded) || !engine::IsValidUtf8(encoded))
+    Broken("the written container is not JSON", encoded);
   const zorva::PrefsDictionary again = tools::DecodeJSON<zorva::PrefsDictionary>(encoded);
   if (!(again == decoded)) Broken("the written container reads back differently", encoded);
   if (tools::EncodeJSON(again) != encoded) Broken("writing the container is not stable", encoded);

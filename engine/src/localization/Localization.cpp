@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.hpp"
+#include "engine/JsonText.hpp"
 #include "engine/LoadError.hpp"
 #include "engine/Log.hpp"
 
@@ -32,7 +33,9 @@ std::string ReadTable(const std::filesystem::path& file, const char* what) {
 
 Json ParseTable(std::string_view text, std::string_view sourceName) {
   try {
-    return Json::parse(text);
+    return ParseJson(text);
+  } catch (const JsonTextError& e) {
+    Fail(sourceName, e.what());
   } catch (const Json::exception& e) {
     // A syntax error or a number beyond a double. nlohmann's text already says
     // where: "parse error at line 3, column 7: ...".

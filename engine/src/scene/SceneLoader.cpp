@@ -5,6 +5,7 @@
 #include "engine/Assets.hpp"
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/JsonText.hpp"
 #include "engine/LoadError.hpp"
 #include "engine/SceneEvent.hpp"
 #include "engine/Template.hpp"
@@ -36,24 +37,16 @@ std::string Describe(const json& def, const std::string& where) {
 
 json ParseJsonText(std::string_view text, const std::string& source) {
   try {
-    return json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+    return ParseJson(text, /*comments=*/true);
+  } catch (const JsonTextError& e) {
+    throw LoadError(source + ": " + e.what());
   } catch (const json::parse_error& e) {
-    // Line and column of the byte where parsing stopped.
-    std::size_t line = 1, column = 1;
-    const std::size_t end = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-    for (std::size_t i = 0; i < end; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
+    // The byte where parsing stopped.
+    const std::size_t stopped = e.byte > 0 ? e.byte - 1 : 0;
     std::string what = e.what();
     // nlohmann's text: "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
     if (auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
-    throw LoadError(source + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                    ": JSON " + what);
+    throw LoadError(source + ": " + JsonPlace(text, stopped) + ": JSON " + what);
   } catch (const json::out_of_range& e) {
     // A number beyond a double ("1e400"); nlohmann names it but not where it is.
     std::string what = e.what();

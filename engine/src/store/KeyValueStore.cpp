@@ -19,7 +19,9 @@
 #include <utility>
 
 #include "engine/Engine.hpp"
+#include "engine/JsonText.hpp"
 #include "engine/Log.hpp"
+#include "engine/Utf8.hpp"
 
 namespace engine {
 namespace {
@@ -38,41 +40,6 @@ std::string Quote(std::string_view text) { return nlohmann::json(std::string(tex
 // For messages: never throws, whatever the bytes.
 std::string QuoteForMessage(std::string_view text) {
   return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-bool IsValidUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length;
-    std::uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      cp = c & 0x07;
-    } else {
-      return false;  // a continuation byte, an overlong lead (C0, C1) or beyond F4
-    }
-    if (s.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    const std::uint32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
 }
 
 // The shortest text that reads back as the same float. "-0" would be read
@@ -504,6 +471,9 @@ std::string KeyValueStore::Encode(const Entries& entries) {
 Entries KeyValueStore::Decode(std::string_view text) {
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
     throw std::runtime_error("the file is empty");
+  // The parser would take a NUL for the end of the text and ignore the rest.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+    throw std::runtime_error("not valid JSON: " + JsonPlace(text, nul) + ": a NUL byte");
   EntryReader reader;
   if (!nlohmann::json::sax_parse(text.begin(), text.end(), &reader) || !reader.error.empty())
     throw std::runtime_error(reader.error.empty() ? "not valid JSON" : reader.error);

@@ -30,7 +30,9 @@ Scalar FromRawJson(const std::string& json) {
   Scalar s;
   rapidjson::Document document;
   document.Parse<rapidjson::kParseFullPrecisionFlag>(json.c_str(), json.size());
-  if (document.HasParseError() || document.IsObject() || document.IsArray()) {
+  // RapidJSON stops at a NUL as at the end: "1\0x" is no number.
+  const bool whole = json.find('\0') == std::string::npos;
+  if (!whole || document.HasParseError() || document.IsObject() || document.IsArray()) {
     s.kind = Scalar::Kind::Composite;
     s.text = json;
   } else if (document.IsBool()) {

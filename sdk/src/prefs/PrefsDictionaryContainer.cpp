@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "PrefsText.hpp"
+#include "engine/JsonText.hpp"
 #include "zorva/prefs/DictionaryExtensions.hpp"
 #include "zorva/prefs/SerializationTools.hpp"
 
@@ -76,12 +77,17 @@ std::optional<nlohmann::json> PrefsDictionaryContainer::GetObjectJson(const std:
     case 5: return nlohmann::json(std::get<std::string>(*value));
     case 6: {
       const std::string& raw = std::get<RawJson>(*value).json;
-      nlohmann::json parsed = nlohmann::json::parse(raw, nullptr, false);
-      if (parsed.is_discarded()) {
-        throw std::invalid_argument("GetObject(" + prefs_text::Quote(key) + "): the stored value " +
-                                    prefs_text::Quote(raw) + " is not readable JSON.");
+      auto unreadable = [&] {
+        return std::invalid_argument("GetObject(" + prefs_text::Quote(key) + "): the stored value " +
+                                     prefs_text::Quote(raw) + " is not readable JSON.");
+      };
+      try {
+        return engine::ParseJson(raw);
+      } catch (const nlohmann::json::exception&) {
+        throw unreadable();
+      } catch (const engine::JsonTextError&) {
+        throw unreadable();
       }
-      return parsed;
     }
     default: return nlohmann::json();
   }

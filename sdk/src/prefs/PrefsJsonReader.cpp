@@ -3,7 +3,9 @@
 // from others by their syntax, and every other number is read as the
 // correctly rounded double, so a float written as its shortest text reads
 // back as the same float. Nested objects and arrays are written back out
-// compactly as raw JSON values.
+// compactly as raw JSON values. Text is repaired to well-formed UTF-8 on the
+// way in (U+FFFD for bytes that are not UTF-8 and for escapes of lone
+// surrogates), so that what is written back is always JSON.
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
@@ -21,6 +23,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/Utf8.hpp"
 #include "zorva/prefs/SerializationTools.hpp"
 
 namespace zorva::SerializationTools {
@@ -55,6 +58,47 @@ std::size_t CountColons(const std::string& text) {
   }
   for (; i < text.size(); ++i) count += text[i] == ':';
   return count;
+}
+
+// The value of the four hex digits at `p`, or -1.
+int HexQuad(const char* p) {
+  int value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const char c = p[i];
+    const int digit = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// Rewrites each escape of a lone surrogate ("\uD800" not followed by a low
+// one, or a "\uDC00" on its own) to "\uFFFD", in place. RapidJSON refuses
+// the whole text for a lone high surrogate and reads a lone low one as bytes
+// that are not UTF-8; a page's JSON.stringify writes both for a broken
+// UTF-16 string. A backslash only ever begins an escape (outside strings it
+// is an error either way), so a scan from the start stays in step.
+void RepairSurrogateEscapes(std::string& text) {
+  const auto isHigh = [](int unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
+  const auto isLow = [](int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+  std::size_t i = text.find('\\');
+  while (i != std::string::npos && i + 1 < text.size()) {
+    std::size_t next = i + 2;
+    if (text[i + 1] == 'u' && i + 6 <= text.size()) {
+      const int unit = HexQuad(&text[i + 2]);
+      next = i + 6;
+      if (isHigh(unit) && i + 12 <= text.size() && text[i + 6] == '\\' && text[i + 7] == 'u' &&
+          isLow(HexQuad(&text[i + 8]))) {
+        next = i + 12;  // a pair
+      } else if (isHigh(unit) || isLow(unit)) {
+        text.replace(i + 2, 4, "FFFD");
+      }
+    }
+    i = text.find('\\', next);
+  }
 }
 
 enum class Outcome { Object, Null, Invalid };
@@ -123,14 +167,19 @@ class DictionaryReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, 
   }
   bool String(const char* text, SizeType length, bool) {
     if (depth_ == 0) return WrongShape("a string");
-    return depth_ == 1 ? Put(std::string(text, length)) : nested_.String(text, length);
+    const std::string_view value = WellFormed(text, length, repairedValue_);
+    return depth_ == 1 ? Put(std::string(value))
+                       : nested_.String(value.data(), static_cast<SizeType>(value.size()));
   }
   bool Key(const char* text, SizeType length, bool) {
     if (depth_ == 1) {
-      key_ = std::string_view(text, length);  // in situ: lives in the text's copy until the parse ends
+      // In situ, the key lives in the text's copy until the parse ends; a
+      // repaired one in repairedKey_ until the next member's key.
+      key_ = WellFormed(text, length, repairedKey_);
       return true;
     }
-    return nested_.Key(text, length);
+    const std::string_view key = WellFormed(text, length, repairedValue_);
+    return nested_.Key(key.data(), static_cast<SizeType>(key.size()));
   }
   bool StartObject() {
     if (depth_++ == 0) return true;
@@ -177,6 +226,15 @@ class DictionaryReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, 
     shapeError_ = "Values are nested more than " + std::to_string(kMaxDepth) + " levels deep.";
     return false;
   }
+  // RapidJSON passes on bytes that are not UTF-8, which would be written
+  // back as text that is not JSON. Repaired as everywhere else (U+FFFD),
+  // into `scratch` when it must change.
+  static std::string_view WellFormed(const char* text, SizeType length, std::string& scratch) {
+    const std::string_view view(text, length);
+    if (engine::IsValidUtf8(view)) return view;
+    scratch = engine::RepairUtf8(std::string(view));
+    return scratch;
+  }
   bool WrongShape(const char* found) {
     shapeError_ = std::string("Expected a JSON object but found ") + found + ".";
     return false;
@@ -186,6 +244,7 @@ class DictionaryReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, 
   int depth_ = 0;  // 0 outside the root, 1 among its members, more inside a member value
   bool rootNull_ = false;
   std::string_view key_;
+  std::string repairedKey_, repairedValue_;
   std::string shapeError_;
   rapidjson::StringBuffer buffer_;
   rapidjson::Writer<rapidjson::StringBuffer> nested_;
@@ -194,6 +253,13 @@ class DictionaryReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, 
 // Reads `json` into `out` (left empty unless the text is an object); the
 // reason of an invalid text goes to `reason`.
 Outcome Read(const std::string& json, PrefsDictionary& out, std::string& reason) {
+  // In situ the reader stops at a NUL as at the end, and would take the
+  // text before it for the whole.
+  if (const std::size_t nul = json.find('\0'); nul != std::string::npos) {
+    out.Clear();
+    reason = "A NUL byte, which JSON text cannot hold. Offset " + std::to_string(nul) + ".";
+    return Outcome::Invalid;
+  }
   std::vector<PrefsDictionary::Entry> entries;
   // Every member has a colon: their count bounds the members (nested ones
   // and colons inside texts only make it generous), and a member takes at
@@ -202,6 +268,7 @@ Outcome Read(const std::string& json, PrefsDictionary& out, std::string& reason)
   DictionaryReader handler(entries);
   rapidjson::Reader reader;
   std::string scratch = json;
+  RepairSurrogateEscapes(scratch);
   rapidjson::InsituStringStream stream(scratch.data());
   const rapidjson::ParseResult result = reader.Parse<kReadFlags>(stream, handler);
   if (result) {

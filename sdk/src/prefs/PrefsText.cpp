@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/Utf8.hpp"
+
 namespace zorva::prefs_text {
 namespace {
 
@@ -48,6 +50,13 @@ void AppendJsonNumberOf(std::string& out, Floating value) {
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
+  // A key or text set through the API may hold bytes that are not UTF-8;
+  // written as they are, the container would not be JSON (and the store
+  // refuses it, so nothing more of it would be saved).
+  if (!engine::IsValidUtf8(text)) {
+    AppendJsonString(out, engine::RepairUtf8(std::string(text)));
+    return;
+  }
   static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
   const char* run = text.data();

@@ -8,7 +8,8 @@
 
 namespace zorva::prefs_text {
 
-// `text` as a JSON string: quoted, with '"', '\' and control characters escaped.
+// `text` as a JSON string: quoted, with '"', '\' and control characters
+// escaped, and bytes that are not UTF-8 replaced by U+FFFD.
 void AppendJsonString(std::string& out, std::string_view text);
 // The decimal digits of `value`.
 void AppendInteger(std::string& out, std::int64_t value);

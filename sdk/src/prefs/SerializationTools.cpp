@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/Log.hpp"
+#include "engine/Utf8.hpp"
 
 namespace zorva::SerializationTools {
 namespace {
@@ -25,38 +26,6 @@ constexpr std::array<std::int8_t, 256> kDigits = [] {
 
 [[noreturn]] void ThrowNotBase64(const char* why) {
   throw std::invalid_argument(std::string("The input is not valid Base64: ") + why);
-}
-
-// The length of the valid UTF-8 sequence at `p` (1 to 4), or 0 when the
-// bytes there do not start one; `maximal` gets how many bytes form the
-// longest prefix of a valid sequence (they become one U+FFFD).
-std::size_t SequenceAt(const unsigned char* p, const unsigned char* end, std::size_t& maximal) {
-  const unsigned char lead = *p;
-  maximal = 1;
-  if (lead < 0x80) return 1;
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;   // no overlong forms
-    if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
-  } else {
-    return 0;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (p + i >= end) return 0;
-    const unsigned char byte = p[i];
-    const bool fits = i == 1 ? byte >= low && byte <= high : byte >= 0x80 && byte <= 0xBF;
-    if (!fits) return 0;
-    maximal = i + 1;
-  }
-  return length;
 }
 
 }  // namespace
@@ -122,32 +91,7 @@ std::string DecodeBase64(const std::string& base64) {
   return RepairUtf8(std::move(bytes));
 }
 
-std::string RepairUtf8(std::string text) {
-  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = begin + text.size();
-  const unsigned char* p = begin;
-  std::size_t maximal = 0;
-  while (p != end) {
-    const std::size_t length = SequenceAt(p, end, maximal);
-    if (length == 0) break;
-    p += length;
-  }
-  if (p == end) return text;  // valid, as nearly every text is
-
-  std::string repaired(text.data(), static_cast<std::size_t>(p - begin));
-  repaired.reserve(text.size() + 8);
-  while (p != end) {
-    const std::size_t length = SequenceAt(p, end, maximal);
-    if (length == 0) {
-      repaired.append("\xEF\xBF\xBD");
-      p += maximal;
-    } else {
-      repaired.append(reinterpret_cast<const char*>(p), length);
-      p += length;
-    }
-  }
-  return repaired;
-}
+std::string RepairUtf8(std::string text) { return engine::RepairUtf8(std::move(text)); }
 
 namespace detail {
 void LogInvalidJSON(const std::string& reason) {

@@ -76,11 +76,15 @@ TEST(Localization, UnknownLanguageIsWarnedAndStillSet) {
 
 TEST(Localization, MalformedTableThrowsNamingFileAndKeepsTheOldOne) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* complaint;
   };
   const Case cases[] = {
       {R"({"languages": ["English"], "phrases": {)", "parse error"},
+      {std::string(R"({"languages": ["English"], "phrases": {}})"
+                   "\0junk",
+                   46),
+       "NUL byte"},
       {R"([1, 2])", "object"},
       {R"({"phrases": {}})", "\"languages\""},
       {R"({"languages": [], "phrases": {}})", "\"languages\""},

@@ -268,6 +268,66 @@ TEST_F(SceneLoaderTest, BadDataIsRejectedWithWhereAndWhat) {
   }
 }
 
+// Text no scene may hold: a NUL byte (the JSON reader would stop there and
+// load what came before) and nesting past the reader's depth limit (copying
+// a template nested 100,000 deep overflowed the stack; children nested 4,000
+// deep took 18 s). Each is refused at once, naming the file and the place.
+TEST_F(SceneLoaderTest, NulBytesAndDeepNestingAreRefusedWithWhere) {
+  auto nested = [](int depth, const std::string& open, const std::string& inner, const std::string& close) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open;
+    text += inner;
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+  };
+  const std::string children = R"({"children": [)";
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"NUL after the scene",
+       std::string("{\"objects\":[]}\0garbage", 22),
+       {"Bad.json: line 1, column 15: JSON text cannot hold a NUL byte"}},
+      {"template value nested 100,000 deep",
+       R"({"templates": [{"id": "t", "components": [{"type": "Settings", "numbers": )" +
+           nested(100000, "[", "1", "]") + "}]}]}",
+       {"Bad.json: templates[0].components[0].numbers[0][0][0]...",
+        ": JSON values nested more than 256 levels deep"}},
+      {"children nested 4,000 deep",
+       R"({"objects": [)" + nested(4000, children, "{}", "]}") + "]}",
+       {"Bad.json: objects[0].children[0].children[0].children[0]...",
+        ": JSON values nested more than 256 levels deep"}},
+      {"children nested 100,000 deep",
+       R"({"objects": [)" + nested(100000, children, "{}", "]}") + "]}",
+       {"Bad.json: objects[0].children[0].children[0].children[0]...",
+        ": JSON values nested more than 256 levels deep"}},
+  };
+  Load();
+  const std::size_t objectsBefore = world().objects().size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      engine_.scenes().LoadSceneFromText("Bad", c.text);
+      ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+      const std::string what = e.what();
+      for (const std::string& part : c.expected) EXPECT_NE(what.find(part), std::string::npos) << what;
+    }
+    EXPECT_EQ(engine_.scenes().activeSceneName(), "Test");
+    EXPECT_EQ(world().objects().size(), objectsBefore);
+  }
+
+  // Within the limit, a deep hierarchy still loads: 120 children deep.
+  std::string deep = R"({"objects": [)" + nested(120, children, R"({"id": "leaf"})", "]}") + "]}";
+  engine_.scenes().LoadSceneFromText("Deep", deep);
+  const GameObject* leaf = world().Find("leaf");
+  ASSERT_NE(leaf, nullptr);
+  int parents = 0;
+  for (const engine::Transform* t = leaf->transform().parent(); t != nullptr; t = t->parent()) ++parents;
+  EXPECT_EQ(parents, 120);
+}
+
 TEST_F(SceneLoaderTest, ScenesLoadByNameFromTheScenesFolder) {
   testing_support::TempDir dir;
   std::filesystem::create_directories(dir.path / "scenes");

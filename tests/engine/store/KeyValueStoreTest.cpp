@@ -388,6 +388,11 @@ TEST(KeyValueStoreFile, UnreadableFileIsMovedAsideWithAWarning) {
       {"array at the top", R"([{"a": {"int": 1}}])", "an array, not an object"},
       {"entry of unknown type", R"({"a": {"int": 1}, "b": {"double": 2.5}})", R"(unknown type "double")"},
       {"int out of range", R"({"a": {"int": 4294967296}})", "out of the 32-bit range"},
+      {"a NUL byte after the entries",
+       std::string(R"({"a":{"int":1}})"
+                   "\0junk",
+                   20),
+       "not valid JSON: line 1, column 16: a NUL byte"},
   };
   // All in one folder, moments apart: later files must get fresh names
   // instead of replacing the ones set aside before.

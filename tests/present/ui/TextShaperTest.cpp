@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Utf8.hpp"
 #include "present/ui/HarfBuzzTools.hpp"
 #include "ui/FontSource.hpp"
 #include "ui/TextBlock.hpp"
-#include "ui/Utf8.hpp"
 
 namespace {
 
@@ -157,26 +157,19 @@ TEST_F(TextShaperTest, EachRunComesFromTheFirstFaceThatHasItsCharacters) {
   EXPECT_EQ(boxes, 1) << "a character no face has is one box";
 }
 
-// Malformed UTF-8 reads as replacement characters, each bad byte once; a
-// four-byte sequence is one code point.
-TEST_F(TextShaperTest, Utf8ReadsWholeCodePoints) {
-  struct Case {
-    std::string bytes;
-    std::u32string codepoints;
-  };
-  const Case cases[] = {
-      {"a€𠮟", U"a€𠮟"},
-      {"\xC0\x80", U"\uFFFD\uFFFD"},                      // overlong
-      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},            // a surrogate
-      {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
-      {"a\xE2\x82", U"a\uFFFD\uFFFD"},                    // cut off
-      {"\x80z", U"\uFFFDz"},                              // a stray continuation byte
-  };
-  for (const Case& c : cases) {
-    std::u32string read;
-    ForEachCodepoint(c.bytes, [&](char32_t cp, std::size_t) { read += cp; });
-    EXPECT_EQ(read, c.codepoints) << c.bytes;
-  }
+// A sequence cut off in the middle of the text is one replacement glyph, not
+// one for each of its bytes.
+TEST_F(TextShaperTest, ACutOffSequenceIsOneReplacementGlyph) {
+  const FontSource& dejaVu = Source(kDejaVu);
+  const FontSource* chain[] = {&dejaVu};
+  std::vector<ShapedGlyph> glyphs;
+  std::vector<char32_t> missing;
+  shaper_.Shape(chain, "a\xE2\x82z", glyphs, missing);
+  ASSERT_EQ(glyphs.size(), 3u);
+  EXPECT_EQ(glyphs[1].glyph, dejaVu.GlyphOf(U'\uFFFD'));
+  EXPECT_NE(glyphs[1].glyph, 0u);
+  EXPECT_EQ(glyphs[1].cluster, 1u);
+  EXPECT_EQ(glyphs[2].cluster, 3u);
 }
 
 // Wrapped on shaped widths, Hindi breaks only between words: every line

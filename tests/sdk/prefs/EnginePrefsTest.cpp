@@ -171,6 +171,17 @@ TEST_F(EnginePrefsTest, AnUnreadableEntryGivesAnEmptyContainerAndLeavesOtherEntr
   }
 }
 
+// The escape of a lone surrogate in the stored text once read as bytes that
+// are not UTF-8; every later write then gave the store a text it refuses, and
+// the player's progress stopped being saved. Read repaired, it saves.
+TEST_F(EnginePrefsTest, AStoredLoneSurrogateIsRepairedAndLaterWritesAreSaved) {
+  store().SetString("json-data", R"({"name":"\uDC00","level":3})");
+  EnginePrefs fresh;
+  EXPECT_TRUE(fresh.SetInt("level", 4, true));
+  EXPECT_EQ(Entry(), "{\"name\":\"\xEF\xBF\xBD\",\"level\":4}");
+  EXPECT_FALSE(log_.Contains(LogLevel::Warning, "refusing"));
+}
+
 TEST_F(EnginePrefsTest, AnEntryOfAnotherTypeIsTreatedAsMissing) {
   store().SetInt("json-data", 7);
   EXPECT_FALSE(prefs->HasKey("x"));

@@ -209,10 +209,13 @@ TEST(SerializationToolsJson, TextThatIsNotAnObjectGivesAnEmptyMap) {
     bool logged;
   };
   const std::vector<Case> cases = {
-      {"", false},           {"   \n", false},      {"null", false},      {"[1,2]", true},
-      {"42", true},          {"\"text\"", true},    {"true", true},       {"not json", true},
-      {"{\"a\":", true},     {"{\"a\":1} x", true}, {"{\"a\":1,}", true}, {"{'a':1}", true},
-      {"{\"a\":NaN}", true},
+      {"", false},           {"   \n", false},
+      {"null", false},       {"[1,2]", true},
+      {"42", true},          {"\"text\"", true},
+      {"true", true},        {"not json", true},
+      {"{\"a\":", true},     {"{\"a\":1} x", true},
+      {"{\"a\":1,}", true},  {"{'a':1}", true},
+      {"{\"a\":NaN}", true}, {std::string("{\"a\":1}\0junk", 12), true},
   };
   for (const auto& c : cases) {
     LogCapture log;
@@ -242,6 +245,57 @@ TEST(SerializationToolsJson, DeepNestingIsRefusedInsteadOfOverflowingTheStack) {
   const PrefsDictionary d = tools::DecodeJSON<PrefsDictionary>(fine);
   ASSERT_NE(d.Find("a"), nullptr);
   EXPECT_EQ(std::get<RawJson>(*d.Find("a")).json, std::string(100, '[') + std::string(100, ']'));
+}
+
+// RapidJSON takes bytes that are not UTF-8 and reads the escape of a lone low
+// surrogate as such bytes; written back as they came, they made text that is
+// not JSON. They are repaired on the way in: one U+FFFD per malformed stretch
+// of bytes, and one per escape of a lone surrogate.
+TEST(SerializationToolsJson, IllFormedTextIsRepairedSoThatWhatIsWrittenIsJson) {
+  const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+  const struct {
+    std::string text;
+    std::string key;
+    PrefsValue value;
+  } cases[] = {
+      // Escapes of lone surrogates, as a page's JSON.stringify writes them:
+      // one U+FFFD each (RapidJSON refused a lone high one, and read a low
+      // one as the bytes ED B0 80).
+      {R"({"k":"\uDC00"})", "k", r},
+      {R"({"k":"a\uD800b\udbff\uD83D\uDE00"})", "k", "a" + r + "b" + r + "\xF0\x9F\x98\x80"},
+      {R"({"k":"\\uD800"})", "k", "\\uD800"},  // an escaped backslash, then letters
+      {"{\"k\":\"a\xFF\xE2\x82z\"}", "k", "a" + r + r + "z"},
+      {"{\"\xC3\":true}", r, true},
+      {"{\"k\":[\"\\uDFFF\",{\"\xF0\x9F\":\"\xC0\"}]}", "k",
+       RawJson{"[\"" + r + "\",{\"" + r + "\":\"" + r + "\"}]"}},
+      // A member's key repaired, then keys and texts in its value.
+      {"{\"a\xFF\":{\"b\xFE\":\"c\xFD\"}}", "a" + r, RawJson{"{\"b" + r + "\":\"c" + r + "\"}"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const PrefsDictionary read = tools::DecodeJSON<PrefsDictionary>(c.text);
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_NE(read.Find(c.key), nullptr);
+    EXPECT_EQ(*read.Find(c.key), c.value);
+    const std::string written = tools::EncodeJSON(read);
+    EXPECT_NO_THROW(nlohmann::json::parse(written)) << written;  // strict: UTF-8, no lone surrogates
+    EXPECT_EQ(tools::DecodeJSON<PrefsDictionary>(written), read);
+    EXPECT_EQ(tools::EncodeJSON(tools::DecodeJSON<PrefsDictionary>(written)), written);
+  }
+  // Keys and texts set through the API are written repaired too.
+  PrefsDictionary set;
+  set.InsertOrAssign("a\xFF", std::string("\xED\xA0\x80"));
+  EXPECT_EQ(tools::EncodeJSON(set), "{\"a" + r + "\":\"" + r + r + r + "\"}");
+}
+
+TEST(SerializationToolsJson, OtherTypesRefuseANulByteAndDeepNesting) {
+  LogCapture log;
+  EXPECT_TRUE(tools::DecodeJSON<std::vector<int>>(std::string("[1]\0[2]", 7)).empty());
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "NUL byte"));
+  // Reading into a JSON value copies it, once per level.
+  const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+  EXPECT_TRUE(tools::DecodeJSON<nlohmann::json>(deep).is_null());
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "nested more than 256 levels deep"));
 }
 
 TEST(SerializationToolsJson, OtherTypesGoThroughTheGeneralSerializer) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Log.hpp"
-#include "ui/Utf8.hpp"
+#include "engine/Utf8.hpp"
 
 namespace engine::texturing {
 namespace {

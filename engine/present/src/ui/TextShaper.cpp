@@ -4,8 +4,8 @@
 
 #include <iterator>
 
+#include "engine/Utf8.hpp"
 #include "ui/FontSource.hpp"
-#include "ui/Utf8.hpp"
 
 namespace engine {
 namespace {

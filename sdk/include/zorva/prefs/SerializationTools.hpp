@@ -23,6 +23,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/JsonText.hpp"
 #include "zorva/prefs/PrefsDictionary.hpp"
 
 namespace zorva::SerializationTools {
@@ -34,7 +35,8 @@ std::string EncodeBase64(const std::string& input);
 // byte sequences that are not UTF-8 become U+FFFD. Throws
 // std::invalid_argument when `base64` is not Base64.
 std::string DecodeBase64(const std::string& base64);
-// `text` with every invalid UTF-8 sequence replaced by U+FFFD.
+// `text` with each malformed UTF-8 stretch replaced by U+FFFD, one per
+// maximal ill-formed subpart (engine::RepairUtf8).
 std::string RepairUtf8(std::string text);
 
 // The stored container text of `input`.
@@ -74,15 +76,20 @@ void LogInvalidJSON(const std::string& reason);
 
 // Reads `json` as T into `out`; false (and `out` untouched) for empty text,
 // a read that throws (logged), or a result that IsDefault or IsFakeObject.
+// The engine's reader refuses a NUL byte and nesting deeper than
+// engine::kMaxJsonDepth, which reading into T could not survive.
 template <class T>
 bool TryReadJSON(const std::string& json, T& out) {
   if (json.empty()) return false;
   try {
-    T value = nlohmann::json::parse(json).template get<T>();
+    T value = engine::ParseJson(json).template get<T>();
     if (IsDefault(value) || IsFakeObject(value)) return false;
     out = std::move(value);
     return true;
   } catch (const nlohmann::json::exception& e) {
+    LogInvalidJSON(e.what());
+    return false;
+  } catch (const engine::JsonTextError& e) {
     LogInvalidJSON(e.what());
     return false;
   }
