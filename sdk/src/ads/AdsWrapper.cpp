@@ -206,8 +206,10 @@ void AdsWrapper::InvokeInterstitial(AdsCallback onAnyClose) {
   } else if (IsInterstitialReady()) {
     Log("Playing interstitial.");
     const bool takeOver = ShowPending(interstitialRequest);
-    // A countdown whose ad this request takes over is over: its pause pairing closes.
-    if (takeOver && !owed.afterPause) owed.afterPause = TakeAfterPause();
+    // A countdown whose request this one replaces (taking its ad over; in the
+    // editor, where nothing reads visible, even one on screen) is over: its
+    // pause pairing closes.
+    if (interstitialRequest.live && !owed.afterPause) owed.afterPause = TakeAfterPause();
     interstitialClose = std::move(onAnyClose);
     interstitialRequest = Request{.live = true, .asked = takeOver, .inherited = takeOver};
     InvokeInterstitialByPlatform();
@@ -228,10 +230,12 @@ void AdsWrapper::InvokeCountdown(int warningSeconds, int pauseSeconds, AdsCallba
                                  AdsCallback beforePause, AdsCallback afterPause) {
   Log("InvokeInterstitial (cooldown) called.");
   if (IsAdblockDetectedByPlatform()) Warn("Adblock detected.");
-  // A video on its way counts as shown: the countdown's ad would follow it
-  // (or come over it) as soon as it shows.
+  // Also refused while a live request's ad has begun and not ended (in the
+  // editor nothing reads visible, yet its popup is on screen) and while a
+  // video is on its way: the countdown's ad would follow it, or come over it,
+  // as soon as it shows.
   if (isCountdownVisible || IsInterstitialVisibleByPlatform() || IsRewardedVisibleByPlatform() ||
-      ShowPending(rewardedRequest)) {
+      OnScreen(interstitialRequest) || OnScreen(rewardedRequest) || ShowPending(rewardedRequest)) {
     Warn("Ad is already visible.");
     return;
   }
@@ -242,7 +246,10 @@ void AdsWrapper::InvokeCountdown(int warningSeconds, int pauseSeconds, AdsCallba
     // still pauses the game and no second one is asked for.
     const bool takeOver = ShowPending(interstitialRequest);
     CountdownRelease owed;
-    if (takeOver) owed.afterPause = TakeAfterPause();  // an earlier countdown's, whose ad this takes
+    // An earlier countdown's after-pause callback, if still owed, runs now:
+    // this one replaces its callbacks (and the overlay drops the answer it
+    // had yet to give for it).
+    owed.afterPause = TakeAfterPause();
     interstitialClose = std::move(onAnyClose);
     countdownBeforePause = std::move(beforePause);
     countdownAfterPause = std::move(afterPause);
@@ -308,6 +315,8 @@ void AdsWrapper::InvokeRewarded(AdsCallback onSuccess, AdsCallback onNotReady, s
 
 // ---------------------------------------------------------------------------
 // Events
+
+bool AdsWrapper::OnScreen(const Request& request) { return request.live && request.begun; }
 
 bool AdsWrapper::ShowPending(const Request& replaced) {
   return replaced.live && replaced.asked && !replaced.begun;

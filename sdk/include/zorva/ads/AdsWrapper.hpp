@@ -221,6 +221,8 @@ class AdsWrapper : public IAds, public ISubscriber<AdsPlatformEvent>, public ISu
   // shown yet: a request that replaces it takes that show over rather than
   // asking for a second ad (which would fail, or play unasked for).
   static bool ShowPending(const Request& replaced);
+  // Whether the request's ad has begun and not ended.
+  static bool OnScreen(const Request& request);
   // Whether an event of the live request may come now; else logs why not.
   bool Accepts(bool fits, const std::string& event, const char* why);
   void EndInterstitial(bool closed);
