@@ -223,4 +223,46 @@ TEST_F(RequestReplacementTest, EveryPauseIsPairedAndEveryAdOnScreenPausesWhateve
   }
 }
 
+// Two inputs fuzz_ads found, once the pairing was checked.
+TEST_F(RequestReplacementTest, ACountdownAskedForBeforeTheLastOnesAfterPauseAnswerClosesItsPair) {
+  // Nothing loaded: each countdown's ad fails inside the request, and the
+  // overlay's after-pause answer would come on the next frame; the second
+  // countdown comes first, and drops that answer.
+  plugin->SetLoaded(AdType::Interstitial, false);
+  const auto countdown = [this] {
+    const std::size_t i = tallies.size();
+    tallies.emplace_back();
+    ads->InvokeCountdown(
+        0, 0, [this, i] { ++tallies[i].closes; }, [this, i] { ++tallies[i].beforePauses; },
+        [this, i] { ++tallies[i].afterPauses; });
+  };
+  countdown();
+  Run("I");
+  countdown();
+  Run("0.1s");
+  EXPECT_EQ(tallies, (std::vector<Tally>{{1, 1, 1, 0}, {1, 0, 0, 0}, {1, 1, 1, 0}}));
+  EXPECT_TRUE(pause->PauseSources().empty());
+}
+
+TEST_F(RequestReplacementTest, InTheEditorACountdownWaitsForThePopupOnScreen) {
+  // Nothing reads visible in the editor, yet the interstitial's popup is up:
+  // a countdown then would replace a request whose ad is on screen.
+  overlay.reset();
+  ads.reset();
+  engine_.application().isEditor = true;
+  ads = std::make_unique<zorva::AppodealAds>(bus, dispatcher, rewards, settings);
+  overlay =
+      std::make_unique<zorva::OverlayMinimal>(bus, dispatcher, overlay_test::MakeRuntimeAssets(), settings);
+  Frames(1);
+  Run("I");
+  EXPECT_FALSE(pause->PauseSources().empty());
+  Run("C");
+  EXPECT_EQ(log.Warnings(), std::vector<std::string>{"Ad is already visible."});
+  bus->Publish(zorva::AdsPlatformEvent::interstitialClose);  // the popup's Close button
+  Run("4s");
+  EXPECT_EQ(tallies, (std::vector<Tally>{{1, 0, 0, 0}, {0, 0, 0, 0}}));
+  EXPECT_TRUE(pause->PauseSources().empty());
+  engine_.application().isEditor = false;
+}
+
 }  // namespace
