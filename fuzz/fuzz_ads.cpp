@@ -11,13 +11,15 @@
 //                 page bridge does), focus lost or regained, frames passing
 // Checked after every step, beyond "no crash":
 //   - no request runs its close callback, its reward, or a countdown's
-//     before- or after-pause callback more than once;
+//     before- or after-pause callback more than once, nor an after-pause
+//     without its before-pause;
 //   - when a request ends through the provider, its ad's pause source is no
 //     longer held;
 //   - while no source holds a pause, the time scale is 1, the volume 1 and
 //     audio not paused; while one does, the time scale is 0.
 // At the end every ad is closed and the countdowns run out: nothing may then
-// hold a pause.
+// hold a pause, and every countdown that ran its before-pause callback has
+// run its after-pause one.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +157,10 @@ class Run {
     Frames(2);
     Check();
     if (!pause->PauseSources().empty()) Broken("a pause is still held after every ad ended");
+    // The game froze itself in before-pause: every countdown must unfreeze it.
+    for (const auto& r : requests)
+      if (r->beforePauses != r->afterPauses)
+        Broken("a countdown ran its before-pause and never its after-pause");
   }
 
  private:
@@ -189,7 +195,10 @@ class Run {
       case 'c':
         ads->InvokeCountdown(
             warning, pauseSeconds, Closing(r), [this, &r] { Once(r.beforePauses, "before-pause", r); },
-            [this, &r] { Once(r.afterPauses, "after-pause", r); });
+            [this, &r] {
+              if (r.beforePauses == 0) Broken("a countdown ran its after-pause without its before-pause");
+              Once(r.afterPauses, "after-pause", r);
+            });
         break;
       default:
         ads->InvokeRewarded([this, &r] { Once(r.rewards, "reward", r); }, {}, Closing(r), "tag");

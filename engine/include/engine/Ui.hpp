@@ -290,12 +290,17 @@ class Button : public Widget {
   bool pressed_ = false;
 };
 
-// An on/off switch; a click flips it.
+// An on/off switch, drawn as a check box; a click flips it.
+//
+// Off it is an empty frame in `color` around `backgroundColor` (the dark of
+// the menus' buttons); on, the box is filled with `color` and carries a tick
+// mark in `checkColor`.
 class Toggle : public Widget {
  public:
-  bool isOn = false;  // as authored; change it through SetIsOn to notify
-  Color color{1, 1, 1, 1};
-  Color checkColor{0, 0, 0, 1};
+  bool isOn = false;                                 // as authored; change it through SetIsOn to notify
+  Color color{0.9f, 0.9f, 0.9f, 1};                  // the frame, and the box when on
+  Color checkColor{0.08f, 0.08f, 0.08f, 1};          // the tick
+  Color backgroundColor{0.15f, 0.15f, 0.15f, 0.9f};  // inside the frame when off
 
   // Sets the state; listeners hear a change only.
   void SetIsOn(bool on);

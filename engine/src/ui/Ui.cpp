@@ -261,16 +261,42 @@ void Toggle::SetIsOn(bool on) {
 }
 
 void Toggle::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
-  UiDrawCommand box;
-  box.rect = rect;
-  box.color = color;
-  box.widget = this;
-  out.push_back(box);
-  if (!isOn) return;
-  // The check mark: the inner half of the box.
-  box.rect = Rect{rect.x + rect.width / 4, rect.y + rect.height / 4, rect.width / 2, rect.height / 2};
-  box.color = checkColor;
-  out.push_back(box);
+  const auto fill = [&](const Rect& r, const Color& c) {
+    UiDrawCommand box;
+    box.rect = r;
+    box.color = c;
+    box.widget = this;
+    out.push_back(box);
+  };
+  const float side = std::min(rect.width, rect.height);
+  if (side <= 0.0f) return;
+  if (!isOn) {
+    // An empty frame: the dark inside, then the four edges over it.
+    const float edge = std::max(1.0f, std::round(side * 0.1f));
+    fill(rect, backgroundColor);
+    fill(Rect{rect.x, rect.y, rect.width, edge}, color);
+    fill(Rect{rect.x, rect.y + rect.height - edge, rect.width, edge}, color);
+    fill(Rect{rect.x, rect.y + edge, edge, rect.height - 2 * edge}, color);
+    fill(Rect{rect.x + rect.width - edge, rect.y + edge, edge, rect.height - 2 * edge}, color);
+    return;
+  }
+  fill(rect, color);
+  // The tick: a short stroke down to the right, then a long one up to the
+  // right, each laid as overlapping squares (rectangles are all the painter
+  // draws), in the middle square of the box.
+  const float x0 = rect.x + (rect.width - side) / 2, y0 = rect.y + (rect.height - side) / 2;
+  const float stroke = std::max(2.0f, side * 0.13f);
+  const Vector2 points[] = {{0.22f, 0.52f}, {0.42f, 0.72f}, {0.80f, 0.30f}};
+  for (int s = 0; s < 2; ++s) {
+    const Vector2 a = points[s] * side, b = points[s + 1] * side;
+    const float length = std::hypot(b.x - a.x, b.y - a.y);
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / (stroke * 0.35f))));
+    for (int i = 0; i <= steps; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(steps);
+      const float cx = x0 + a.x + (b.x - a.x) * t, cy = y0 + a.y + (b.y - a.y) * t;
+      fill(Rect{cx - stroke / 2, cy - stroke / 2, stroke, stroke}, checkColor);
+    }
+  }
 }
 
 void Toggle::PointerUp(const Rect& /*rect*/, const Vector2& /*point*/, bool inside) {
@@ -396,6 +422,7 @@ ENGINE_REGISTER_COMPONENT(Toggle) {
       .Field("isOn", &Toggle::isOn)
       .Field("color", &Toggle::color)
       .Field("checkColor", &Toggle::checkColor)
+      .Field("backgroundColor", &Toggle::backgroundColor)
       .Method("SetIsOn", &Toggle::SetIsOn);
 }
 

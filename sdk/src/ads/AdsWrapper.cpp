@@ -118,9 +118,32 @@ bool AdsWrapper::IsRewardedVisibleByPlatform() const {
 
 void AdsWrapper::InvokeRewardedByPlatform() { eventAggregator->Publish(AdsMasterEvent::invokeRewarded); }
 
-void AdsWrapper::InterruptCountdown() {
+AdsWrapper::CountdownRelease AdsWrapper::InterruptCountdown() {
+  // The overlay stops a countdown that still counts and lets its pause go.
   eventAggregator->Publish(AdsMasterEvent::interruptCountdown);
   isCountdownVisible = false;
+  CountdownRelease owed;
+  Request& r = interstitialRequest;
+  if (r.live && r.counting) {
+    // Its ad was never asked for: the countdown ends here, without one, and
+    // its caller is released as for a refused request.
+    Log("Countdown interrupted.");
+    r.live = false;
+    owed.close = interstitialClose;
+    owed.afterPause = TakeAfterPause();
+  }
+  // A countdown whose ad is on its way or on screen ends with that ad.
+  return owed;
+}
+
+AdsCallback AdsWrapper::TakeAfterPause() {
+  countdownBeforePauseOwed = false;
+  return std::exchange(countdownAfterPauseOwed, false) ? countdownAfterPause : AdsCallback{};
+}
+
+void AdsWrapper::Release(const CountdownRelease& owed) {
+  Call(owed.close);
+  Call(owed.afterPause);
 }
 
 // ---------------------------------------------------------------------------
@@ -176,20 +199,26 @@ void AdsWrapper::DisableBanner() {
 void AdsWrapper::InvokeInterstitial(AdsCallback onAnyClose) {
   Log("InvokeInterstitial (base) called.");
   if (IsAdblockDetectedByPlatform()) Warn("Adblock detected.");
-  if (isCountdownVisible) InterruptCountdown();
+  CountdownRelease owed;
+  if (isCountdownVisible) owed = InterruptCountdown();
   if (IsInterstitialVisibleByPlatform()) {
     Warn("Interstitial is already visible.");
-    return;
-  }
-  if (IsInterstitialReady()) {
+  } else if (IsInterstitialReady()) {
     Log("Playing interstitial.");
+    const bool takeOver = ShowPending(interstitialRequest);
+    // A countdown whose request this one replaces (taking its ad over; in the
+    // editor, where nothing reads visible, even one on screen) is over: its
+    // pause pairing closes.
+    if (interstitialRequest.live && !owed.afterPause) owed.afterPause = TakeAfterPause();
     interstitialClose = std::move(onAnyClose);
-    interstitialRequest = Request{.live = true, .asked = ShowPending(interstitialRequest)};
+    interstitialRequest = Request{.live = true, .asked = takeOver, .inherited = takeOver};
     InvokeInterstitialByPlatform();
   } else {
     Warn("Interstitial is not ready.");
     Call(onAnyClose);
   }
+  // Last, so that a request made from these callbacks finds this one made.
+  Release(owed);
 }
 
 void AdsWrapper::InvokeInterstitial(bool ignoreOnce, AdsCallback onAnyClose) {
@@ -201,18 +230,39 @@ void AdsWrapper::InvokeCountdown(int warningSeconds, int pauseSeconds, AdsCallba
                                  AdsCallback beforePause, AdsCallback afterPause) {
   Log("InvokeInterstitial (cooldown) called.");
   if (IsAdblockDetectedByPlatform()) Warn("Adblock detected.");
-  if (isCountdownVisible || IsInterstitialVisibleByPlatform() || IsRewardedVisibleByPlatform()) {
+  // Also refused while a live request's ad has begun and not ended (in the
+  // editor nothing reads visible, yet its popup is on screen) and while a
+  // video is on its way: the countdown's ad would follow it, or come over it,
+  // as soon as it shows.
+  if (isCountdownVisible || IsInterstitialVisibleByPlatform() || IsRewardedVisibleByPlatform() ||
+      OnScreen(interstitialRequest) || OnScreen(rewardedRequest) || ShowPending(rewardedRequest)) {
     Warn("Ad is already visible.");
     return;
   }
   if (IsInterstitialReady()) {
     Log("Playing countdown interstitial.");
+    // An interstitial on its way leaves nothing to count down to: the
+    // countdown takes that ad over as a countdown of no seconds, so the ad
+    // still pauses the game and no second one is asked for.
+    const bool takeOver = ShowPending(interstitialRequest);
+    CountdownRelease owed;
+    // An earlier countdown's after-pause callback, if still owed, runs now:
+    // this one replaces its callbacks (and the overlay drops the answer it
+    // had yet to give for it).
+    owed.afterPause = TakeAfterPause();
     interstitialClose = std::move(onAnyClose);
     countdownBeforePause = std::move(beforePause);
     countdownAfterPause = std::move(afterPause);
-    interstitialRequest = Request{.live = true, .counting = true};
-    countdownBeforePauseOwed = countdownAfterPauseOwed = true;
-    InvokeCountdownByPlatform(warningSeconds, pauseSeconds);
+    interstitialRequest = Request{.live = true, .counting = true, .asked = takeOver, .inherited = takeOver};
+    countdownBeforePauseOwed = true;
+    countdownAfterPauseOwed = false;  // owed once the before-pause callback has run
+    if (takeOver) {
+      Log("An interstitial is already on its way: the countdown is skipped.");
+      InvokeCountdownByPlatform(0, 0);
+    } else {
+      InvokeCountdownByPlatform(warningSeconds, pauseSeconds);
+    }
+    Release(owed);
   } else {
     Warn("Interstitial is not ready.");
     Call(onAnyClose);
@@ -240,18 +290,22 @@ void AdsWrapper::InvokeRewarded(std::string tag, AdsCallback onNotReady, AdsCall
 void AdsWrapper::InvokeRewarded(AdsCallback onSuccess, AdsCallback /*onNotReady*/, AdsCallback onAnyClose,
                                 std::string tag) {
   Log("InvokeRewarded action(" + tag + ") called.");
-  if (isCountdownVisible) InterruptCountdown();
+  CountdownRelease owed;
+  if (isCountdownVisible) owed = InterruptCountdown();
   if (IsRewardedVisibleByPlatform()) {
     Warn("Rewarded is already visible.");
-    return;
+  } else {
+    Log("Playing rewarded " + tag + ".");
+    rewardTag = std::move(tag);
+    rewardedSuccess = std::move(onSuccess);
+    rewardedClose = std::move(onAnyClose);
+    const bool takeOver = ShowPending(rewardedRequest);
+    rewardedRequest = Request{.live = true, .asked = takeOver, .inherited = takeOver};
+    if (IsAdblockDetectedByPlatform()) Warn("Adblock detected.");
+    InvokeRewardedByPlatform();
   }
-  Log("Playing rewarded " + tag + ".");
-  rewardTag = std::move(tag);
-  rewardedSuccess = std::move(onSuccess);
-  rewardedClose = std::move(onAnyClose);
-  rewardedRequest = Request{.live = true, .asked = ShowPending(rewardedRequest)};
-  if (IsAdblockDetectedByPlatform()) Warn("Adblock detected.");
-  InvokeRewardedByPlatform();
+  // Last, so that a request made from these callbacks finds this one made.
+  Release(owed);
 }
 
 void AdsWrapper::InvokeRewarded(AdsCallback onSuccess, AdsCallback onNotReady, std::string tag) {
@@ -261,6 +315,8 @@ void AdsWrapper::InvokeRewarded(AdsCallback onSuccess, AdsCallback onNotReady, s
 
 // ---------------------------------------------------------------------------
 // Events
+
+bool AdsWrapper::OnScreen(const Request& request) { return request.live && request.begun; }
 
 bool AdsWrapper::ShowPending(const Request& replaced) {
   return replaced.live && replaced.asked && !replaced.begun;
@@ -276,10 +332,14 @@ void AdsWrapper::OnEvent(OverlayMasterEvent e) {
   const EventType type = e.eventType;
   if (type == EventType::Loading &&
       (source == EventSource::Interstitial || source == EventSource::Countdown)) {
-    // The provider is asked once per request: a second loading answer (a
-    // countdown that was interrupted by the interstitial now showing) would
-    // start another ad that nobody waits for.
+    // The provider is asked once per request: a second loading answer would
+    // start another ad that nobody waits for. A request that took over a show
+    // on its way asks for nothing.
     Request& r = interstitialRequest;
+    if (r.live && std::exchange(r.inherited, false)) {
+      r.counting = false;  // its ad, asked for by the request it replaced, is on its way
+      return;
+    }
     if (!Accepts(r.live && !r.asked, "Interstitial loading",
                  r.live ? "the interstitial was already asked for" : "no interstitial was requested"))
       return;
@@ -291,6 +351,7 @@ void AdsWrapper::OnEvent(OverlayMasterEvent e) {
       InvokeInterstitialExtern();
   } else if (type == EventType::Loading && source == EventSource::Rewarded) {
     Request& r = rewardedRequest;
+    if (r.live && std::exchange(r.inherited, false)) return;  // its video is on its way
     if (!Accepts(r.live && !r.asked, "Rewarded loading",
                  r.live ? "the video was already asked for" : "no rewarded video was requested"))
       return;
@@ -300,8 +361,11 @@ void AdsWrapper::OnEvent(OverlayMasterEvent e) {
     else
       InvokeRewardedExtern();
   } else if (source == EventSource::Countdown && type == EventType::BeforePause) {
-    // Once per accepted countdown.
-    if (std::exchange(countdownBeforePauseOwed, false)) Call(countdownBeforePause);
+    // Once per accepted countdown; from then on its after-pause callback is owed.
+    if (std::exchange(countdownBeforePauseOwed, false)) {
+      countdownAfterPauseOwed = true;
+      Call(countdownBeforePause);
+    }
   } else if (source == EventSource::Countdown && type == EventType::AfterPause) {
     isCountdownVisible = false;
     if (std::exchange(countdownAfterPauseOwed, false)) Call(countdownAfterPause);

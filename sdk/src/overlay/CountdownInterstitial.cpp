@@ -1,5 +1,7 @@
 #include "zorva/overlay/CountdownInterstitial.hpp"
 
+#include <utility>
+
 #include "ModuleLocalization.hpp"
 #include "zorva/kernel/Events.hpp"
 #include "zorva/settings/RuntimeAssets.hpp"
@@ -42,27 +44,50 @@ void CountdownInterstitial::StartCountdown(int warningSeconds, int pauseSeconds)
     return;
   }
   counting = true;
+  const unsigned run = ++runs;
   const engine::RoutineHandle handle =
       eventDispatcher->StartRoutine(CountdownRoutine(warningSeconds, pauseSeconds));
-  if (!handle) counting = false;  // the dispatcher is gone (shutdown): nothing runs
-  if (counting) countdownRoutine = handle;
+  // A countdown that ended, or was stopped, within its first step (and any
+  // countdown started from inside it) has settled the state itself.
+  if (runs != run || !counting) return;
+  if (!handle)
+    counting = false;  // the dispatcher is gone (shutdown): nothing runs
+  else
+    countdownRoutine = handle;
+}
+
+void CountdownInterstitial::StopCountdown() {
+  if (!counting) return;
+  counting = false;
+  Visible = false;
+  // Stopped from inside its own step, the routine is only marked finished
+  // here, and sees that it was stopped once the publication returns.
+  eventDispatcher->StopRoutine(std::exchange(countdownRoutine, {}));
 }
 
 engine::Routine CountdownInterstitial::CountdownRoutine(int warningSeconds, int pauseSeconds) {
+  const unsigned run = runs;
+  // The before-pause publication runs the game's callback, which may make a
+  // request that stops this countdown (or even starts the next one).
+  const auto stopped = [this, run] { return !counting || runs != run; };
   // The texts are read at every step, so a language change shows at the next number.
   for (int x = warningSeconds; x > 0; --x) {
     notificationText = WithNumber(pauseStartsInText, x);
     co_await waitForOneSecond;
   }
   eventAggregator->Publish(OverlayScopeEvent::countdownBeforePause);
+  if (stopped()) co_return;
   for (int x = pauseSeconds; x > 0; --x) {
     notificationText = WithNumber(adStartsInText, x);
     co_await waitForOneSecond;
   }
-  eventAggregator->Publish(OverlayScopeEvent::invokeInterstitial);
+  // Over before the ad is asked for: what that request sets off (an ad that
+  // fails at once, a close callback asking for the next countdown) finds no
+  // countdown running.
   countdownRoutine = {};
   counting = false;
   Visible = false;
+  eventAggregator->Publish(OverlayScopeEvent::invokeInterstitial);
 }
 
 }  // namespace zorva

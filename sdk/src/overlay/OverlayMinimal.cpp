@@ -1,5 +1,7 @@
 #include "zorva/overlay/OverlayMinimal.hpp"
 
+#include <utility>
+
 #include "engine/Application.hpp"
 #include "zorva/overlay/CountdownInterstitial.hpp"
 #include "zorva/overlay/PopupInterstitial.hpp"
@@ -48,12 +50,18 @@ void OverlayMinimal::SetDefaultDrawStack() {
 
 void OverlayMinimal::OnEvent(OverlayScopeEvent overlayScopeEvent) {
   if (overlayScopeEvent == OverlayScopeEvent::countdownBeforePause) {
+    const unsigned before = interruptions;
     eventAggregator->Publish(OverlayMasterEvent::countdownBeforePause);
+    // The game's before-pause callback may have made a request that
+    // interrupted the countdown: then it is over and there is nothing to hold.
+    if (interruptions != before) return;
+    countdownPauseHeld = true;
     eventAggregator->Publish(PauseSharedEvent::CreatePauseValue(EventSource::Countdown, true));
   } else if (overlayScopeEvent == OverlayScopeEvent::invokeInterstitial) {
     // Noted first: the ads wrapper may show, and an ad may fail or close,
     // inside the publications below.
     interstitialFromCountdown = true;
+    countdownPauseHeld = false;
     eventAggregator->Publish(PauseSharedEvent::CreatePauseValue(EventSource::Countdown, false));
     InvokeInterstitial();
   }
@@ -72,6 +80,16 @@ void OverlayMinimal::OnEvent(AdsMasterEvent adsMasterEvent) {
       afterPauseAnswer = eventDispatcher->StartWithDelay(
           [this] { eventAggregator->Publish(OverlayMasterEvent::countdownAfterPause); }, 0.0f);
     }
+    return;
+  }
+  if (adsMasterEvent == AdsMasterEvent::interruptCountdown) {
+    // A request came before the countdown asked for its ad: the countdown is
+    // over, without one. A countdown whose ad is already on its way or on
+    // screen is not touched: it ends with that ad.
+    ++interruptions;
+    overlayContainer.Resolve<CountdownInterstitial>()->StopCountdown();
+    if (std::exchange(countdownPauseHeld, false))
+      eventAggregator->Publish(PauseSharedEvent::CreatePauseValue(EventSource::Countdown, false));
     return;
   }
   if (adsMasterEvent.eventType != EventType::Invoke) return;

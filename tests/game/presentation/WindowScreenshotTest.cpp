@@ -64,9 +64,10 @@ TEST_F(WindowScreenshot, AClickOnTheSettingsButtonOpensTheSettings) {
   const Image settings =
       Shot("settings.png", 30, {"--scene", "Menu", "--script", (dir_ / "click.txt").string()});
   Keep("settings.png");
-  // The white box of the shadows toggle on the first tab, where the menu has
-  // its dark buttons.
-  EXPECT_GT(settings.BrightPixels(0.44, 0.555, 0.465, 0.595, 200), 500) << "the settings did not open";
+  // The light frame of the shadows check box on the first tab (off: an empty
+  // frame), where the menu has its dark buttons.
+  EXPECT_GT(settings.BrightPixels(0.435, 0.545, 0.475, 0.605, 200), 300) << "the settings did not open";
+  EXPECT_LT(settings.BrightPixels(0.445, 0.56, 0.46, 0.585, 200), 10) << "the check box is not empty";
 }
 
 // F11 takes the window to the whole screen (the X server's is 1920 x 1200)

@@ -262,6 +262,63 @@ TEST_P(InterfacePainterTest, AMenuTakesFewDrawCalls) {
               1000.0 * std::chrono::duration<double>(firstPaint - built).count());
 }
 
+// A check box reads at a glance: off, an empty frame (light edges, a dark
+// middle); on, a light box with a dark tick through it.
+TEST_P(InterfacePainterTest, ACheckBoxIsAnEmptyFrameOffAndATickedBoxOn) {
+  const Rect offRect{100, 100, 120, 120}, onRect{300, 100, 120, 120};
+  Add<Toggle>(offRect).SetIsOn(false);
+  Add<Toggle>(onRect).SetIsOn(true);
+  const Frame frame = Paint();
+  Keep(frame, "checkbox");
+  // Luma at a point of a box, in box fractions.
+  const auto luma = [&](const Rect& r, float fx, float fy) {
+    const unsigned char* p =
+        frame.At(static_cast<int>(r.x + r.width * fx), static_cast<int>(r.y + r.height * fy));
+    return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+  };
+  // The mean luma, and the dark pixels (luma under 80), of a box's inner
+  // square (between fractions 0.15 and 0.85).
+  struct Inside {
+    double mean = 0;
+    int dark = 0;
+  };
+  const auto inside = [&](const Rect& r) {
+    Inside in;
+    int n = 0;
+    for (int y = static_cast<int>(r.y + r.height * 0.15f); y < r.y + r.height * 0.85f; ++y)
+      for (int x = static_cast<int>(r.x + r.width * 0.15f); x < r.x + r.width * 0.85f; ++x, ++n) {
+        const unsigned char* p = frame.At(x, y);
+        const double l = 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+        in.mean += l;
+        in.dark += l < 80 ? 1 : 0;
+      }
+    in.mean /= n;
+    return in;
+  };
+  const int inner = 84 * 84;
+
+  // Off: the middle is dark and the edge light, all around.
+  const Inside off = inside(offRect);
+  EXPECT_LT(off.mean, 60);
+  EXPECT_GT(off.dark, inner * 9 / 10);
+  for (const auto& [fx, fy] : {std::pair{0.5f, 0.02f}, {0.5f, 0.98f}, {0.02f, 0.5f}, {0.98f, 0.5f}})
+    EXPECT_GT(luma(offRect, fx, fy), 180) << fx << ", " << fy;
+
+  // On: a light box, dark along the tick's two strokes, which take a fair
+  // part of the box but far from all of it.
+  const Inside on = inside(onRect);
+  EXPECT_GT(on.mean, 150);
+  EXPECT_GT(on.dark, inner / 10);
+  EXPECT_LT(on.dark, inner / 3);
+  for (const auto& [fx, fy] : {std::pair{0.2f, 0.2f}, {0.8f, 0.8f}, {0.2f, 0.8f}, {0.5f, 0.2f}})
+    EXPECT_GT(luma(onRect, fx, fy), 180) << fx << ", " << fy;
+  for (const auto& [fx, fy] : {std::pair{0.3f, 0.6f}, {0.42f, 0.72f}, {0.61f, 0.51f}, {0.76f, 0.35f}})
+    EXPECT_LT(luma(onRect, fx, fy), 80) << fx << ", " << fy;
+  // Nothing of either box spills out of its rectangle.
+  EXPECT_EQ(frame.InkIn(0, 0, kWidth, kHeight),
+            frame.InkIn(100, 100, 220, 220) + frame.InkIn(300, 100, 420, 220));
+}
+
 INSTANTIATE_TEST_SUITE_P(Apis, InterfacePainterTest, testing::Values(GlApi::Core33, GlApi::Es30),
                          testing_support::ApiName);
 

@@ -451,6 +451,41 @@ TEST_P(InterfaceTextTest, WrappedHindiStaysInsideItsRectangle) {
   }
 }
 
+// Text draws as it should after the glyph texture has overflowed its limit
+// (256 pixels a side here) again and again: each paint matches what a painter
+// with room for everything draws.
+TEST_P(InterfaceTextTest, TextStillDrawsRightAfterTheGlyphTextureOverflows) {
+  InterfacePainter small(256);
+  const Rect box{40, 100, 880, 140};
+  Text& text = AddText(box, "", 60.0f);
+  const auto paint = [&](InterfacePainter& painter) {
+    context_->Bind();
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    painter.Paint(engine_, kWidth, kHeight);
+    EXPECT_EQ(TakeGlError(), "");
+    return Frame{kWidth, kHeight, ReadFramebuffer(kWidth, kHeight)};
+  };
+  for (const char* t : {"ABCDEFGH", "IJKLMNOP", "QRSTUVWX", "abcdefgh", "ABCDEFGH", "QRSTUVWX"}) {
+    SCOPED_TRACE(t);
+    text.text = t;
+    Frames(1);
+    const Frame got = paint(small);
+    const Frame want = paint(*painter_);
+    int ink = 0, differ = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        ink += want.Ink(x, y) ? 1 : 0;
+        const unsigned char *a = got.At(x, y), *b = want.At(x, y);
+        differ += std::abs(a[0] - b[0]) > 24 || std::abs(a[3] - b[3]) > 24 ? 1 : 0;
+      }
+    EXPECT_GT(ink, 2000);
+    EXPECT_LE(differ, ink / 100) << "of " << ink << " inked pixels";
+    if (std::string(t) == "QRSTUVWX") Keep(got, "text-small-atlas");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Apis, InterfaceTextTest, testing::Values(GlApi::Core33, GlApi::Es30),
                          testing_support::ApiName);
 

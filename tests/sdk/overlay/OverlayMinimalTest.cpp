@@ -215,7 +215,6 @@ TEST_F(OverlayMinimalTest, ACountdownShowsWhileItRunsAndAnEmptyOneNotAtAll) {
   EXPECT_TRUE(countdown->Visible);
   EXPECT_EQ(Drawn(), Lines{"PauseStartsIn 1"});
   bus->Publish(AdsMasterEvent::InvokeCountdown(1, 1));  // refused: the running one goes on
-  bus->Publish(AdsMasterEvent::interruptCountdown);     // not for the overlay: it plays to its end
   Frames(60);
   EXPECT_EQ(Drawn(), Lines{"AdStartsIn 1"});
   Frames(60);
@@ -224,6 +223,71 @@ TEST_F(OverlayMinimalTest, ACountdownShowsWhileItRunsAndAnEmptyOneNotAtAll) {
                                    "Scope Countdown BeforePause", "OverlayMaster Countdown BeforePause",
                                    "Pause Countdown True", "Scope Interstitial Invoke",
                                    "Pause Countdown False", "OverlayMaster Interstitial Loading"}));
+}
+
+TEST_F(OverlayMinimalTest, AnInterruptedCountdownStopsAndLetsItsPauseGo) {
+  // The ads wrapper interrupts a countdown when an interstitial or rewarded
+  // request comes while it counts: the countdown is over, without its ad.
+  struct Case {
+    const char* what;
+    int frames;  // of a countdown of 1 + 1 seconds, before the interruption
+    Lines lines;
+  } cases[] = {
+      {"while it warns", 30, {}},
+      {"while it pauses",
+       90,
+       {"Scope Countdown BeforePause", "OverlayMaster Countdown BeforePause", "Pause Countdown True",
+        "Pause Countdown False"}},
+      // Its ad asked for, it has ended: nothing is left to stop.
+      {"after it asked for its ad",
+       130,
+       {"Scope Countdown BeforePause", "OverlayMaster Countdown BeforePause", "Pause Countdown True",
+        "Scope Interstitial Invoke", "Pause Countdown False", "OverlayMaster Interstitial Loading"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Build(false);
+    bus->Publish(zorva::LanguageMasterEvent{LanguageType::English});
+    auto countdown = Module<zorva::CountdownInterstitial>();
+    bus->Publish(AdsMasterEvent::InvokeCountdown(1, 1));
+    Frames(c.frames);
+    bus->Publish(AdsMasterEvent::interruptCountdown);
+    EXPECT_FALSE(countdown->Visible);
+    EXPECT_FALSE(countdown->IsCountingDown());
+    Frames(120);  // it asks for no ad later
+    EXPECT_TRUE(Drawn().empty());
+    EXPECT_EQ(recorder.lines, c.lines);
+    // The next countdown runs.
+    recorder.lines.clear();
+    bus->Publish(AdsMasterEvent::InvokeCountdown(0, 0));
+    EXPECT_EQ(recorder.lines.back(), "OverlayMaster Interstitial Loading");
+  }
+}
+
+TEST_F(OverlayMinimalTest, ACountdownInterruptedFromItsBeforePauseAnswerHoldsNoPause) {
+  // The game's before-pause callback runs inside the overlay's answer, and
+  // may make the request that interrupts the countdown.
+  Build(false);
+  struct Interrupter : zorva::ISubscriber<zorva::OverlayMasterEvent> {
+    explicit Interrupter(zorva::IEventAggregator& bus) : bus(bus) {
+      bus.Subscribe<zorva::OverlayMasterEvent>(*this);
+    }
+    ~Interrupter() override { bus.Unsubscribe<zorva::OverlayMasterEvent>(*this); }
+    void OnEvent(zorva::OverlayMasterEvent e) override {
+      if (e == zorva::OverlayMasterEvent::countdownBeforePause)
+        bus.Publish(AdsMasterEvent::interruptCountdown);
+    }
+    zorva::IEventAggregator& bus;
+  };
+  for (int warning : {0, 1}) {
+    SCOPED_TRACE(warning);
+    recorder.lines.clear();
+    Interrupter interrupter(*bus);
+    bus->Publish(AdsMasterEvent::InvokeCountdown(warning, 1));
+    Frames(150);
+    EXPECT_EQ(recorder.lines, (Lines{"Scope Countdown BeforePause", "OverlayMaster Countdown BeforePause"}));
+    EXPECT_FALSE(Module<zorva::CountdownInterstitial>()->IsCountingDown());
+  }
 }
 
 TEST_F(OverlayMinimalTest, TheEndOfACountdownsInterstitialIsAnnouncedOnce) {

@@ -8,7 +8,9 @@
 //   engine::Log::Info(std::to_string(presenter.stats().drawCalls));
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -59,5 +61,15 @@ bool SaveScreenshot(const std::string& path, int width, int height);
 // `path`: `path` itself for a single one, else its name with the frame's
 // number before the extension ("shot.png", frame 75: "shot-0075.png").
 std::string ScreenshotSequencePath(const std::string& path, std::uint64_t frame, std::uint64_t count);
+
+// Picks and claims the file for a screenshot taken at `now` in `folder`:
+// "screenshot-20270104-203015-042.png" (local date, time, milliseconds), or,
+// when that name is taken, the same with "-2", "-3", ... before the
+// extension. The file is created empty and exclusively, so an existing file
+// (or a link planted at the name) is never written through; the screenshot
+// then overwrites only this empty file. Empty, with `error` set, when no
+// file can be created there.
+std::string ClaimScreenshotPath(const std::filesystem::path& folder,
+                                std::chrono::system_clock::time_point now, std::string& error);
 
 }  // namespace engine

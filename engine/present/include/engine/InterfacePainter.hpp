@@ -51,7 +51,9 @@ class InterfacePainter {
  public:
   // Needs a current GL 3.3 core or GLES 3.0 context; makes its own ImGui
   // context, shaders and buffers. Throws std::runtime_error naming what failed.
-  InterfacePainter();
+  // `maxAtlasSize` caps the glyph texture's side below the device's
+  // GL_MAX_TEXTURE_SIZE (0: the device's own), as a small GPU would.
+  explicit InterfacePainter(int maxAtlasSize = 0);
   ~InterfacePainter();
   InterfacePainter(const InterfacePainter&) = delete;
   InterfacePainter& operator=(const InterfacePainter&) = delete;

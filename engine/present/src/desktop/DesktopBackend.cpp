@@ -32,15 +32,6 @@ void OnGlfwError(int code, const char* text) {
 // A key goes down from the keyboard or the gamepad; it is held while either holds it.
 enum Source : unsigned { kKeyboard = 1, kGamepad = 2 };
 
-std::string ScreenshotName() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char name[64];
-  std::strftime(name, sizeof name, "screenshot-%Y%m%d-%H%M%S.png", &local);
-  return name;
-}
-
 }  // namespace
 
 struct DesktopBackend::State {
@@ -370,7 +361,13 @@ void DesktopBackend::EndFrame(Engine& engine) {
     if (std::exchange(s.screenshotRequested, false)) {
       std::error_code ignored;
       std::filesystem::create_directories(s.options.screenshotFolder, ignored);
-      SaveScreenshot((s.options.screenshotFolder / ScreenshotName()).string(), width, height);
+      std::string error;
+      const std::string path =
+          ClaimScreenshotPath(s.options.screenshotFolder, std::chrono::system_clock::now(), error);
+      if (path.empty())
+        Log::Warning("Screenshot not written: " + error + ".");
+      else if (!SaveScreenshot(path, width, height))
+        std::filesystem::remove(path, ignored);  // the empty file claimed for it
     }
   }
   if (s.audio) s.audio->Update(engine);

@@ -73,7 +73,7 @@ bool IsCollection(const std::string& path) {
 
 }  // namespace
 
-InterfaceFonts::InterfaceFonts() {
+InterfaceFonts::InterfaceFonts(int maxAtlasSize) : atlas_(maxAtlasSize) {
   FaceOf(nullptr);  // the base face is face 0
 }
 
@@ -211,9 +211,17 @@ const ShapedText& InterfaceFonts::Prepare(int faceIndex, std::string_view text, 
   }
   ShapedText& shaped = it->second;
   shaped.lastUsed = paints_;
+  // The atlas dropped glyphs since these slots were taken: ask again (those
+  // still there are found at once, the others baked anew).
+  if (shaped.atlasGeneration != atlas_.generation()) {
+    for (auto& bySize : shaped.slots) bySize.clear();
+    shaped.atlasGeneration = atlas_.generation();
+  }
   const std::size_t sizeIndex = SizeIndex(size);
   std::vector<std::int32_t>& slots = shaped.slots[sizeIndex];
-  if (slots.size() != shaped.glyphs.size()) {
+  if (slots.size() == shaped.glyphs.size()) {
+    atlas_.Touch(slots);  // drawn in this paint: kept if the atlas must make room
+  } else {
     slots.resize(shaped.glyphs.size());
     for (std::size_t g = 0; g < shaped.glyphs.size(); ++g) {
       const ShapedGlyph& glyph = shaped.glyphs[g];

@@ -46,6 +46,7 @@ struct ShapedText {
   std::vector<ShapedGlyph> glyphs;
   // Each glyph's atlas slot, for each baked size it has been drawn at.
   std::array<std::vector<std::int32_t>, kBakedSizeCount> slots;
+  std::uint64_t atlasGeneration = 0;  // the atlas's generation the slots are of
   std::uint64_t lastUsed = 0;
   // The latest size fitted to a rectangle (InterfacePainter), for the size
   // and rectangle it was asked for, so a text that stays put is fitted once.
@@ -58,7 +59,9 @@ struct ShapedText {
 class InterfaceFonts {
  public:
   // Makes the atlas texture; a context must be current. Reads no font file.
-  InterfaceFonts();
+  // `maxAtlasSize` caps the atlas texture's side below the device's limit
+  // (0: the device's own).
+  explicit InterfaceFonts(int maxAtlasSize = 0);
   ~InterfaceFonts();
   InterfaceFonts(const InterfaceFonts&) = delete;
   InterfaceFonts& operator=(const InterfaceFonts&) = delete;
@@ -80,6 +83,7 @@ class InterfaceFonts {
 
   ImFontAtlas& atlas() { return atlas_.atlas(); }
   GLuint texture() const { return atlas_.texture(); }
+  const GlyphAtlas& glyphAtlas() const { return atlas_; }
 
  private:
   struct Source {

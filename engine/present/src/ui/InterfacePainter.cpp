@@ -114,7 +114,7 @@ struct InterfacePainter::State {
   std::vector<float> canvasSizes;
   std::size_t nextCanvasSize = 0;
 
-  State() {
+  explicit State(int maxAtlasSize) : fonts(maxAtlasSize) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     context = ImGui::CreateContext(&fonts.atlas());
     ImGui::SetCurrentContext(context);
@@ -200,9 +200,9 @@ struct InterfacePainter::State {
   }
 };
 
-InterfacePainter::InterfacePainter() {
+InterfacePainter::InterfacePainter(int maxAtlasSize) {
   TakeGlError();  // errors left by earlier code are not ours to report
-  state_ = std::make_unique<State>();
+  state_ = std::make_unique<State>(maxAtlasSize);
   if (const std::string error = TakeGlError(); !error.empty())
     throw std::runtime_error("InterfacePainter: GL error while setting up: " + error);
 }

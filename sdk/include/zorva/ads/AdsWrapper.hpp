@@ -31,6 +31,20 @@
 // twice, a close while a countdown still counts, a second loading answer) is
 // logged as one warning "... ignored: <why>." and changes nothing.
 //
+// Replacing requests. A request of a kind made while the provider is still
+// on its way to show the previous one of that kind (asked, not yet shown)
+// takes that show over, callbacks and all, rather than asking for a second
+// ad; a countdown takes over an interstitial on its way so (it has nothing
+// left to count down to, and runs as a countdown of no seconds). An
+// interstitial or rewarded request made while a countdown still counts
+// interrupts it: the overlay stops the count and lets its pause go, and the
+// countdown ends without an ad, releasing its caller (its close callback,
+// then its after-pause callback if its before-pause one ran) once the new
+// request is made. A countdown whose ad is already asked for ends with that
+// ad. So every countdown whose before-pause callback ran gets its
+// after-pause callback exactly once, and every ad the provider shows is one
+// a live request waits for, whose begin the pause template follows.
+//
 // Main thread only.
 #pragma once
 
@@ -74,8 +88,8 @@ class AdsWrapper : public IAds, public ISubscriber<AdsPlatformEvent>, public ISu
   // since the last one (exactly 60 is not enough).
   bool IsInterstitialReady() const override;
   bool IsInterstitialVisible() const override;
-  // From an accepted countdown request until the overlay's loading answer
-  // that ends it, its after-pause answer, or an interruption by a request.
+  // From an accepted countdown request until the overlay's after-pause
+  // answer (once its ad has ended) or an interruption by another request.
   bool IsCountdownVisible() const override { return isCountdownVisible; }
   bool IsRewardedReady() const override { return true; }
   bool IsRewardedVisible() const override;
@@ -94,11 +108,14 @@ class AdsWrapper : public IAds, public ISubscriber<AdsPlatformEvent>, public ISu
   std::optional<DateTime> GetLastInterstitialClose() const override { return lastInterstitialClose; }
   // Refused while an interstitial shows (the callback is dropped) and, with
   // "Interstitial is not ready.", within the spacing (the callback runs at
-  // once). Interrupts a running countdown first.
+  // once). Interrupts a countdown that still counts first; takes over an
+  // interstitial (or a countdown's) on its way.
   void InvokeInterstitial(AdsCallback onAnyClose) override;
   void InvokeInterstitial(bool ignoreOnce, AdsCallback onAnyClose) override;
-  // Refused with "Ad is already visible." while a countdown or any ad shows
-  // (no callback runs), and within the spacing as InvokeInterstitial.
+  // Refused with "Ad is already visible." while a countdown or any ad shows,
+  // or a rewarded video is on its way (no callback runs), and within the
+  // spacing as InvokeInterstitial. With an interstitial on its way it skips
+  // its count and takes that ad over.
   void InvokeCountdown(int warningSeconds, int pauseSeconds, AdsCallback onAnyClose, AdsCallback beforePause,
                        AdsCallback afterPause) override;
 
@@ -109,7 +126,7 @@ class AdsWrapper : public IAds, public ISubscriber<AdsPlatformEvent>, public ISu
   void InvokeRewarded(std::string rewardTag, AdsCallback onNotReady, AdsCallback onAnyClose) override;
   // Refused while a rewarded video shows (nothing is stored). Otherwise it
   // replaces the tag and both callbacks of any earlier request. Interrupts a
-  // running countdown first. `onNotReady` is never called.
+  // countdown that still counts first. `onNotReady` is never called.
   void InvokeRewarded(AdsCallback onSuccess, AdsCallback onNotReady, AdsCallback onAnyClose,
                       std::string rewardTag) override;
   // Logs, then the four-argument form with no close callback.
@@ -157,7 +174,20 @@ class AdsWrapper : public IAds, public ISubscriber<AdsPlatformEvent>, public ISu
   bool IsRewardedVisibleByPlatform() const;
   void InvokeRewardedByPlatform();
 
-  void InterruptCountdown();
+  // What a countdown that ends without its own ad still owes its caller.
+  struct CountdownRelease {
+    AdsCallback close;
+    AdsCallback afterPause;
+  };
+  // Announces the interruption (the overlay stops a countdown that still
+  // counts). A countdown that had not asked for its ad yet ends here: what it
+  // owes is returned, to be run once the interrupting request is made.
+  CountdownRelease InterruptCountdown();
+  // The after-pause callback if the countdown's before-pause one ran and the
+  // pair is still open (it is closed by this); none otherwise.
+  AdsCallback TakeAfterPause();
+  // Runs the close callback, then the after-pause one.
+  void Release(const CountdownRelease& owed);
   engine::Routine PrerollHandler();
 
   void Log(const std::string& message);
@@ -183,11 +213,16 @@ class AdsWrapper : public IAds, public ISubscriber<AdsPlatformEvent>, public ISu
     bool asked = false;     // the overlay's loading answer came: the provider was asked
     bool begun = false;     // the provider reported it shown
     bool paid = false;      // rewarded: the reward went out
+    // Its show was asked for by the request it replaced: its own loading
+    // answer asks for nothing more.
+    bool inherited = false;
   };
   // Whether the provider was asked to show `replaced` and has not reported it
   // shown yet: a request that replaces it takes that show over rather than
   // asking for a second ad (which would fail, or play unasked for).
   static bool ShowPending(const Request& replaced);
+  // Whether the request's ad has begun and not ended.
+  static bool OnScreen(const Request& request);
   // Whether an event of the live request may come now; else logs why not.
   bool Accepts(bool fits, const std::string& event, const char* why);
   void EndInterstitial(bool closed);
@@ -196,6 +231,9 @@ class AdsWrapper : public IAds, public ISubscriber<AdsPlatformEvent>, public ISu
 
   Request interstitialRequest;  // a plain interstitial, a countdown or the pre-roll
   Request rewardedRequest;
+  // The countdown's pair of callbacks: before-pause is owed from the request
+  // until it runs; after-pause from then until the countdown ends (its ad
+  // closes or fails, or a request interrupts it or takes its ad over).
   bool countdownBeforePauseOwed = false;
   bool countdownAfterPauseOwed = false;
   // From construction until the pre-roll watch is over: an interstitial shown

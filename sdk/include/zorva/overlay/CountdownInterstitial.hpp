@@ -12,6 +12,8 @@
 //
 // One countdown at a time: a second StartCountdown while one runs logs the
 // warning "Countdown already in progress." and leaves the running one as it is.
+// StopCountdown ends a running countdown where it stands, publishing nothing
+// more; it may be called from inside the countdown's own publications.
 #pragma once
 
 #include <memory>
@@ -39,7 +41,11 @@ class CountdownInterstitial final : public CountdownNotification {
 
   // Starts the countdown, or warns if one is running.
   void StartCountdown(int warningSeconds, int pauseSeconds);
-  // True from StartCountdown until the countdown has published its last event.
+  // Stops a running countdown where it is and hides it; nothing more is
+  // published. Does nothing while none runs.
+  void StopCountdown();
+  // True from StartCountdown until the countdown publishes its last event
+  // (the ad's invoke, already over by then) or is stopped.
   bool IsCountingDown() const { return counting; }
 
   std::string pauseStartsInText;  // holds "[...]" for the number
@@ -56,6 +62,9 @@ class CountdownInterstitial final : public CountdownNotification {
   // Set before the routine starts, so that a countdown which ends inside
   // StartRoutine (no seconds to count) is not mistaken for a running one.
   bool counting = false;
+  // Numbers the countdowns: a routine that finds another number (or none
+  // counting) after one of its publications was stopped inside it.
+  unsigned runs = 0;
 };
 
 }  // namespace zorva

@@ -26,8 +26,12 @@
 //     cycle (run the caller's after-pause action, allow the next countdown).
 //     It comes on the next frame, once the wrapper and the provider have
 //     finished the close (close time, close callback, visibility).
-// Everything else is ignored, the countdown's interruption too: a running
-// countdown always plays to its end.
+//   AdsMasterEvent interruptCountdown (an interstitial or rewarded request
+//     came while the countdown counts): the countdown stops and hides, and
+//     the Countdown pause, if it holds one, is withdrawn. The countdown is
+//     over without its ad; a countdown whose ad is already asked for is left
+//     to end with that ad.
+// Everything else is ignored.
 #pragma once
 
 #include <memory>
@@ -77,6 +81,12 @@ class OverlayMinimal final : public OverlayWrapper,
   bool interstitialFromCountdown = false;
   // The after-pause answer waiting for the next frame.
   engine::RoutineHandle afterPauseAnswer;
+  // From the countdown's before-pause step until it asks for its ad or is
+  // interrupted: the overlay holds a pause from source Countdown.
+  bool countdownPauseHeld = false;
+  // Counts the interruptions, so that one made inside the before-pause
+  // announcement is noticed.
+  unsigned interruptions = 0;
 };
 
 }  // namespace zorva
