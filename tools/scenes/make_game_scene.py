@@ -547,7 +547,7 @@ def build_player():
               "children": camera_children}
     # Steps sound at the feet, from one foot and then the other.
     footsteps = {"id": "footsteps", "name": "Footsteps", "position": [0.0, -0.9, 0.0],
-                 "components": [{"type": "AudioSource", "volume": 1.0},
+                 "components": [{"type": "AudioSource", "volume": FOOTSTEP_VOLUME},
                                 {"type": "Footsteps", "controller": ref("player"),
                                  "clips": ["footstep%d" % n for n in range(1, 5)]}]}
     return {"id": "player", "name": "Player", "tag": "Player", "position": r3(PLAYER_START),
@@ -777,23 +777,44 @@ def sound_caption(**captions):
     return dict({"type": "SoundCaption", "captions": ref("captions")}, **captions)
 
 # The night around the player: the random ambience never plays the stalker's
-# own sounds (the sting, the static) or the flashlight's click.
-FOREST_SOUNDS = ["twig", "owl", "creak", "rustle"]
+# own sounds (the sting, the static) or the flashlight's click. Two variants
+# of each, every one at its own pitch and level each time.
+FOREST_SOUNDS = ["twig", "twig2", "owl", "owl2", "creak", "creak2", "rustle", "rustle2"]
+NIGHT_VARIATION = {"minPitch": 0.84, "maxPitch": 1.16, "minVolume": 0.45, "maxVolume": 1.0}
+
+# The player's own steps, close to the ear, sit about 6 dB under full so they
+# never make the loudest moments of the mix.
+FOOTSTEP_VOLUME = 0.5
+
+# The wind: its body and a whistle in the branches, loops of unrelated
+# lengths; each fades in as the level starts.
+WIND_LAYERS = [("wind", "Wind", "wind", 0.75), ("windHigh", "WindHigh", "windhigh", 0.55)]
 
 # The tension bed: the drone and the layers the page milestones bring in, in
-# order, with their full volumes (each a few dB under the wind).
-TENSION_LAYERS = [("DroneBed", "drone", 0.28), ("DroneThrob", "throb", 0.41), ("DroneStrings", "strings", 0.19),
-                  ("DroneHeartbeat", "heartbeat", 0.2), ("DronePulse", "pulse", 0.18)]
+# order, with their full volumes. It starts as a faint hum under the wind and
+# by the seventh page stands well above it: each page milestone adds a layer
+# louder than the last, and the wind gives way (WIND_DUCKING, of its volume,
+# per level), so the bed's short-term loudness rises some 9 LU from the first
+# page to the seventh (tests/game/sound/MatchMixTest.cpp holds it).
+TENSION_LAYERS = [("DroneBed", "drone", 0.5), ("DroneThrob", "throb", 1.0), ("DroneStrings", "strings", 0.6),
+                  ("DroneHeartbeat", "heartbeat", 0.36), ("DronePulse", "pulse", 1.0)]
+WIND_DUCKING = [1.0, 0.8, 0.6, 0.45, 0.35]
+# Now and then the bed over the drone falls back to a tenth of itself for a
+# few seconds, and the drone and the wind with it: the quiet that makes the next sound land.
+BED_LULLS = {"lullGain": 0.1, "lullSeconds": 6.0, "lullFadeSeconds": 1.5, "lullMinGap": 10.0, "lullMaxGap": 20.0}
+# Seconds over which the level's beds come in as it starts.
+BED_FADE_IN = 3.0
 
 
 def build_tension():
     layers = [{"id": "tension%d" % i, "name": name,
                "components": [{"type": "AudioSource", "clip": clip, "volume": volume, "loop": True,
-                               "playOnAwake": True, "spatial": False, "group": "Ambience"}]}
+                               "playOnAwake": True, "spatial": False, "group": "Ambience", "fadeIn": BED_FADE_IN}]}
               for i, (name, clip, volume) in enumerate(TENSION_LAYERS)]
     return {"id": "tension", "name": "TensionBed",
             "components": [{"type": "TensionBed", "layers": [ref(layer["id"]) for layer in layers],
-                            "fadeSeconds": 4.0}],
+                            "fadeSeconds": 4.0, "ducked": [ref(i) for i, _, _, _ in WIND_LAYERS],
+                            "duckGains": WIND_DUCKING, **BED_LULLS}],
             "children": layers}
 
 
@@ -837,13 +858,14 @@ def build_logic(spawn_ids):
                          "spatial": False},
                         sound_caption(audibleCaption="[Heavy breathing]", fadeCaption="[Breathing calms]",
                                       audibleGain=0.1)]},
-        {"id": "wind", "name": "Wind",
-         "components": [{"type": "AudioSource", "clip": "wind", "volume": 0.5, "loop": True, "playOnAwake": True,
-                         "spatial": False, "group": "Ambience"}]},
+    ] + [{"id": i, "name": name,
+          "components": [{"type": "AudioSource", "clip": clip, "volume": volume, "loop": True, "playOnAwake": True,
+                          "spatial": False, "group": "Ambience", "fadeIn": BED_FADE_IN}]}
+         for i, name, clip, volume in WIND_LAYERS] + [
         {"id": "ambience", "name": "Ambience",
          "components": [{"type": "AudioSource", "volume": 1.0, "group": "Ambience"},
-                        {"type": "AmbienceSound", "Player": ref("player"), "soundsFX": FOREST_SOUNDS,
-                         "minTime": 5.0, "maxTime": 15.0, "radius": 5.0}]},
+                        dict({"type": "AmbienceSound", "Player": ref("player"), "soundsFX": FOREST_SOUNDS,
+                              "minTime": 5.0, "maxTime": 15.0, "radius": 5.0}, **NIGHT_VARIATION)]},
     ]
 
 

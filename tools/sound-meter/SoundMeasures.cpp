@@ -147,8 +147,8 @@ std::vector<double> WindowLevels(const Signal& signal, double window) {
 }
 
 double QuietDepth(const Signal& signal) {
-  std::vector<double> levels = WindowLevels(signal, 0.4);
-  std::erase_if(levels, [](double v) { return !(v > -120.0); });
+  std::vector<double> levels = MomentaryLoudness(signal, 0.4);
+  std::erase_if(levels, [](double v) { return !(v > -70.0); });
   if (levels.size() < 10) return 0;
   std::sort(levels.begin(), levels.end());
   return levels[levels.size() / 2] - levels[levels.size() / 10];

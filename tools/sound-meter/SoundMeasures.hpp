@@ -52,8 +52,9 @@ double HighPassLoss(const Signal& signal, double hertz = 300.0);
 // RMS levels (dBFS) of consecutive windows of `window` seconds.
 std::vector<double> WindowLevels(const Signal& signal, double window = 0.4);
 // How far the quietest tenth of 400 ms windows sits under the median
-// window (dB; the 10th percentile against the 50th), over windows that are
-// not digital silence.
+// window: the momentary loudness of consecutive 400 ms windows, its 10th
+// percentile against its 50th (LU), over windows that are not silence
+// (above -70 LUFS, the meter's absolute gate).
 double QuietDepth(const Signal& signal);
 
 // How soon the sound repeats itself: its level envelope (50 ms steps, with

@@ -187,6 +187,7 @@ int Bed() {
     std::fprintf(stderr, "sound-meter: the Game scene has no TensionBed\n");
     return 1;
   }
+  bed->lullGain = 1.0f;  // the bed as it stands between lulls
   for (int level = 0; level < static_cast<int>(bed->layers.size()); ++level) {
     bed->SetLevel(level);
     for (int f = 0; f < 60 * 12; ++f) engine.Frame(1.0 / 60.0);  // every fade done

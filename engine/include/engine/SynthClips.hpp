@@ -16,8 +16,8 @@
 //              40 s), and the layers of the tension bed, which sound
 //              together: "drone" (a low hum, 24 s), "throb" (a swelling
 //              dissonant cluster, 21 s), "strings" (a thin high cluster,
-//              22 s), "heartbeat" (20 s, never quite even) and "pulse" (a fast
-//              low ostinato, 20 s);
+//              22 s), "heartbeat" (26 s, never quite even) and "pulse" (a fast
+//              low ostinato, 25 s);
 //   one-shots  "paper" (a short rustle), "click" (a switch), "sting" (a
 //              crack and a clang over a dissonant rising cluster), "zoom" (a
 //              lens motor), "footstep1" to "footstep4" (steps on leaf litter),

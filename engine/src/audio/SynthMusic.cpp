@@ -106,13 +106,19 @@ std::vector<float> Drone() {
   std::vector<Partial> partials{{Cycles(55.0, kLoop), 0.8, 1, 0.0}, {Cycles(55.25, kLoop), 0.5, 2, 2.0}};
   for (int h = 2; h <= 24; ++h)
     partials.push_back({Cycles(55.0 * h, kLoop), 0.9 / std::pow(h, 0.45), 1 + h % 5, 0.9 * h, 0.1});
-  for (int h = 1; h <= 8; ++h) partials.push_back({Cycles(77.75 * h, kLoop), 0.35 / std::sqrt(h), 2 + h % 3, 3.5 + h, 0.0});
+  for (int h = 1; h <= 8; ++h)
+    partials.push_back({Cycles(77.75 * h, kLoop), 0.35 / std::sqrt(h), 2 + h % 3, 3.5 + h, 0.0});
   AddPartials(s, kLoop, partials);
   const std::vector<float> air = Air(s.size(), 0x44524f4eu, 180.0);
   const std::vector<float> grain = Grain(s.size(), 0x44524f47u, 700.0, 0.6);
+  // The whole hum breathes: it sinks to a fraction of itself now and then
+  // and swells back, so the bed thins out between the night's events.
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = At(i);
-    s[i] += 0.4 * air[i] * (0.6 + 0.4 * Swell(t, kLoop, 2, 1.0)) + 1.2 * grain[i] * Drift(t, kLoop, {3, 5, 7}, 0.3);
+    s[i] += 0.4 * air[i] * (0.6 + 0.4 * Swell(t, kLoop, 2, 1.0)) +
+            1.2 * grain[i] * Drift(t, kLoop, {3, 5, 7}, 0.3);
+    const double breath = std::clamp(1.5 * (Drift(t, kLoop, {2, 3, 5}, 2.6) - 0.5) + 0.5, 0.0, 1.0);
+    s[i] *= 0.18 + 0.82 * breath * std::sqrt(breath);
   }
   return Normalised(s, 0.7);
 }
@@ -168,10 +174,10 @@ std::vector<float> Strings() {
 }
 
 std::vector<float> Heartbeat() {
-  constexpr double kLoop = 20.0;
-  // 26 beats near 77 a minute, each gap a little off the last, as a real
+  constexpr double kLoop = 26.0;
+  // 34 beats near 78 a minute, each gap a little off the last, as a real
   // heart's are; the gaps are scaled to fill the loop exactly.
-  constexpr int kBeats = 26;
+  constexpr int kBeats = 34;
   Noise noise(0x48454152u);
   double gaps[kBeats], total = 0;
   for (double& gap : gaps) total += gap = 1.0 + 0.06 * noise.Next();
@@ -186,7 +192,8 @@ std::vector<float> Heartbeat() {
     struct Thump {
       double at, from, to, level, decay;
     };
-    const Thump thumps[] = {{at, 80.0, 45.0, strength, 0.09}, {at + 0.36 * gap, 70.0, 40.0, 0.6 * strength, 0.07}};
+    const Thump thumps[] = {{at, 80.0, 45.0, strength, 0.09},
+                            {at + 0.36 * gap, 70.0, 40.0, 0.6 * strength, 0.07}};
     for (const Thump& thump : thumps) {
       double phase = 0;
       const std::size_t first = Frames(thump.at);
@@ -197,7 +204,8 @@ std::vector<float> Heartbeat() {
         const double envelope = std::min(1.0, t / 0.004) * std::exp(-t / thump.decay);
         knock.Step(noise.Next());
         const double tap = knock.band() * std::min(1.0, t / 0.002) * std::exp(-t / 0.025);
-        mix.Add(first + i, thump.level * (envelope * (std::sin(phase) + 0.5 * std::sin(3 * phase)) + 2.2 * tap));
+        mix.Add(first + i,
+                thump.level * (envelope * (std::sin(phase) + 0.5 * std::sin(3 * phase)) + 2.2 * tap));
       }
       Ring(mix, thump.at, 4 * thump.from, 0.9 * thump.level, 0.05, 0.25);
       Ring(mix, thump.at, 7 * thump.from, 0.6 * thump.level, 0.035, 0.2);
@@ -209,8 +217,8 @@ std::vector<float> Heartbeat() {
 }
 
 std::vector<float> Pulse() {
-  constexpr double kLoop = 20.0;
-  constexpr double kStep = 0.25;  // eighty notes a loop, five bars of sixteen
+  constexpr double kLoop = 25.0;
+  constexpr double kStep = 0.25;  // a hundred notes a loop, in bars of sixteen
   // Mostly 110 Hz, pulled a semitone up and down now and then, and each bar
   // pulled its own way.
   const double bars[5][8] = {{110.0, 110.0, 116.54, 110.0, 110.0, 116.54, 103.83, 110.0},
@@ -221,14 +229,14 @@ std::vector<float> Pulse() {
   LoopMix mix(Frames(kLoop));
   Noise noise(0x50554c53u);
   Filter pick(2200.0, 0.6);
-  for (int step = 0; step < 80; ++step) {
-    const double hertz = bars[step / 16][step % 8];
+  for (int step = 0; step < 100; ++step) {
+    const double hertz = bars[(step / 16) % 5][step % 8];
     const double accent = (step % 4 == 0 ? 1.0 : 0.55) * (0.9 + 0.1 * noise.Unit());
     // A plucked, reedy note, thin in its fundamental like a bowed low string
     // heard close: its upper partials die first.
     for (int h = 1; h <= 24; ++h)
-      Ring(mix, step * kStep, hertz * h, (h == 1 ? 0.35 : 1.0) * accent / std::pow(h, 0.35), 0.16 / std::sqrt(h),
-           0.45);
+      Ring(mix, step * kStep, hertz * h, (h == 1 ? 0.35 : 1.0) * accent / std::pow(h, 0.35),
+           0.16 / std::sqrt(h), 0.45);
     // The pick on the string: a short scrape of noise.
     const std::size_t first = Frames(step * kStep);
     for (std::size_t i = 0; i < Frames(0.03); ++i) {
@@ -244,7 +252,8 @@ std::vector<float> MenuTheme() {
   std::vector<double> s(Frames(kLoop));
   // The hum: 55 Hz and its overtones, drifting slowly, each its own way.
   std::vector<Partial> hum{{Cycles(55.0, kLoop), 1.0, 1, 0.0}, {Cycles(77.75, kLoop), 0.2, 2, 5.0, 0.0}};
-  for (int h = 2; h <= 14; ++h) hum.push_back({Cycles(55.0 * h, kLoop), 0.6 / std::pow(h, 0.6), 1 + h % 4, 1.0 * h, 0.1});
+  for (int h = 2; h <= 14; ++h)
+    hum.push_back({Cycles(55.0 * h, kLoop), 0.6 / std::pow(h, 0.6), 1 + h % 4, 1.0 * h, 0.1});
   AddPartials(s, kLoop, hum);
   const std::vector<float> air = Air(s.size(), 0x4d454e55u, 220.0);
   const std::vector<float> grain = Grain(s.size(), 0x4d454e47u, 900.0, 0.7);
@@ -257,11 +266,11 @@ std::vector<float> MenuTheme() {
   struct Note {
     double at, hertz, level;
   };
-  const Note notes[] = {{0.5, 440.0, 1.0},    {2.0, 523.25, 0.8},   {3.5, 493.88, 0.9},  {6.0, 311.13, 0.7},
-                        {9.0, 440.0, 0.9},    {10.5, 523.25, 0.7},  {12.0, 659.25, 0.8}, {13.5, 622.25, 1.0},
-                        {17.5, 392.0, 0.8},   {19.5, 466.16, 0.6},  {22.5, 440.0, 1.0},  {24.0, 349.23, 0.8},
-                        {25.5, 311.13, 0.9},  {29.5, 523.25, 0.7},  {31.0, 493.88, 0.8}, {32.0, 587.33, 0.6},
-                        {33.5, 622.25, 0.9},  {37.0, 329.63, 0.7}};
+  const Note notes[] = {{0.5, 440.0, 1.0},   {2.0, 523.25, 0.8},  {3.5, 493.88, 0.9},  {6.0, 311.13, 0.7},
+                        {9.0, 440.0, 0.9},   {10.5, 523.25, 0.7}, {12.0, 659.25, 0.8}, {13.5, 622.25, 1.0},
+                        {17.5, 392.0, 0.8},  {19.5, 466.16, 0.6}, {22.5, 440.0, 1.0},  {24.0, 349.23, 0.8},
+                        {25.5, 311.13, 0.9}, {29.5, 523.25, 0.7}, {31.0, 493.88, 0.8}, {32.0, 587.33, 0.6},
+                        {33.5, 622.25, 0.9}, {37.0, 329.63, 0.7}};
   LoopMix bells(s.size());
   for (const Note& note : notes) {
     Ring(bells, note.at, note.hertz, note.level, 2.8, 5.0);
@@ -271,7 +280,7 @@ std::vector<float> MenuTheme() {
     Ring(bells, note.at, note.hertz * 5.4, 0.1 * note.level, 0.4, 1.5);
   }
   for (std::size_t i = 0; i < s.size(); ++i) s[i] += 0.4 * bells[i];
-  return Normalised(s, 0.7);
+  return Normalised(s, 0.85);
 }
 
 }  // namespace engine::synth
