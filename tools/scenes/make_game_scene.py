@@ -764,12 +764,13 @@ TOUCH_CONTROLS = ["lookPad", "joystick", "zoomOut", "zoomIn", "flashButton", "ba
 # (-3 dB at 0.8, the stare's reach of 10 m), is level with the wind at 0.85
 # (8.75 m) and only stands out above it when the figure is in the player's
 # face (+4 dB at 0.9, +8 dB at 1).
-STATIC_MIX = [[0.0, 0.0], [0.2, 0.027], [0.4, 0.048], [0.6, 0.097], [0.7, 0.136], [0.8, 0.193], [0.85, 0.272],
-              [0.9, 0.431], [1.0, 0.684]]
+STATIC_MIX = [[0.0, 0.0], [0.2, 0.022], [0.4, 0.039], [0.6, 0.08], [0.7, 0.112], [0.8, 0.159], [0.85, 0.224], [0.9, 0.354], [1.0, 0.562]]
 
+# (The gains are set against the wind as it blows before the first page; the
+# wind gives way as the pages are taken, the static does not.)
 # The static's gain at which its caption first shows: the faint crackle at
 # about 25 m; each doubling after it (19, 15, 10 and 8 m) shows "louder".
-STATIC_AUDIBLE = 0.025
+STATIC_AUDIBLE = 0.0205
 
 
 def sound_caption(**captions):
@@ -802,6 +803,10 @@ WIND_DUCKING = [1.0, 0.8, 0.6, 0.45, 0.35]
 # Now and then the bed over the drone falls back to a tenth of itself for a
 # few seconds, and the drone and the wind with it: the quiet that makes the next sound land.
 BED_LULLS = {"lullGain": 0.1, "lullSeconds": 6.0, "lullFadeSeconds": 1.5, "lullMinGap": 10.0, "lullMaxGap": 20.0}
+# As the stalker comes within 17.5 m (its static's volume 0.5 and up) the
+# bed and the wind sink, by up to 16 dB in its face, so the static that warns of
+# it carries over even the seventh page's bed.
+BED_YIELDS = {"yieldTo": ref("glitchAudio"), "yieldFrom": 0.5, "yieldDepth": 0.85}
 # Seconds over which the level's beds come in as it starts.
 BED_FADE_IN = 3.0
 
@@ -814,7 +819,7 @@ def build_tension():
     return {"id": "tension", "name": "TensionBed",
             "components": [{"type": "TensionBed", "layers": [ref(layer["id"]) for layer in layers],
                             "fadeSeconds": 4.0, "ducked": [ref(i) for i, _, _, _ in WIND_LAYERS],
-                            "duckGains": WIND_DUCKING, **BED_LULLS}],
+                            "duckGains": WIND_DUCKING, **BED_LULLS, **BED_YIELDS}],
             "children": layers}
 
 

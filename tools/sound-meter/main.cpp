@@ -164,13 +164,16 @@ const ClipGoal kClips[] = {{"wind", true},      {"windhigh", true},   {"static",
                            {"creak", false},    {"rustle", false}};
 
 int Clips() {
-  std::printf("%-10s %6s %7s %8s %10s\n", "clip", "Hz", "s", "LUFS", "300 Hz HP");
+  std::printf("%-10s %6s %7s %8s %10s %9s\n", "clip", "Hz", "s", "LUFS", "300 Hz HP", "RMS dBFS");
   for (const ClipGoal& c : kClips) {
     auto clip = engine::SynthClips::Get(c.name);
     if (!clip) continue;
     sound::Signal s{clip->samples(), 1, clip->sampleRate()};
-    std::printf("%-10s %6d %7.2f %8.1f %8.1f LU%s\n", c.name, clip->sampleRate(), clip->length(),
-                sound::IntegratedLoudness(s), -sound::HighPassLoss(s), c.loop ? "  (loop)" : "");
+    double sum = 0;
+    for (float v : s.samples) sum += static_cast<double>(v) * v;
+    std::printf("%-10s %6d %7.2f %8.1f %8.1f LU %9.1f%s\n", c.name, clip->sampleRate(), clip->length(),
+                sound::IntegratedLoudness(s), -sound::HighPassLoss(s),
+                10 * std::log10(sum / static_cast<double>(s.samples.size())), c.loop ? "  (loop)" : "");
   }
   return 0;
 }

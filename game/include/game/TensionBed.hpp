@@ -41,6 +41,9 @@ class TensionBed final : public engine::Component {
   float lullFadeSeconds = 1.5f;
   float lullMinGap = 15.0f, lullMaxGap = 30.0f;
   std::int64_t lullSeed = 1;
+  engine::AudioSource* yieldTo = nullptr;
+  float yieldFrom = 0.6f;
+  float yieldDepth = 0.0f;  // 0: the bed never gives way
 
   // Clamped to the layers there are.
   void SetLevel(int value);
@@ -53,6 +56,8 @@ class TensionBed final : public engine::Component {
   // ducked sources at its square root.
   float LullLevel() const { return lullLevel_; }
   bool InLull() const { return lullLeft_ > 0.0f; }
+  // What the bed is turned to for yieldTo now: 1, down to 1 - yieldDepth.
+  float YieldLevel() const;
 
   void Start() override;
   void Update() override;

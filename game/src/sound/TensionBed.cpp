@@ -23,6 +23,12 @@ float TensionBed::DuckGain() const {
   return std::clamp(duckGains[static_cast<std::size_t>(level)], 0.0f, 1.0f);
 }
 
+float TensionBed::YieldLevel() const {
+  if (yieldTo == nullptr || !(yieldDepth > 0.0f) || yieldFrom >= 1.0f) return 1.0f;
+  const float near = std::clamp((yieldTo->volume - yieldFrom) / (1.0f - yieldFrom), 0.0f, 1.0f);
+  return 1.0f - std::clamp(yieldDepth, 0.0f, 1.0f) * near;
+}
+
 namespace {
 
 // One step of a fade towards `target` at `change` a frame.
@@ -82,11 +88,11 @@ void TensionBed::Update() {
     // The fade runs at the same pace for every layer: full volume in fadeSeconds.
     float& v = faded_[i];
     v = v < target ? std::min(target, v + step * full) : std::max(target, v - step * full);
-    layer->SetVolume(v * (i == 0 ? std::sqrt(lullLevel_) : lullLevel_));
+    layer->SetVolume(v * (i == 0 ? std::sqrt(lullLevel_) : lullLevel_) * YieldLevel());
   }
   for (std::size_t i = 0; i < std::min(ducked.size(), duckedVolumes_.size()); ++i)
     if (ducked[i] != nullptr)
-      FadeTowards(*ducked[i], duckedVolumes_[i] * DuckGain() * std::sqrt(lullLevel_),
+      FadeTowards(*ducked[i], duckedVolumes_[i] * DuckGain() * std::sqrt(lullLevel_) * YieldLevel(),
                   std::max(step, lullStep) * std::max(duckedVolumes_[i], 1e-3f));
 }
 
@@ -102,6 +108,9 @@ ENGINE_REGISTER_COMPONENT(TensionBed) {
       .Field("lullMinGap", &TensionBed::lullMinGap)
       .Field("lullMaxGap", &TensionBed::lullMaxGap)
       .Field("lullSeed", &TensionBed::lullSeed)
+      .Field("yieldTo", &TensionBed::yieldTo)
+      .Field("yieldFrom", &TensionBed::yieldFrom)
+      .Field("yieldDepth", &TensionBed::yieldDepth)
       .Method("SetLevel", &TensionBed::SetLevel);
 }
 
