@@ -521,7 +521,8 @@ def build_player():
         # view when it shows, from 2.25 m to 0.75 m.
         {"id": "caught", "name": "CaughtFigure", "active": False, "position": [0.0, -1.0, 2.25],
          "components": [mesh("Capsule", FIGURE_BODY, FIGURE, castShadows=False),
-                        {"type": "AudioSource", "clip": "sting", "playOnAwake": True, "spatial": False},
+                        {"type": "AudioSource", "clip": "sting", "volume": CAUGHT_STING_VOLUME, "playOnAwake": True,
+                         "spatial": False},
                         {"type": "Animator", "clips": [{"name": "Lunge", "tracks": [
                             {"kind": "Move", "from": [0.0, 0.0, 0.0], "to": [0.0, 0.0, -1.5], "duration": 0.25}]}]}],
          "children": figure_limbs(cast_shadows=False) + [
@@ -571,7 +572,7 @@ def build_stalker():
                  "loseGame": ref("match"), "lookTimeThreshold": 3.0, "jumpSound": ref("stalker")},
                 mesh("Capsule", FIGURE_BODY, FIGURE),
                 # The sting as it jumps into the player's face: music, not a place.
-                {"type": "AudioSource", "clip": "sting", "spatial": False},
+                {"type": "AudioSource", "clip": "sting", "volume": STING_VOLUME, "spatial": False},
                 sound_caption(playCaption="[A sharp sting: it came closer]"),
             ],
             "children": figure_limbs(cast_shadows=True)}
@@ -759,18 +760,18 @@ TOUCH_CONTROLS = ["lookPad", "joystick", "zoomOut", "zoomIn", "flashButton", "ba
 
 
 # What the glitch's static sounds like at each of its volumes, which follow
-# the stalker's distance (0 at 30 m, 1 at 5 m). Against the wind it is a faint
-# crackle far off (-20 dB at 0.2, 25 m), rises steadily as the figure nears
-# (-3 dB at 0.8, the stare's reach of 10 m), is level with the wind at 0.85
-# (8.75 m) and only stands out above it when the figure is in the player's
-# face (+4 dB at 0.9, +8 dB at 1).
-STATIC_MIX = [[0.0, 0.0], [0.2, 0.022], [0.4, 0.039], [0.6, 0.08], [0.7, 0.112], [0.8, 0.159], [0.85, 0.224], [0.9, 0.354], [1.0, 0.562]]
+# the stalker's distance (0 at 30 m, 1 at 5 m). Against the wind (as it blows
+# before the first page) it is a faint crackle far off (-20 dB at 0.2, 25 m),
+# rises steadily as the figure nears, jumps 2 dB from 15 m in (0.7) so it
+# carries over the thicker bed of later pages, is near level with the wind
+# at the stare's reach of 10 m (-1 dB at 0.8) and stands out above it when
+# the figure is in the player's face (+6 dB at 0.9, +10 dB at 1).
+STATIC_MIX = [[0.0, 0.0], [0.2, 0.028], [0.4, 0.05], [0.6, 0.101], [0.7, 0.179], [0.8, 0.253], [0.85, 0.357],
+              [0.9, 0.566], [1.0, 0.897]]
 
-# (The gains are set against the wind as it blows before the first page; the
-# wind gives way as the pages are taken, the static does not.)
 # The static's gain at which its caption first shows: the faint crackle at
 # about 25 m; each doubling after it (19, 15, 10 and 8 m) shows "louder".
-STATIC_AUDIBLE = 0.0205
+STATIC_AUDIBLE = 0.0257
 
 
 def sound_caption(**captions):
@@ -783,13 +784,18 @@ def sound_caption(**captions):
 FOREST_SOUNDS = ["twig", "twig2", "owl", "owl2", "creak", "creak2", "rustle", "rustle2"]
 NIGHT_VARIATION = {"minPitch": 0.84, "maxPitch": 1.16, "minVolume": 0.45, "maxVolume": 1.0}
 
+# The sting of each jump and the one of the catch: the loudest moments of a
+# match, set so that over the seventh page's bed they stay under -1 dBTP.
+STING_VOLUME = 0.6
+CAUGHT_STING_VOLUME = 0.75
+
 # The player's own steps, close to the ear, sit about 6 dB under full so they
 # never make the loudest moments of the mix.
 FOOTSTEP_VOLUME = 0.5
 
 # The wind: its body and a whistle in the branches, loops of unrelated
 # lengths; each fades in as the level starts.
-WIND_LAYERS = [("wind", "Wind", "wind", 0.75), ("windHigh", "WindHigh", "windhigh", 0.55)]
+WIND_LAYERS = [("wind", "Wind", "wind", 0.95), ("windHigh", "WindHigh", "windhigh", 0.7)]
 
 # The tension bed: the drone and the layers the page milestones bring in, in
 # order, with their full volumes. It starts as a faint hum under the wind and
@@ -797,16 +803,16 @@ WIND_LAYERS = [("wind", "Wind", "wind", 0.75), ("windHigh", "WindHigh", "windhig
 # louder than the last, and the wind gives way (WIND_DUCKING, of its volume,
 # per level), so the bed's short-term loudness rises some 9 LU from the first
 # page to the seventh (tests/game/sound/MatchMixTest.cpp holds it).
-TENSION_LAYERS = [("DroneBed", "drone", 0.5), ("DroneThrob", "throb", 1.0), ("DroneStrings", "strings", 0.6),
-                  ("DroneHeartbeat", "heartbeat", 0.36), ("DronePulse", "pulse", 1.0)]
+TENSION_LAYERS = [("DroneBed", "drone", 0.6), ("DroneThrob", "throb", 1.0), ("DroneStrings", "strings", 0.6),
+                  ("DroneHeartbeat", "heartbeat", 0.34), ("DronePulse", "pulse", 0.7)]
 WIND_DUCKING = [1.0, 0.8, 0.6, 0.45, 0.35]
 # Now and then the bed over the drone falls back to a tenth of itself for a
 # few seconds, and the drone and the wind with it: the quiet that makes the next sound land.
 BED_LULLS = {"lullGain": 0.1, "lullSeconds": 6.0, "lullFadeSeconds": 1.5, "lullMinGap": 10.0, "lullMaxGap": 20.0}
-# As the stalker comes within 17.5 m (its static's volume 0.5 and up) the
-# bed and the wind sink, by up to 16 dB in its face, so the static that warns of
+# As the stalker comes within 15 m (its static's volume 0.6 and up) the bed
+# and the wind sink, by up to 8 dB in its face, so the static that warns of
 # it carries over even the seventh page's bed.
-BED_YIELDS = {"yieldTo": ref("glitchAudio"), "yieldFrom": 0.5, "yieldDepth": 0.85}
+BED_YIELDS = {"yieldTo": ref("glitchAudio"), "yieldFrom": 0.6, "yieldDepth": 0.6}
 # Seconds over which the level's beds come in as it starts.
 BED_FADE_IN = 3.0
 

@@ -263,7 +263,7 @@ std::vector<float> Sting() {
     for (const auto& c : clang) hit += c[1] * std::sin(2 * kPi * c[0] * t) * std::exp(-t / c[2]);
     s[i] += 0.5 * hit * std::min(1.0, t / 0.0005);
   }
-  return Normalised(s, 0.89);
+  return Normalised(s, 0.7);
 }
 
 // A camera lens motor: a buzzing whirr whose pitch rises as it spins up and

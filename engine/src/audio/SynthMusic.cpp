@@ -145,7 +145,7 @@ std::vector<float> Throb() {
     }
     s[i] = envelope * tone[i];
   }
-  return Normalised(s, 0.6);
+  return Normalised(s, 0.75);
 }
 
 std::vector<float> Strings() {
@@ -170,7 +170,7 @@ std::vector<float> Strings() {
     const double tremolo = 0.85 + 0.15 * Swell(t, kLoop, 132);
     s[i] = tremolo * (s[i] + 0.3 * bow[i] * Drift(t, kLoop, {2, 3}, 2.2));
   }
-  return Normalised(s, 0.5);
+  return Normalised(s, 0.6);
 }
 
 std::vector<float> Heartbeat() {
@@ -244,7 +244,7 @@ std::vector<float> Pulse() {
       mix.Add(first + i, 1.2 * accent * pick.band() * std::exp(-At(i) / 0.01));
     }
   }
-  return Normalised(Saturated(mix, 1.2), 0.6);
+  return Normalised(Saturated(mix, 1.2), 0.75);
 }
 
 std::vector<float> MenuTheme() {

@@ -14,7 +14,8 @@
 // the game's random draws are untouched) the layers over the drone sink to
 // lullGain of their volume for lullSeconds, fading out and back over
 // lullFadeSeconds, and the drone and the ducked sources fall back with them
-// (to the square root of that). A lullGain of 1 (the default) means no lulls.
+// (the drone to the square root of that, the ducked to its power 0.75). A lullGain of 1 (the default) means
+// no lulls.
 #pragma once
 
 #include <cstdint>
@@ -52,8 +53,8 @@ class TensionBed final : public engine::Component {
   // What the ducked sources are turned to at the current level, of their scene volume.
   float DuckGain() const;
   // Where the lull is: 1 outside one, down to lullGain inside; the layers over
-  // the drone sound at their faded volume times this, the drone and the
-  // ducked sources at its square root.
+  // the drone sound at their faded volume times this, the drone at its square
+  // root, the ducked sources at its power 0.75.
   float LullLevel() const { return lullLevel_; }
   bool InLull() const { return lullLeft_ > 0.0f; }
   // What the bed is turned to for yieldTo now: 1, down to 1 - yieldDepth.

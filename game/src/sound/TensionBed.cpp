@@ -92,7 +92,7 @@ void TensionBed::Update() {
   }
   for (std::size_t i = 0; i < std::min(ducked.size(), duckedVolumes_.size()); ++i)
     if (ducked[i] != nullptr)
-      FadeTowards(*ducked[i], duckedVolumes_[i] * DuckGain() * std::sqrt(lullLevel_) * YieldLevel(),
+      FadeTowards(*ducked[i], duckedVolumes_[i] * DuckGain() * std::pow(lullLevel_, 0.75f) * YieldLevel(),
                   std::max(step, lullStep) * std::max(duckedVolumes_[i], 1e-3f));
 }
 

@@ -100,8 +100,8 @@ TEST(SynthClipsTest, EachClipHasTheLoudnessTheMixIsSetForAndSurvivesAPhone) {
   };
   const Case cases[] = {{"wind", -19.2, true},   {"windhigh", -23.2, true}, {"static", -9.6, true},
                         {"breath", -19.2, true}, {"menu", -16.6, true},     {"drone", -22.6, true},
-                        {"throb", -25.5, true},  {"strings", -18.0, true},  {"heartbeat", -11.8, true},
-                        {"pulse", -16.2, true},  {"sting", -16.0, false},   {"paper", -16.9, false},
+                        {"throb", -23.6, true},  {"strings", -16.4, true},  {"heartbeat", -11.8, true},
+                        {"pulse", -14.3, true},  {"sting", -18.1, false},   {"paper", -16.9, false},
                         {"owl", -14.6, false},   {"creak", -20.7, false},   {"rustle", -13.9, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

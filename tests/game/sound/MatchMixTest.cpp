@@ -117,8 +117,9 @@ TEST(MatchMixTest, TheStaticWarnsOnlyWhenTheStalkerIsNear) {
 }
 
 // In the level, the stalker's distance sets the glitch's volume and the mix
-// curve turns it into a level against the wind: faint far off, rising
-// steadily, level with the wind at 8.75 m and above it only closer.
+// curve turns it into a level against the wind (as it blows before the first
+// page): faint far off, rising steadily, near level with the wind at 10 m and
+// above it only closer.
 TEST(StaticMixTest, TheStalkersDistanceSetsTheStaticsLevelAgainstTheWind) {
   engine::Engine engine(engine::EngineOptions{});
   engine.scenes().LoadSceneNow("Game");
@@ -133,8 +134,8 @@ TEST(StaticMixTest, TheStalkersDistanceSetsTheStaticsLevelAgainstTheWind) {
     float metres;
     double db;  // the static against the wind
   };
-  const Case cases[] = {{25, -20.0},  {20, -15.1}, {15, -9.0}, {10, -3.0},
-                        {8.75f, 0.0}, {7.5f, 4.0}, {6, 6.6}};
+  const Case cases[] = {{25, -20.0},  {20, -15.1}, {15, -9.0}, {10, -1.0},
+                        {8.75f, 2.0}, {7.5f, 6.0}, {6, 8.6}};
   double previous = -1e9;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.metres);

@@ -100,7 +100,8 @@ TEST_F(TensionBedTest, LoweringTheLevelFadesTheTopLayersOut) {
 
 // Now and then the bed holds its breath: within the longest gap a lull
 // comes; in it the layers over the drone sink to lullGain of their volume,
-// the drone and the wind to its square root; after it all comes back.
+// the drone to its square root, the wind to its power 0.75; after it all
+// comes back.
 TEST_F(TensionBedTest, TheBedFallsQuietNowAndThenAndComesBack) {
   auto* bed = world().FindObjectOfType<game::TensionBed>();
   ASSERT_NE(bed, nullptr);
@@ -123,7 +124,7 @@ TEST_F(TensionBedTest, TheBedFallsQuietNowAndThenAndComesBack) {
   EXPECT_NEAR(bed->layers[0]->volume, bed->TargetVolume(0) * std::sqrt(bed->lullGain), 1e-4f);
   for (std::size_t i = 1; i <= 2; ++i)
     EXPECT_NEAR(bed->layers[i]->volume, bed->TargetVolume(i) * bed->lullGain, 1e-4f);
-  EXPECT_NEAR(wind.volume, windFull * std::sqrt(bed->lullGain), 1e-3f);
+  EXPECT_NEAR(wind.volume, windFull * std::pow(bed->lullGain, 0.75f), 1e-3f);
   Seconds(bed->lullSeconds + bed->lullFadeSeconds + 0.2);
   EXPECT_FALSE(bed->InLull());
   for (std::size_t i = 0; i <= 2; ++i) EXPECT_FLOAT_EQ(bed->layers[i]->volume, bed->TargetVolume(i));
