@@ -58,9 +58,10 @@ struct Fractions {
 // where the plain glitch volume (as heard with no mix
 // curve, against the old wind of 0.35) was louder for most of it. Yet it
 // still warns: within the stare's reach (glitch volume 0.8 and up, 10 m) it
-// is never more than 9.5 dB under them, however thick the bed has grown (the
+// is never more than 8 dB under them, however thick the bed has grown (the
 // bed gives way to it; against the wind alone before the first page, it is
-// within 3 dB there, see StaticMixTest).
+// within 1 dB there, see StaticMixTest). A broadband hiss over a tonal bed,
+// it carries further than these plain levels say.
 TEST(MatchMixTest, TheStaticWarnsOnlyWhenTheStalkerIsNear) {
   const double staticRms = Rms("static"), windRms = Rms("wind");
   std::vector<std::pair<const char*, double>> ambience;
@@ -110,10 +111,10 @@ TEST(MatchMixTest, TheStaticWarnsOnlyWhenTheStalkerIsNear) {
       100 * plain.ofMuchLouder(), nearFrames, nearQuietest);
   ASSERT_GT(heard.frames, 2 * 60 * 60);
   EXPECT_GT(plain.ofLouder(), 0.5) << "the matches have the stalker near for long";
-  EXPECT_LT(heard.ofLouder(), 0.12);
+  EXPECT_LT(heard.ofLouder(), 0.05);
   EXPECT_LT(heard.ofMuchLouder(), 0.02);
   ASSERT_GT(nearFrames, 0);
-  EXPECT_GE(nearQuietest, -9.5);
+  EXPECT_GE(nearQuietest, -8.0);
 }
 
 // In the level, the stalker's distance sets the glitch's volume and the mix
