@@ -761,17 +761,18 @@ TOUCH_CONTROLS = ["lookPad", "joystick", "zoomOut", "zoomIn", "flashButton", "ba
 
 # What the glitch's static sounds like at each of its volumes, which follow
 # the stalker's distance (0 at 30 m, 1 at 5 m). Against the wind (as it blows
-# before the first page) it is a faint crackle far off (-20 dB at 0.2, 25 m),
-# rises steadily as the figure nears, jumps 2 dB from 15 m in (0.7) so it
-# carries over the thicker bed of later pages, is near level with the wind
-# at the stare's reach of 10 m (-1 dB at 0.8) and stands out above it when
-# the figure is in the player's face (+6 dB at 0.9, +10 dB at 1).
-STATIC_MIX = [[0.0, 0.0], [0.2, 0.028], [0.4, 0.05], [0.6, 0.101], [0.7, 0.179], [0.8, 0.253], [0.85, 0.357],
+# before the first page) it is a faint crackle far off (-25 dB at 0.2, 25 m),
+# heard mostly in the bed's lulls, so it never fills the quiet while the
+# figure only prowls; it rises steeply from 15 m in (-13 dB at 0.6, -8 dB at
+# 0.7), so it carries over the thicker bed of later pages, is near level with
+# the wind at the stare's reach of 10 m (-1 dB at 0.8) and stands out above
+# it when the figure is in the player's face (+6 dB at 0.9, +10 dB at 1).
+STATIC_MIX = [[0.0, 0.0], [0.2, 0.0157], [0.4, 0.028], [0.6, 0.065], [0.7, 0.13], [0.8, 0.253], [0.85, 0.357],
               [0.9, 0.566], [1.0, 0.897]]
 
 # The static's gain at which its caption first shows: the faint crackle at
-# about 25 m; each doubling after it (19, 15, 10 and 8 m) shows "louder".
-STATIC_AUDIBLE = 0.0257
+# about 25 m; each doubling after it (19, 15, 12.5, 10 and 8 m) shows "louder".
+STATIC_AUDIBLE = 0.0157
 
 
 def sound_caption(**captions):

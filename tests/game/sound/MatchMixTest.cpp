@@ -119,8 +119,8 @@ TEST(MatchMixTest, TheStaticWarnsOnlyWhenTheStalkerIsNear) {
 
 // In the level, the stalker's distance sets the glitch's volume and the mix
 // curve turns it into a level against the wind (as it blows before the first
-// page): faint far off, rising steadily, near level with the wind at 10 m and
-// above it only closer.
+// page): faint far off, rising steeply from 15 m in, near level with the wind
+// at 10 m and above it only closer.
 TEST(StaticMixTest, TheStalkersDistanceSetsTheStaticsLevelAgainstTheWind) {
   engine::Engine engine(engine::EngineOptions{});
   engine.scenes().LoadSceneNow("Game");
@@ -135,7 +135,7 @@ TEST(StaticMixTest, TheStalkersDistanceSetsTheStaticsLevelAgainstTheWind) {
     float metres;
     double db;  // the static against the wind
   };
-  const Case cases[] = {{25, -20.0},  {20, -15.1}, {15, -9.0}, {10, -1.0},
+  const Case cases[] = {{25, -25.0},  {20, -20.1}, {15, -12.8}, {10, -1.0},
                         {8.75f, 2.0}, {7.5f, 6.0}, {6, 8.6}};
   double previous = -1e9;
   for (const Case& c : cases) {
