@@ -47,7 +47,7 @@ struct SynthClips {
   static constexpr int kBrightSampleRate = 44100;  // noise, attacks, anything bright
   // The version of the synthesisers: raise it whenever a change to one alters
   // any clip's samples, so the clips kept from older runs are made again.
-  static constexpr int kVersion = 3;
+  static constexpr int kVersion = 4;
   // The clip of that name, made on first use and shared afterwards; null for a
   // name no synthesiser makes.
   static std::shared_ptr<AudioClip> Get(std::string_view name);

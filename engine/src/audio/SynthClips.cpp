@@ -46,8 +46,8 @@ std::vector<float> Wind() {
   return Normalised(std::vector<double>(s.begin(), s.end()), 0.7);
 }
 
-// The wind in the branches: a thin whistle that rises and falls in pitch now
-// and then, over a hiss of leaves, in a loop of 20.5 s, so with the wind's
+// The wind in the branches: a thin whistle that comes and goes several times
+// a loop, each time gliding its own way, over a hiss of leaves, in a loop of 20.5 s, so with the wind's
 // body (23 s) the two come round together only after minutes.
 std::vector<float> WindHigh() {
   constexpr double kLoop = 20.5;
@@ -58,11 +58,11 @@ std::vector<float> WindHigh() {
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (i % 64 == 0) {
       const double t = At(i);
-      const double d = Drift(t, kLoop, {3, 4, 7}, 1.9);
-      const double whistling = std::clamp(2.2 * (d - 0.55), 0.0, 1.0);
+      const double d = Drift(t, kLoop, {4, 7, 9, 13}, 1.9);
+      const double whistling = std::clamp(2.5 * (d - 0.52), 0.0, 1.0);
       level = whistling * whistling;
       hiss = 0.15 + 0.85 * Drift(t, kLoop, {2, 5}, 0.7);
-      whistle.SetCutoff(900.0 + 1400.0 * Drift(t, kLoop, {5, 6}, 2.8));
+      whistle.SetCutoff(900.0 + 1400.0 * Drift(t, kLoop, {5, 8, 11}, 2.8));
     }
     const double n = noise.Next();
     whistle.Step(n);

@@ -98,7 +98,7 @@ TEST(SynthClipsTest, EachClipHasTheLoudnessTheMixIsSetForAndSurvivesAPhone) {
     double lufs;
     bool loop;
   };
-  const Case cases[] = {{"wind", -19.2, true},   {"windhigh", -23.2, true}, {"static", -9.6, true},
+  const Case cases[] = {{"wind", -19.2, true},   {"windhigh", -25.2, true}, {"static", -9.6, true},
                         {"breath", -19.2, true}, {"menu", -16.6, true},     {"drone", -22.6, true},
                         {"throb", -23.6, true},  {"strings", -16.4, true},  {"heartbeat", -11.8, true},
                         {"pulse", -14.3, true},  {"sting", -18.1, false},   {"paper", -16.9, false},
