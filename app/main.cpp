@@ -191,9 +191,10 @@ struct OffscreenFrames {
 // fixed clock, so the same seed gives the same file. The WAV (32-bit float
 // stereo) grows as the run goes; its header is finished when the run ends.
 // Beside it, FILE.timeline says when (seconds into the file) each scene
-// started and each page of a match was taken:
-//   scene Menu 3.250
-//   page 1 58.117
+// was first the active one at the end of a frame (a scene that hands over
+// within its first frame never shows) and each page of a match was taken:
+//   scene Menu 0.500
+//   page 1 18.300
 class SoundRecorder {
  public:
   static constexpr int kRate = 48000;
