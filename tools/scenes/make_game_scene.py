@@ -521,7 +521,8 @@ def build_player():
         # view when it shows, from 2.25 m to 0.75 m.
         {"id": "caught", "name": "CaughtFigure", "active": False, "position": [0.0, -1.0, 2.25],
          "components": [mesh("Capsule", FIGURE_BODY, FIGURE, castShadows=False),
-                        {"type": "AudioSource", "clip": "sting", "playOnAwake": True, "spatial": False},
+                        {"type": "AudioSource", "clip": "sting", "volume": CAUGHT_STING_VOLUME, "playOnAwake": True,
+                         "spatial": False},
                         {"type": "Animator", "clips": [{"name": "Lunge", "tracks": [
                             {"kind": "Move", "from": [0.0, 0.0, 0.0], "to": [0.0, 0.0, -1.5], "duration": 0.25}]}]}],
          "children": figure_limbs(cast_shadows=False) + [
@@ -547,7 +548,7 @@ def build_player():
               "children": camera_children}
     # Steps sound at the feet, from one foot and then the other.
     footsteps = {"id": "footsteps", "name": "Footsteps", "position": [0.0, -0.9, 0.0],
-                 "components": [{"type": "AudioSource", "volume": 1.0},
+                 "components": [{"type": "AudioSource", "volume": FOOTSTEP_VOLUME},
                                 {"type": "Footsteps", "controller": ref("player"),
                                  "clips": ["footstep%d" % n for n in range(1, 5)]}]}
     return {"id": "player", "name": "Player", "tag": "Player", "position": r3(PLAYER_START),
@@ -571,7 +572,7 @@ def build_stalker():
                  "loseGame": ref("match"), "lookTimeThreshold": 3.0, "jumpSound": ref("stalker")},
                 mesh("Capsule", FIGURE_BODY, FIGURE),
                 # The sting as it jumps into the player's face: music, not a place.
-                {"type": "AudioSource", "clip": "sting", "spatial": False},
+                {"type": "AudioSource", "clip": "sting", "volume": STING_VOLUME, "spatial": False},
                 sound_caption(playCaption="[A sharp sting: it came closer]"),
             ],
             "children": figure_limbs(cast_shadows=True)}
@@ -759,17 +760,19 @@ TOUCH_CONTROLS = ["lookPad", "joystick", "zoomOut", "zoomIn", "flashButton", "ba
 
 
 # What the glitch's static sounds like at each of its volumes, which follow
-# the stalker's distance (0 at 30 m, 1 at 5 m). Against the wind it is a faint
-# crackle far off (-20 dB at 0.2, 25 m), rises steadily as the figure nears
-# (-3 dB at 0.8, the stare's reach of 10 m), is level with the wind at 0.85
-# (8.75 m) and only stands out above it when the figure is in the player's
-# face (+4 dB at 0.9, +8 dB at 1).
-STATIC_MIX = [[0.0, 0.0], [0.2, 0.027], [0.4, 0.048], [0.6, 0.097], [0.7, 0.136], [0.8, 0.193], [0.85, 0.272],
-              [0.9, 0.431], [1.0, 0.684]]
+# the stalker's distance (0 at 30 m, 1 at 5 m). Against the wind (as it blows
+# before the first page) it is a faint crackle far off (-25 dB at 0.2, 25 m),
+# heard mostly in the bed's lulls, so it never fills the quiet while the
+# figure only prowls; it rises steeply from 15 m in (-13 dB at 0.6, -8 dB at
+# 0.7), so it carries over the thicker bed of later pages, is near level with
+# the wind at the stare's reach of 10 m (-1 dB at 0.8) and stands out above
+# it when the figure is in the player's face (+6 dB at 0.9, +10 dB at 1).
+STATIC_MIX = [[0.0, 0.0], [0.2, 0.0157], [0.4, 0.028], [0.6, 0.065], [0.7, 0.13], [0.8, 0.253], [0.85, 0.357],
+              [0.9, 0.566], [1.0, 0.897]]
 
 # The static's gain at which its caption first shows: the faint crackle at
-# about 25 m; each doubling after it (19, 15, 10 and 8 m) shows "louder".
-STATIC_AUDIBLE = 0.025
+# about 25 m; each doubling after it (19, 15, 12.5, 10 and 8 m) shows "louder".
+STATIC_AUDIBLE = 0.0157
 
 
 def sound_caption(**captions):
@@ -777,23 +780,53 @@ def sound_caption(**captions):
     return dict({"type": "SoundCaption", "captions": ref("captions")}, **captions)
 
 # The night around the player: the random ambience never plays the stalker's
-# own sounds (the sting, the static) or the flashlight's click.
-FOREST_SOUNDS = ["twig", "owl", "creak", "rustle"]
+# own sounds (the sting, the static) or the flashlight's click. Two variants
+# of each, every one at its own pitch and level each time.
+FOREST_SOUNDS = ["twig", "twig2", "owl", "owl2", "creak", "creak2", "rustle", "rustle2"]
+NIGHT_VARIATION = {"minPitch": 0.84, "maxPitch": 1.16, "minVolume": 0.45, "maxVolume": 1.0}
+
+# The sting of each jump and the one of the catch: the loudest moments of a
+# match, set so that over the seventh page's bed they stay under -1 dBTP.
+STING_VOLUME = 0.6
+CAUGHT_STING_VOLUME = 0.75
+
+# The player's own steps, close to the ear, sit about 6 dB under full so they
+# never make the loudest moments of the mix.
+FOOTSTEP_VOLUME = 0.5
+
+# The wind: its body and a whistle in the branches, loops of unrelated
+# lengths; each fades in as the level starts.
+WIND_LAYERS = [("wind", "Wind", "wind", 0.95), ("windHigh", "WindHigh", "windhigh", 0.7)]
 
 # The tension bed: the drone and the layers the page milestones bring in, in
-# order, with their full volumes (each a few dB under the wind).
-TENSION_LAYERS = [("DroneBed", "drone", 0.28), ("DroneThrob", "throb", 0.41), ("DroneStrings", "strings", 0.19),
-                  ("DroneHeartbeat", "heartbeat", 0.2), ("DronePulse", "pulse", 0.18)]
+# order, with their full volumes. It starts as a faint hum under the wind and
+# by the seventh page stands well above it: each page milestone adds a layer
+# louder than the last, and the wind gives way (WIND_DUCKING, of its volume,
+# per level), so the bed's short-term loudness rises some 9 LU from the first
+# page to the seventh (tests/game/sound/MatchMixTest.cpp holds it).
+TENSION_LAYERS = [("DroneBed", "drone", 0.6), ("DroneThrob", "throb", 1.0), ("DroneStrings", "strings", 0.6),
+                  ("DroneHeartbeat", "heartbeat", 0.34), ("DronePulse", "pulse", 0.7)]
+WIND_DUCKING = [1.0, 0.8, 0.6, 0.45, 0.35]
+# Now and then the bed over the drone falls back to a tenth of itself for a
+# few seconds, and the drone and the wind with it: the quiet that makes the next sound land.
+BED_LULLS = {"lullGain": 0.1, "lullSeconds": 6.0, "lullFadeSeconds": 1.5, "lullMinGap": 10.0, "lullMaxGap": 20.0}
+# As the stalker comes within 15 m (its static's volume 0.6 and up) the bed
+# and the wind sink, by up to 8 dB in its face, so the static that warns of
+# it carries over even the seventh page's bed.
+BED_YIELDS = {"yieldTo": ref("glitchAudio"), "yieldFrom": 0.6, "yieldDepth": 0.6}
+# Seconds over which the level's beds come in as it starts.
+BED_FADE_IN = 3.0
 
 
 def build_tension():
     layers = [{"id": "tension%d" % i, "name": name,
                "components": [{"type": "AudioSource", "clip": clip, "volume": volume, "loop": True,
-                               "playOnAwake": True, "spatial": False, "group": "Ambience"}]}
+                               "playOnAwake": True, "spatial": False, "group": "Ambience", "fadeIn": BED_FADE_IN}]}
               for i, (name, clip, volume) in enumerate(TENSION_LAYERS)]
     return {"id": "tension", "name": "TensionBed",
             "components": [{"type": "TensionBed", "layers": [ref(layer["id"]) for layer in layers],
-                            "fadeSeconds": 4.0}],
+                            "fadeSeconds": 4.0, "ducked": [ref(i) for i, _, _, _ in WIND_LAYERS],
+                            "duckGains": WIND_DUCKING, **BED_LULLS, **BED_YIELDS}],
             "children": layers}
 
 
@@ -837,13 +870,14 @@ def build_logic(spawn_ids):
                          "spatial": False},
                         sound_caption(audibleCaption="[Heavy breathing]", fadeCaption="[Breathing calms]",
                                       audibleGain=0.1)]},
-        {"id": "wind", "name": "Wind",
-         "components": [{"type": "AudioSource", "clip": "wind", "volume": 0.5, "loop": True, "playOnAwake": True,
-                         "spatial": False, "group": "Ambience"}]},
+    ] + [{"id": i, "name": name,
+          "components": [{"type": "AudioSource", "clip": clip, "volume": volume, "loop": True, "playOnAwake": True,
+                          "spatial": False, "group": "Ambience", "fadeIn": BED_FADE_IN}]}
+         for i, name, clip, volume in WIND_LAYERS] + [
         {"id": "ambience", "name": "Ambience",
          "components": [{"type": "AudioSource", "volume": 1.0, "group": "Ambience"},
-                        {"type": "AmbienceSound", "Player": ref("player"), "soundsFX": FOREST_SOUNDS,
-                         "minTime": 5.0, "maxTime": 15.0, "radius": 5.0}]},
+                        dict({"type": "AmbienceSound", "Player": ref("player"), "soundsFX": FOREST_SOUNDS,
+                              "minTime": 5.0, "maxTime": 15.0, "radius": 5.0}, **NIGHT_VARIATION)]},
     ]
 
 
