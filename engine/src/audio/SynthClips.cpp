@@ -212,6 +212,7 @@ const std::map<std::string, std::function<std::vector<float>()>, std::less<>>& M
       {"owl", Owl},
       {"paper", Paper},
       {"pulse", Pulse},
+      {"rise", Rise},
       {"rustle", Rustle},
       {"static", Static},
       {"sting", Sting},

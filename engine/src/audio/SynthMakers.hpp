@@ -21,4 +21,7 @@ std::vector<float> Owl();                  // three hoots
 std::vector<float> Creak();                // a tree trunk creaking
 std::vector<float> Rustle();               // something moving through the undergrowth
 
+// Cues (SynthCues.cpp): short one-shots that announce something.
+std::vector<float> Rise();  // the stalker drawing near: a whoosh and a glide up, 0.45 s
+
 }  // namespace engine::synth
