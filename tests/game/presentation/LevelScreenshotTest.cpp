@@ -226,6 +226,54 @@ TEST_F(LevelScreenshot, TheStalkerTenMetresAheadSeparatesFromTheDark) {
   EXPECT_GE(ratio, 2.0) << "figure " << figure << ", around " << around;
 }
 
+// The median luma of a rectangle (fractions of the frame): a small bright
+// thing inside it (the view's centre mark) does not move it.
+double MedianLuma(const Image& image, double x0, double y0, double x1, double y1) {
+  std::vector<double> lumas;
+  for (int y = static_cast<int>(y0 * image.height); y < static_cast<int>(y1 * image.height); ++y)
+    for (int x = static_cast<int>(x0 * image.width); x < static_cast<int>(x1 * image.width); ++x)
+      lumas.push_back(image.Luma(x, y));
+  if (lumas.empty()) return 0.0;
+  std::nth_element(lumas.begin(), lumas.begin() + lumas.size() / 2, lumas.end());
+  return lumas[lumas.size() / 2];
+}
+
+// Seen before it is felt: down the old road, with the light off, the figure
+// 15 m ahead reads as a dark shape against the mist and the forest behind
+// it, at least 1.5 times darker; in the beam at 20 m it stands out at least
+// twice as bright as what is beside it. Its body from the hips to the
+// shoulders (0.7 to 1.85 m above the ground) is measured against columns
+// 0.5 to 0.9 m to either side at the same height.
+TEST_F(LevelScreenshot, TheFigureReadsAsASilhouetteAt15mAndStandsOutInTheBeamAt20m) {
+  NoPages();
+  PlacePlayer(0.0, 6.0, 0.0);
+  struct Case {
+    double distance;
+    bool light;
+    double ratio;
+  };
+  for (const Case c : {Case{15.0, false, 1.5}, Case{20.0, true, 2.0}}) {
+    SCOPED_TRACE(c.distance);
+    PlaceStalker(0.0, 6.0 + c.distance, 180.0);
+    Component(Object("flashlight"), "Light")["enabled"] = c.light;
+    Component(Object("camera"), "FlashLightSystems")["isOn"] = !c.light;
+    const Image frame = Level("figure-" + std::to_string(static_cast<int>(c.distance)) + ".png");
+    ASSERT_FALSE(frame.empty());
+    // The view is 2 d tan 30 degrees tall at d metres; the eyes at 1.604 m.
+    const double tall = 2.0 * c.distance * std::tan(kPi / 6.0);
+    const double wide = tall * frame.width / frame.height;
+    const double top = 0.5 - (1.85 - 1.604) / tall, bottom = 0.5 + (1.604 - 0.7) / tall;
+    const auto across = [&](double metres) { return 0.5 + metres / wide; };
+    const double figure = MedianLuma(frame, across(-0.09), top, across(0.09), bottom);
+    const double beside = (MedianLuma(frame, across(-0.9), top, across(-0.5), bottom) +
+                           MedianLuma(frame, across(0.5), top, across(0.9), bottom)) /
+                          2;
+    const double ratio = std::max(figure, beside) / std::max(std::min(figure, beside), 0.5);
+    EXPECT_EQ(figure > beside, c.light) << "figure " << figure << ", beside " << beside;
+    EXPECT_GE(ratio, c.ratio) << "figure " << figure << ", beside " << beside;
+  }
+}
+
 // The same view with the glitch at 0.5 and at 1: halfway it unsettles but
 // leaves most of the picture as it was; at full it drowns it in static.
 TEST_F(LevelScreenshot, TheGlitchLeavesMostOfTheFrameAtHalfAndDrownsItAtFull) {
