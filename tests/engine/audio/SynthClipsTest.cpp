@@ -28,7 +28,7 @@ TEST(SynthClipsTest, EveryClipIsMonoAudibleAndInRange) {
                         {"throb", 8.0},      {"strings", 8.0},    {"heartbeat", 4.0},  {"pulse", 4.0},
                         {"menu", 16.0},      {"footstep1", 0.32}, {"footstep2", 0.32}, {"footstep3", 0.32},
                         {"footstep4", 0.32}, {"twig", 0.6},       {"owl", 1.9},        {"creak", 1.5},
-                        {"rustle", 1.3}};
+                        {"rustle", 1.3},     {"rise", 0.45}};
   EXPECT_EQ(SynthClips::Names().size(), std::size(cases));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,18 +96,36 @@ TEST(SynthClipsTest, EachClipHasTheLoudnessTheMixIsSetFor) {
     const char* name;
     double db;
   };
-  const Case cases[] = {{"wind", -16.1},      {"static", -10.8},    {"breath", -17.8},
-                        {"paper", -16.1},     {"click", -18.5},     {"sting", -13.7},
-                        {"zoom", -14.6},      {"drone", -14.9},     {"throb", -20.3},
-                        {"strings", -15.8},   {"heartbeat", -11.1}, {"pulse", -13.3},
-                        {"menu", -15.4},      {"footstep1", -19.9}, {"footstep2", -20.3},
-                        {"footstep3", -19.2}, {"footstep4", -20.8}, {"twig", -27.6},
-                        {"owl", -15.5},       {"creak", -21.8},     {"rustle", -16.9}};
+  const Case cases[] = {
+      {"wind", -16.1},      {"static", -10.8},    {"breath", -17.8},    {"paper", -16.1},
+      {"click", -18.5},     {"sting", -13.7},     {"zoom", -14.6},      {"drone", -14.9},
+      {"throb", -20.3},     {"strings", -15.8},   {"heartbeat", -11.1}, {"pulse", -13.3},
+      {"menu", -15.4},      {"footstep1", -19.9}, {"footstep2", -20.3}, {"footstep3", -19.2},
+      {"footstep4", -20.8}, {"twig", -27.6},      {"owl", -15.5},       {"creak", -21.8},
+      {"rustle", -16.9},    {"rise", -16.8}};
   for (const Case& c : cases) {
     const double db = RmsDb(SynthClips::Get(c.name)->samples());
     EXPECT_NEAR(db, c.db, 1.0) << c.name;
     RecordProperty(std::string("rms_db_") + c.name, std::to_string(db));
   }
+}
+
+// The stalker's arrival cue rises: louder and higher towards its end (more
+// zero crossings a second), so it reads as something drawing near.
+TEST(SynthClipsTest, TheArrivalCueRisesInLoudnessAndPitch) {
+  const auto& s = SynthClips::Get("rise")->samples();
+  const std::size_t third = s.size() / 3;
+  const auto part = [&](std::size_t from) {
+    return std::vector<float>(s.begin() + from, s.begin() + from + third);
+  };
+  const auto crossings = [](const std::vector<float>& v) {
+    int n = 0;
+    for (std::size_t i = 1; i < v.size(); ++i) n += (v[i - 1] < 0) != (v[i] < 0);
+    return n;
+  };
+  const std::vector<float> first = part(0), last = part(2 * third);
+  EXPECT_GT(RmsDb(last), RmsDb(first) + 10.0);
+  EXPECT_GT(crossings(last), crossings(first) * 3 / 2);
 }
 
 // A clip kept in the content cache is the made one sample for sample, a
