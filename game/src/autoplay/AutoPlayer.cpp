@@ -437,7 +437,9 @@ void AutoPlayer::WatchThreat(double now, double dt) {
 
 std::optional<AutoPlayer::Outcome> AutoPlayer::progress() const {
   if (matchStart_ < 0.0) return std::nullopt;
-  return Summary(false);
+  Outcome outcome = Summary(false);
+  outcome.leadSeconds = -1.0;  // not caught, only not over
+  return outcome;
 }
 
 AutoPlayer::Outcome AutoPlayer::Summary(bool won) const {
