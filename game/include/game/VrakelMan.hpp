@@ -7,6 +7,8 @@
 // `raycastDistance` long, must hit the player's object first (the figure's
 // own colliders are skipped), and the player's view must point at the figure
 // within 45 degrees. Any frame without that resets the stare and the jumps.
+// The glitch sound is moved to the figure every frame: it is heard from
+// where the figure stands, its volume still set by the distance rule.
 // Timers run on scaled time; distance, glitch, catch and re-roll run every
 // frame, also while the game stands at time scale 0.
 #pragma once

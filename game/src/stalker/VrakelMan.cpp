@@ -34,6 +34,10 @@ void VrakelMan::Update() {
   // Measured again, after any jump this frame. A re-roll may land outside
   // the chase distance again; the next frame rolls once more.
   if (glm::distance(self.position(), player->position()) > chaseDistance) TeleportNearPlayer();
+
+  // The static sounds from where the figure stands (after any move this
+  // frame), so the player can turn towards it by ear.
+  if (glitchAudio != nullptr) glitchAudio->transform().SetPosition(self.position());
 }
 
 engine::Vector3 ReRollSpot(const engine::Vector3& player, const engine::Vector3& from, float reach,
