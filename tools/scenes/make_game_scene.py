@@ -483,12 +483,12 @@ def page_templates():
 FIGURE_BODY = (0.28, 1.5, 0.28)
 
 
-def figure_limbs(cast_shadows):
+def figure_limbs(cast_shadows, **extra):
     def part(name, shape, position, size, color=FIGURE, rotation=None):
         o = {"name": name, "position": r3(position)}
         if rotation:
             o["rotation"] = r3(rotation)
-        o["components"] = [mesh(shape, size, color, castShadows=cast_shadows)]
+        o["components"] = [mesh(shape, size, color, castShadows=cast_shadows, **extra)]
         return o
 
     return [
@@ -564,40 +564,56 @@ def build_player():
             "children": [camera, footsteps]}
 
 
+# The stalker stands darker than the mist around it: the fog veils it at
+# this share of its density, so outside the beam its silhouette reads against
+# the forest and the sky behind it (about 2 : 1 at 15 m, where everything else
+# fogged as thickly would be 1.4 : 1), and in the beam it stands out the more.
+FIGURE_FOG = 0.4
+
+
 def build_stalker():
     return {"id": "stalker", "name": "Vrakel", "position": r3(STALKER_START),
             "components": [
                 {"type": "VrakelMan", "player": ref("player"), "raycastDistance": 10.0, "teleportDistance": 50.0,
-                 "chaseDistance": 30.0, "glitch": ref("camera"), "glitchAudio": ref("glitchAudio"),
-                 "loseGame": ref("match"), "lookTimeThreshold": 3.0, "jumpSound": ref("stalker")},
-                mesh("Capsule", FIGURE_BODY, FIGURE),
-                # The sting as it jumps into the player's face: music, not a place.
-                {"type": "AudioSource", "clip": "sting", "volume": STING_VOLUME, "spatial": False},
+                 "chaseDistance": START_CHASE, "glitch": ref("camera"), "glitchAudio": ref("glitchAudio"),
+                 "loseGame": ref("match"), "lookTimeThreshold": 3.0, "jumpSound": ref("stalker"),
+                 "arrivalSound": ref("arrivalCue")},
+                mesh("Capsule", FIGURE_BODY, FIGURE, fogScale=FIGURE_FOG),
+                # The sting as it jumps into the player's face, from where it
+                # lands; placed but not faded by distance (rolloff 0).
+                {"type": "AudioSource", "clip": "sting", "volume": STING_VOLUME, "spatial": True, "rolloff": 0.0},
                 sound_caption(playCaption="[A sharp sting: it came closer]"),
             ],
-            "children": figure_limbs(cast_shadows=True)}
+            "children": figure_limbs(cast_shadows=True, fogScale=FIGURE_FOG) + [
+                # A re-roll that lands within 15 m rises out of the dark where it lands.
+                {"id": "arrivalCue", "name": "ArrivalCue",
+                 "components": [{"type": "AudioSource", "clip": "rise", "volume": CUE_VOLUME, "spatial": True,
+                                  "rolloff": 0.0},
+                                sound_caption(playCaption="[A rush of air: it is near]")]}]}
 
 
 # The stalker grows more dangerous at each page milestone: it may stray less
 # far before it re-appears (chase), re-appears nearer (teleport) and sees the
 # player's stare from farther (ray). (chase, teleport, ray) per milestone; the
-# figure starts with its component's own 30, 50 and 10, and every step
-# tightens. Play-tested with scripts/autoplay-report over seeds 1 to 40: the
-# all-knowing built-in player wins all 40 (median 132 s).
+# figure starts with its component's own 50 and 10, and a chase of 34 (its
+# own is 30), beyond where the tearing starts, so the first minutes are
+# quiet and the dread has room to grow; every step tightens.
 #
-# The chase distance C tightens only a little: each time the player gets
-# farther than C from the figure, it re-appears at a random place within C
-# and lands inside the 5 m that catch with a chance of about (5 / C)^2, a
-# catch no one sees coming, and a player who has to search for the pages
-# walks off that far often. With scripts/autoplay-report --explore (the
-# player who knows only what it sees) over seeds 1 to 40, these steps win 33
-# of 40, the median match 501 s; steps of 28, 25, 22 and 20 won 22 of 40
-# (and 38 of 40 for the all-knowing player).
+# A re-roll never lands within 12 m, so tightening the chase no longer means
+# catches nobody sees coming: it means a figure more often near and in view.
+# With scripts/autoplay-report --explore (the player who knows only what it
+# sees) over seeds 1 to 64, these steps win 63 of 64 (median match 586 s), and
+# by pages held the mean tearing climbs 0.40, 0.53, 0.52, 0.57, 0.59, 0.61,
+# 0.62, 0.66 and the time with the figure within 15 m 34 % to 66 %. The old
+# steps (30 to start, then 29, 28, 27, 26 with 46, 42, 38, 32) stayed flat at
+# 0.47 to 0.56 and 34 % to 45 %; steeper ones (18 and 26 at seven pages) left
+# a match unfinished after an hour.
+START_CHASE = 34.0
 MILESTONES = [
     ("OnCollect1Page", 29.0, 46.0, 12.0),
-    ("OnCollect3Pages", 28.0, 42.0, 14.0),
-    ("OnCollect5Pages", 27.0, 38.0, 16.0),
-    ("OnCollect7Pages", 26.0, 32.0, 18.0),
+    ("OnCollect3Pages", 25.0, 40.0, 14.0),
+    ("OnCollect5Pages", 22.0, 34.0, 16.0),
+    ("OnCollect7Pages", 19.0, 28.0, 18.0),
 ]
 # After the last page the ending plays in 5 s; the stalker backs off so it does
 # not re-appear on the player meanwhile.
@@ -788,6 +804,8 @@ NIGHT_VARIATION = {"minPitch": 0.84, "maxPitch": 1.16, "minVolume": 0.45, "maxVo
 # The sting of each jump and the one of the catch: the loudest moments of a
 # match, set so that over the seventh page's bed they stay under -1 dBTP.
 STING_VOLUME = 0.6
+# The rising cue of the figure landing near: under the sting, over the bed.
+CUE_VOLUME = 0.5
 CAUGHT_STING_VOLUME = 0.75
 
 # The player's own steps, close to the ear, sit about 6 dB under full so they
@@ -859,10 +877,13 @@ def build_logic(spawn_ids):
                         {"type": "PictureBrightness"}]},
         # The static is an effect, not ambience, though it sounds like one:
         # it is how the player hears the stalker coming, so turning the
-        # ambience down must never take the warning away with it.
+        # ambience down must never take the warning away with it. The
+        # stalker moves it to where it stands every frame; placed there but
+        # not faded by distance (rolloff 0), its loudness is the distance
+        # rule's through the curve.
         {"id": "glitchAudio", "name": "GlitchSound",
          "components": [{"type": "AudioSource", "clip": "static", "volume": 0.0, "loop": True, "playOnAwake": True,
-                         "spatial": False, "volumeCurve": STATIC_MIX},
+                         "spatial": True, "rolloff": 0.0, "volumeCurve": STATIC_MIX},
                         sound_caption(audibleCaption="[Static crackles]", louderCaption="[Static grows louder]",
                                       fadeCaption="[Static fades]", audibleGain=STATIC_AUDIBLE)]},
         {"id": "breathing", "name": "Breathing",

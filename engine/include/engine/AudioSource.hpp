@@ -34,8 +34,8 @@
 // frame: it tells restarts apart by playCount(), sees Stop by stopCount(), and
 // reads the one-shots started since it last looked from the end of oneShots().
 //
-// Not done here: mixing to a device, 3-D attenuation (`spatial` is for the
-// device backend), the main clip's pitch, seeking.
+// Not done here: mixing to a device, 3-D attenuation (`spatial` and
+// `rolloff` are for the device backend), the main clip's pitch, seeking.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +63,10 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnAwake = false;
   bool spatial = true;
+  // How a spatial sound fades with distance: 1 by the device's rule (see
+  // OpenAlOutput), 0 not at all, for a sound placed in the world whose
+  // loudness the game sets itself (it is still heard from where it is).
+  float rolloff = 1.0f;
   std::vector<Vector2> volumeCurve;  // (volume, gain) points; empty: gain is volume
   AudioGroup group = AudioGroup::Effects;
   float fadeIn = 0.0f;  // seconds over which each Play fades the main clip in

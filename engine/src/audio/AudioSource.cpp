@@ -144,6 +144,7 @@ ENGINE_REGISTER_COMPONENT(AudioSource) {
       .Field("loop", &AudioSource::loop)
       .Field("playOnAwake", &AudioSource::playOnAwake)
       .Field("spatial", &AudioSource::spatial)
+      .Field("rolloff", &AudioSource::rolloff)
       .Field("volumeCurve", &AudioSource::volumeCurve)
       .Field("group", &AudioSource::group)
       .Field("fadeIn", &AudioSource::fadeIn)

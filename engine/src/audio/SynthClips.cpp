@@ -316,6 +316,7 @@ const std::map<std::string, Maker, std::less<>>& Makers() {
       {"owl2", {[] { return Owl(1); }, kBright}},
       {"paper", {Paper, kBright}},
       {"pulse", {Pulse, kLow}},
+      {"rise", {Rise, kBright}},
       {"rustle", {[] { return Rustle(0); }, kBright}},
       {"rustle2", {[] { return Rustle(1); }, kBright}},
       {"static", {Static, kBright}},

@@ -23,4 +23,7 @@ std::vector<float> Owl(int variant);     // hoots
 std::vector<float> Creak(int variant);   // a tree trunk creaking
 std::vector<float> Rustle(int variant);  // something moving through the undergrowth
 
+// Cues (SynthCues.cpp): short one-shots that announce something.
+std::vector<float> Rise();  // the stalker drawing near: a whoosh and a glide up, 0.45 s
+
 }  // namespace engine::synth

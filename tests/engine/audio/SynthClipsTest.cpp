@@ -33,7 +33,7 @@ TEST(SynthClipsTest, EveryClipIsMonoAudibleAndInRange) {
                         {"pulse", 25.0},     {"menu", 40.0},      {"footstep1", 0.32}, {"footstep2", 0.32},
                         {"footstep3", 0.32}, {"footstep4", 0.32}, {"twig", 0.6},       {"twig2", 0.6},
                         {"owl", 1.9},        {"owl2", 1.9},       {"creak", 1.5},      {"creak2", 1.5},
-                        {"rustle", 1.3},     {"rustle2", 1.3}};
+                        {"rustle", 1.3},     {"rustle2", 1.3},    {"rise", 0.45}};
   EXPECT_EQ(SynthClips::Names().size(), std::size(cases));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,6 +149,30 @@ TEST(SynthClipsTest, TheStingHasARealTransient) {
     high += static_cast<double>(bright.samples[i]) * bright.samples[i];
   }
   EXPECT_GT(high / all, 0.5);
+}
+
+double RmsDb(const std::vector<float>& s) {
+  double sum = 0;
+  for (float v : s) sum += static_cast<double>(v) * v;
+  return 10.0 * std::log10(sum / static_cast<double>(s.size()));
+}
+
+// The stalker's arrival cue rises: louder and higher towards its end (more
+// zero crossings a second), so it reads as something drawing near.
+TEST(SynthClipsTest, TheArrivalCueRisesInLoudnessAndPitch) {
+  const auto& s = SynthClips::Get("rise")->samples();
+  const std::size_t third = s.size() / 3;
+  const auto part = [&](std::size_t from) {
+    return std::vector<float>(s.begin() + from, s.begin() + from + third);
+  };
+  const auto crossings = [](const std::vector<float>& v) {
+    int n = 0;
+    for (std::size_t i = 1; i < v.size(); ++i) n += (v[i - 1] < 0) != (v[i] < 0);
+    return n;
+  };
+  const std::vector<float> first = part(0), last = part(2 * third);
+  EXPECT_GT(RmsDb(last), RmsDb(first) + 10.0);
+  EXPECT_GT(crossings(last), crossings(first) * 3 / 2);
 }
 
 // A clip kept in the content cache is the made one sample for sample, a

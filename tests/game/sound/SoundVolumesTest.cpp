@@ -194,6 +194,7 @@ TEST_F(SoundGroups, EverySoundOfTheMenuAndTheLevelIsInItsGroup) {
         {"Vrakel", AudioGroup::Effects},
         {"CaughtFigure", AudioGroup::Effects},
         {"GlitchSound", AudioGroup::Effects},
+        {"ArrivalCue", AudioGroup::Effects},
         {"Breathing", AudioGroup::Effects}}},
   };
   for (const auto& [scene, groups] : expected) {

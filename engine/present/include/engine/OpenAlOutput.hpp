@@ -20,7 +20,8 @@
 //     the listener's pause pauses every AL source and resuming continues them
 //     where they were.
 // Spatial sources fade with the inverse of distance, full up to
-// kReferenceDistance and no quieter than at kMaxDistance. Clips become AL
+// kReferenceDistance and no quieter than at kMaxDistance, scaled by their
+// `rolloff` (0: placed in the world, never fainter for it). Clips become AL
 // buffers once each (16-bit; mono for spatial sources, as OpenAL places only
 // mono sounds in space).
 //

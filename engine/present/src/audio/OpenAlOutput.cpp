@@ -53,6 +53,7 @@ struct Params {
   bool relative = true;
   AlVector position{0, 0, 0};
   float gain = 1.0f;
+  float rolloff = 1.0f;
   bool loop = false;
 };
 
@@ -69,6 +70,7 @@ void Send(ALuint source, const Params& want, Sent& sent) {
       had.position.z != want.position.z)
     alSource3f(source, AL_POSITION, want.position.x, want.position.y, want.position.z);
   if (!sent.valid || had.gain != want.gain) alSourcef(source, AL_GAIN, want.gain);
+  if (!sent.valid || had.rolloff != want.rolloff) alSourcef(source, AL_ROLLOFF_FACTOR, want.rolloff);
   if (!sent.valid || had.loop != want.loop) alSourcei(source, AL_LOOPING, want.loop ? AL_TRUE : AL_FALSE);
   sent = {true, want};
 }
@@ -295,6 +297,7 @@ struct Connection {
     Params params;
     params.relative = !s.spatial;
     if (s.spatial) params.position = ToAl(s.position());
+    params.rolloff = std::isfinite(s.rolloff) ? std::max(s.rolloff, 0.0f) : 1.0f;
     const float gain = Gain(s.heardGain());
     if (m.main != 0 && m.mainBuffer != 0) {
       params.gain = gain;
