@@ -62,8 +62,21 @@ TEST_F(LanguageChoiceTest, ClicksStepThroughTheGamesLanguagesNamedInTheirOwnWord
     LanguageType sdk;
     const char* caption;
   };
+  // All fifteen, in the SDK's order, and after the last the first again.
   const Case cases[] = {{"Russian", LanguageType::Russian, "Русский"},
+                        {"Japanese", LanguageType::Japanese, "日本語"},
+                        {"Chinese", LanguageType::Chinese, "中文"},
                         {"Turkish", LanguageType::Turkish, "Türkçe"},
+                        {"Hindi", LanguageType::Hindi, "हिन्दी"},
+                        {"Korean", LanguageType::Korean, "한국어"},
+                        {"Portuguese", LanguageType::Portuguese, "Português"},
+                        {"Indonesian", LanguageType::Indonesian, "Bahasa Indonesia"},
+                        {"German", LanguageType::German, "Deutsch"},
+                        {"Spanish", LanguageType::Spanish, "Español"},
+                        {"Italian", LanguageType::Italian, "Italiano"},
+                        {"Ukrainian", LanguageType::Ukrainian, "Українська"},
+                        {"Polish", LanguageType::Polish, "Polski"},
+                        {"French", LanguageType::French, "Français"},
                         {"English", LanguageType::English, "English"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
@@ -77,10 +90,14 @@ TEST_F(LanguageChoiceTest, ClicksStepThroughTheGamesLanguagesNamedInTheirOwnWord
   }
   // Backwards from English wraps round to the last.
   Get<game::LanguageChoice>("LanguageButton").Previous();
-  EXPECT_EQ(engine::Localization::Current().language(), "Turkish");
+  EXPECT_EQ(engine::Localization::Current().language(), "French");
 }
 
 TEST_F(LanguageChoiceTest, ALanguageWithoutTextsIsRefusedAndChangesNothing) {
+  // A phrase table that lacks German, as one a modder cut down might.
+  engine::Localization::Current().LoadFromText(
+      R"({"languages": ["English", "Russian"], "phrases": {"Take": {"English": "Take", "Russian": "Взять"}}})",
+      "Phrases.json");
   zorva::ZorvaSDK::Language()->SetCurrent(LanguageType::Russian);
   engine::Localization::Current().SetLanguage("Russian");
   LoadScene(kChoiceScene);
