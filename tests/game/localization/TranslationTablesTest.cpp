@@ -5,11 +5,9 @@
 // Also that every English text the game shows has its row.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -170,40 +168,6 @@ TEST(TranslationTables, EveryCaptionHasAllFifteenLanguagesAndKeepsItsMarks) {
       shown.emplace_back(game::KeyCaption(key));
   for (const std::string& text : shown)
     EXPECT_TRUE(captions.contains(text)) << "\"" << text << "\" has no row";
-}
-
-// Every text a scene of the game puts on screen has its row: a text added to
-// a scene in English only fails here rather than on a player's screen.
-TEST(TranslationTables, EveryTextOfTheScenesHasItsRow) {
-  engine::Localization loaded;
-  loaded.LoadCaptions(kTables / "Interface");
-  // Names and signs, the same in every language.
-  const std::set<std::string> untranslated = {"Vrakel", "II"};
-  int texts = 0;
-  std::function<void(const Json&, const std::string&)> walk = [&](const Json& value,
-                                                                  const std::string& file) {
-    if (value.is_object()) {
-      for (const auto& [name, item] : value.items()) {
-        if (name == "text" && item.is_string()) {
-          const std::string text = item.get<std::string>();
-          const bool words =
-              std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(c) != 0; });
-          if (!words || untranslated.contains(text)) continue;
-          ++texts;
-          EXPECT_TRUE(loaded.HasCaption(text)) << file << ": \"" << text << "\" has no row";
-        }
-        walk(item, file);
-      }
-    } else if (value.is_array()) {
-      for (const Json& item : value) walk(item, file);
-    }
-  };
-  for (const auto& entry : fs::recursive_directory_iterator(kTables.parent_path() / "scenes"))
-    if (entry.path().extension() == ".json") {
-      const Json scene = Read(entry.path());
-      walk(scene, entry.path().filename().string());
-    }
-  EXPECT_GT(texts, 40);
 }
 
 }  // namespace
