@@ -59,8 +59,9 @@ class Localization {
   // a change only, after it is made.
   void SetLanguage(std::string language);
   const std::vector<std::string>& languages() const { return languages_; }
-  // The current language's "textScale" (1 when the table gives none).
-  float textScale() const;
+  // The current language's "textScale", or another's (1 when the table gives none).
+  float textScale() const { return textScale(language_); }
+  float textScale(std::string_view language) const;
 
   // Called after every change of the current language; the id removes it
   // again (0, for an empty function, is none). A listener may add or remove

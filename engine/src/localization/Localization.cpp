@@ -178,8 +178,8 @@ std::string Localization::Translate(std::string_view english) const {
   return std::string(english);
 }
 
-float Localization::textScale() const {
-  auto found = textScales_.find(language_);
+float Localization::textScale(std::string_view language) const {
+  auto found = textScales_.find(language);
   return found != textScales_.end() ? found->second : 1.0f;
 }
 

@@ -14,7 +14,8 @@
 // LanguageList: the Language tab's list, one button a language of the phrase
 // table, in its order, each named in its own words ("Deutsch", "日本語"),
 // laid in `columns` columns that fill row by row from the top of the
-// widget's rectangle. Pressing one chooses that language as a LanguageChoice
+// widget's rectangle, each at its own script's size (the phrase table's
+// textScale). Pressing one chooses that language as a LanguageChoice
 // does; the language in use has its button lit. The buttons are built when
 // the list starts, as objects named "Language.German" and so on under it,
 // so the panel's keyboard and gamepad focus moves through them as through

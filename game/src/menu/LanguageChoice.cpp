@@ -157,8 +157,11 @@ engine::Button* LanguageList::ButtonOf(std::string_view textLanguage) const {
 }
 
 void LanguageList::ShowCurrent() {
-  const std::string& current = engine::Localization::Current().language();
+  const engine::Localization& localization = engine::Localization::Current();
+  const std::string& current = localization.language();
   for (Entry& entry : entries_) {
+    // Each name at its own script's size, whatever the interface's is.
+    entry.button->fontSize = fontSize * localization.textScale(entry.language) / localization.textScale();
     const bool lit = entry.language == current;
     entry.button->color = lit ? currentColor : buttonColor;
     entry.button->textColor = lit ? currentTextColor : textColor;
