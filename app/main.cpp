@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -347,10 +348,15 @@ class Session {
       if (!backend_) {
         engine::HeadlessOptions headless;
         headless.realTime = !options_.headless && !benchmark_;
+        const bool scriptShots = std::any_of(
+            script_.begin(), script_.end(),
+            [](const engine::ScriptAction& a) { return a.kind == engine::ScriptAction::Kind::Screenshot; });
         headless.script = std::move(script_);
-        backend_ = std::make_unique<engine::HeadlessBackend>(std::move(headless));
-        if (!options_.screenshot.empty() || benchmark_)
+        if (!options_.screenshot.empty() || benchmark_ || scriptShots)
           drawOffscreen_ = offscreen_.Open(options_.width, options_.height);
+        if (drawOffscreen_)
+          headless.screenshot = [this](const std::string& file) { scriptShots_.push_back(file); };
+        backend_ = std::make_unique<engine::HeadlessBackend>(std::move(headless));
       }
       if (!options_.audioOut.empty()) {
         recorder_ = SoundRecorder::Open(options_.audioOut);
@@ -455,8 +461,10 @@ class Session {
     const std::uint64_t frame = engine_->clock().frameCount();
     const bool screenshotNow = !options_.screenshot.empty() && frame >= screenshotFrame_ &&
                                frame - screenshotFrame_ < screenshotCount_;
-    if (drawOffscreen_ && (benchmark_ || screenshotNow)) {
+    if (drawOffscreen_ && (benchmark_ || screenshotNow || !scriptShots_.empty())) {
       offscreen_.Draw(*engine_);
+      for (const std::string& file : std::exchange(scriptShots_, {}))
+        engine::SaveScreenshot(file, options_.width, options_.height);
       if (screenshotNow)
         engine::SaveScreenshot(
             engine::ScreenshotSequencePath(options_.screenshot.string(), frame, screenshotCount_),
@@ -528,6 +536,7 @@ class Session {
 
   const app::ProgramOptions& options_;
   std::vector<engine::ScriptAction> script_;
+  std::vector<std::string> scriptShots_;  // the script's `screenshot` files for this frame
   std::uint64_t screenshotFrame_ = 0;
   std::uint64_t screenshotCount_ = 1;
   bool benchmark_ = false;

@@ -718,7 +718,7 @@ def build_hud():
                                                           color=[0, 1, 0, 1], raycastTarget=False))]),
         ui("batteryLabel", "BatteryLabel", widget("Text", (0.0, 0.0), (0.0, 0.0), (40, 95), (200, 40),
                                                   text="Batteries:", fontSize=28, alignment="MiddleLeft")),
-        ui("batteryCount", "BatteryCount", widget("Text", (0.0, 0.0), (0.0, 0.0), (200, 95), (80, 40), text="0",
+        ui("batteryCount", "BatteryCount", widget("Text", (0.0, 0.0), (0.0, 0.0), (250, 95), (80, 40), text="0",
                                                   fontSize=28, alignment="MiddleLeft")),
         # Captions of the sounds that tell something, at the bottom between
         # the touch controls and under the item's hint: two lines at most.

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/Backend.hpp"
@@ -20,6 +22,9 @@ struct HeadlessOptions {
   // Sleep so that frames take real time (for a person watching the log).
   bool realTime = false;
   std::vector<ScriptAction> script;
+  // Where the script's `screenshot FILE` lines go: whoever draws the frames
+  // off-screen takes them (none: they are skipped with a warning).
+  std::function<void(const std::string& file)> screenshot;
 };
 
 class HeadlessBackend final : public Backend {

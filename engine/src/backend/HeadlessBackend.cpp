@@ -14,6 +14,7 @@ namespace engine {
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options)
     : options_(std::move(options)), script_(std::move(options_.script)) {
+  script_.screenshot = options_.screenshot;
   if (!std::isfinite(options_.step) || options_.step <= 0.0) {
     Log::Warning("Headless frame step must be a positive number of seconds; using 1/60.");
     options_.step = 1.0 / 60.0;
