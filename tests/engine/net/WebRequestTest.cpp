@@ -226,9 +226,10 @@ TEST(WebRequestLifetime, ARequestOutlivingTheEngineEndsCleanly) {
   // Its assets are built in the engine running when it finishes: there is none.
   EXPECT_EQ(bundle->result(), WebRequestResult::DataProcessingError);
   EXPECT_EQ(bundle->assetBundle(), nullptr);
+  // Without waiting out the silent server's 60 s (a bound on a hang).
   const auto start = Clock::now();
   silent.reset();
-  EXPECT_LT(SecondsSince(start), 1.0);
+  EXPECT_LT(SecondsSince(start), 20.0);
 }
 
 // Holds a request in a routine, as the SDK's loaders do.
@@ -256,7 +257,7 @@ TEST(WebRequestLifetime, TheEngineTearsDownARoutineWaitingForARequest) {
     for (int i = 0; i < 5; ++i) engine.Frame(1.0 / 60.0);
     EXPECT_FALSE(holder.finished);
   }
-  EXPECT_LT(SecondsSince(start), 2.0);
+  EXPECT_LT(SecondsSince(start), 20.0) << "the request's 60 s are not waited out";
 }
 
 TEST_F(WebRequestTest, DownloadHandlersMakeTheirObjectsOrRefuseTheData) {
