@@ -5,7 +5,6 @@
 # go by the times CTest keeps (Testing/Temporary/CTestCostData.txt). CTest
 # passes over a name no longer in the suite.
 set(vrakel_test_costs
-    Program.TheReportReadsTheExplorersLines 12
     Program.SavedSettingsAndPagesSurviveKillsAtRandomMoments 10
     Flashing.TheStalkersStaticJumpsOffAndKeepsTheFramesBrightnessOn 10
     OpenAlOutputOpenTest.RealDeviceThatGoesIsReopened 7
@@ -17,6 +16,7 @@ set(vrakel_test_costs
     LevelScreenshot.TheFieldOfViewSettingWidensAndNarrowsThePicture 4
     Flashing.ThePoliceLightsSnapOffAndFadeOn 4
     LevelScreenshot.ATrunkInTheBeamStandsOutAtTenAndTwentyMetres 3
+    Program.TheReportReadsTheExplorersLines 3
     MatchMixTest.TheStaticWarnsOnlyWhenTheStalkerIsNear 3
     BrightnessShots.TheMenusSliderIsKeptAndBrightensTheLevelAfterARestart 3)
 while(vrakel_test_costs)
