@@ -25,6 +25,10 @@ struct HeadlessOptions {
   // Where the script's `screenshot FILE` lines go: whoever draws the frames
   // off-screen takes them (none: they are skipped with a warning).
   std::function<void(const std::string& file)> screenshot;
+  // The clock real time is kept by, in seconds, and the wait on it: the
+  // steady clock and a sleep unless the caller brings its own.
+  std::function<double()> clock;
+  std::function<void(double seconds)> sleep;
 };
 
 class HeadlessBackend final : public Backend {
@@ -38,6 +42,7 @@ class HeadlessBackend final : public Backend {
  private:
   HeadlessOptions options_;
   ScriptPlayer script_;
+  bool started_ = false;
   double frameStart_ = 0.0;
 };
 

@@ -174,11 +174,13 @@ TEST_F(Program, TerminationSignalEndsTheRunGracefully) {
 
 // The exploring player's line, as scripts/autoplay-report reads it: every
 // page time it prints is counted, and the summary adds them up. Matches are
-// cut at ten minutes of play; an unfinished one tells how far it got too.
+// cut at two minutes of play; an unfinished one tells how far it got too. In
+// that time seed 2 takes no page (its light goes out) and seed 3 takes two, so
+// both kinds of line are read.
 TEST_F(Program, TheReportReadsTheExplorersLines) {
   const fs::path report = dir_ / "report.txt";
   const std::string command = "cd '" + std::string(VRAKEL_SOURCE_DIR) + "' && VRAKEL='" + kProgram.string() +
-                              "' JOBS=2 FRAMES=36000 sh scripts/autoplay-report --explore 2 > '" +
+                              "' JOBS=2 FRAMES=7200 sh scripts/autoplay-report --explore 2 2 > '" +
                               report.string() + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(report);
   const auto lines = Lines(ReadFile(report));
