@@ -706,7 +706,7 @@ def build_hud():
         # The standing page counter under the charge and the batteries,
         # written by GameManager from the level's first frame.
         ui("pageCounter", "PageCounter", widget("Text", (0.0, 0.0), (0.0, 0.0), (40, 140), (420, 50),
-                                                text="Pages 0 / 8", fontSize=36, alignment="MiddleLeft",
+                                                text="", fontSize=36, alignment="MiddleLeft",
                                                 color=[1.0, 0.97, 0.9, 1.0])),
         # The goal, said once as the match starts: large over the view, held
         # for a few seconds, then fading. Its clock is the game's, so a pause
