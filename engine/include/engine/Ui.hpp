@@ -108,6 +108,7 @@ struct UiDrawCommand {
   std::string text;                  // texts
   float fontSize = 0.0f;             // texts, in screen pixels
   TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool balanced = false;           // texts: wrapped into lines of even length
   const Widget* widget = nullptr;  // the widget that drew it
 };
 
@@ -254,6 +255,9 @@ class Text : public Widget {
   // Drawn over the text's whole rectangle behind it, so the text reads over
   // any picture; an alpha of 0 (the default) draws none.
   Color backgroundColor{0, 0, 0, 0};
+  // Wrapped into lines of even length rather than as full as they go, so a
+  // short text of two lines leaves no word alone on the second.
+  bool balanceLines = false;
 
   void Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const override;
 };

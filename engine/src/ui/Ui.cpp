@@ -232,6 +232,7 @@ void Text::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   c.text = Localization::Current().Translate(text);
   c.fontSize = fontSize * UiScale();
   c.alignment = alignment;
+  c.balanced = balanceLines;
   c.widget = this;
   out.push_back(std::move(c));
 }
@@ -397,7 +398,8 @@ ENGINE_REGISTER_COMPONENT(Text) {
       .Field("fontSize", &Text::fontSize)
       .Field("color", &Text::color)
       .Field("alignment", &Text::alignment)
-      .Field("backgroundColor", &Text::backgroundColor);
+      .Field("backgroundColor", &Text::backgroundColor)
+      .Field("balanceLines", &Text::balanceLines);
 }
 
 ENGINE_REGISTER_COMPONENT(Button) {
