@@ -703,11 +703,11 @@ def build_hud():
         # hint under it, clear of the item itself: both on dark backings so
         # they read over the pale paper of a page held up close.
         # The hint names the key Take is bound to, in the current language.
-        ui("pressE", "PressE", widget("Text", centre, (0.5, 0.0), (0, 392), (360, 54), text="Press E",
+        ui("pressE", "PressE", widget("Text", centre, (0.5, 0.0), (0, 222), (360, 54), text="Press E",
                                       fontSize=32, color=[0.92, 0.92, 0.92, 1.0],
                                       backgroundColor=[0.0, 0.0, 0.0, 0.72]), active=False,
            extra=[{"type": "KeyPrompt", "action": "Take", "caption": "Press {key}"}]),
-        ui("pageName", "ItemName", widget("Text", centre, (0.5, 0.0), (0, 300), (1240, 76), text="",
+        ui("pageName", "ItemName", widget("Text", centre, (0.5, 0.0), (0, 290), (1240, 76), text="",
                                           fontSize=38, color=[1.0, 0.97, 0.9, 1.0],
                                           backgroundColor=[0.02, 0.02, 0.03, 0.82]), active=False),
         # The charge bar: its fill is an image, which FlashLightSystems colours by charge.
@@ -720,10 +720,29 @@ def build_hud():
                                                   text="Batteries:", fontSize=28, alignment="MiddleLeft")),
         ui("batteryCount", "BatteryCount", widget("Text", (0.0, 0.0), (0.0, 0.0), (250, 95), (80, 40), text="0",
                                                   fontSize=28, alignment="MiddleLeft")),
+        # The standing page counter under the charge and the batteries,
+        # written by GameManager from the level's first frame.
+        ui("pageCounter", "PageCounter", widget("Text", (0.0, 0.0), (0.0, 0.0), (40, 140), (420, 50),
+                                                text="", fontSize=36, alignment="MiddleLeft",
+                                                color=[1.0, 0.97, 0.9, 1.0])),
+        # The goal, said once as the match starts: large over the view, held
+        # for a few seconds, then fading. Its clock is the game's, so a pause
+        # holds it.
+        ui("objective", "Objective", widget("Text", centre, centre, (0, -220), (1500, 110),
+                                            text="Find the eight pages. Don't look at it for long.", fontSize=56,
+                                            color=[1.0, 0.97, 0.9, 1.0], backgroundColor=[0.0, 0.0, 0.0, 0.55]),
+           extra=[{"type": "CanvasGroup", "alpha": 0.0},
+                  {"type": "Animator", "clips": [{"name": "Say", "tracks": [
+                      {"kind": "Fade", "from": 0.0, "to": 1.0, "duration": 0.6},
+                      {"kind": "Scale", "from": 1.12, "to": 1.0, "duration": 0.6},
+                      {"kind": "Fade", "at": 5.0, "from": 1.0, "to": 0.0, "duration": 1.5},
+                      {"kind": "Hide", "at": 6.5}]}]}]),
         # Captions of the sounds that tell something, at the bottom between
-        # the touch controls and under the item's hint: two lines at most.
-        ui("captions", "Captions", widget("Captions", (0.5, 1.0), (0.5, 1.0), (0, -6), (880, 92),
-                                          maxLines=2, fontSize=30, lineHeight=44)),
+        # the touch controls and under the item's name: two lines at most, in
+        # type of at least 3.5 % of the screen's height, kept off the bottom
+        # edge by the 5 % a television or a phone's rounded corners may cut.
+        ui("captions", "Captions", widget("Captions", (0.5, 1.0), (0.5, 1.0), (0, -54), (900, 116),
+                                          maxLines=2, fontSize=42, lineHeight=56, minimumHeight=0.035)),
     ] + touch + [
         # The take button for touch devices; RaycastFromCamera shows it.
         button("takeButton", "TakeButton", "Take", centre, (0, 220), (260, 110), [], active=False),
@@ -852,6 +871,7 @@ def build_logic(spawn_ids):
     game_manager = {"id": "gameManager", "name": "GameManager",
                     "components": [dict({"type": "GameManager", "player": ref("player"), "takePageClip": "paper",
                                          "audioSource": ref("gameManager"), "CollectFromPage": ref("pagesMessage"),
+                                         "pageCounter": ref("pageCounter"),
                                          "stamina": 100.0, "breathing": ref("breathing")}, **milestone_events()),
                                    {"type": "AudioSource", "clip": "paper", "spatial": False},
                                    sound_caption(playCaption="[Paper rustles]")]}

@@ -166,7 +166,40 @@ void Canvas::RouteInput() {
     }
     pressedObject_ = 0;
   }
+  Hover(point);
   Navigate();
+}
+
+void Canvas::Hover(const Vector2& point) {
+  // Only a pointer that moves, with no button held (a finger dragging is no
+  // hover), over a visible cursor.
+  // (Where it rests as the canvas first draws is no move.)
+  const bool moved = pointerSeen_ && (point.x != lastPointer_.x || point.y != lastPointer_.y);
+  lastPointer_ = point;
+  pointerSeen_ = true;
+  InputState& input = Engine::Get().input();
+  if (!moved || input.pointerHeld() || input.pointerDownThisFrame() || input.pointerUpThisFrame() ||
+      !Cursor::visible())
+    return;
+  World& world = gameObject().world();
+  for (Canvas* other : world.FindObjectsOfType<Canvas>())
+    if (other != this && other->enabled() && other->sortOrder > sortOrder)
+      for (const auto& p : other->placed_)
+        if (p.widget->raycastTarget && p.rect.Contains(point)) return;
+  // The controls the keys reach now: the front panel's, or, with no panel,
+  // every one.
+  FocusScope* front = scopes_.empty() ? nullptr : scopes_.back();
+  for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
+    if (!it->widget->raycastTarget || !it->rect.Contains(point)) continue;
+    if (it->scope == front && it->widget->interactable && it->widget->Focusable()) {
+      focusedObject_ = it->widget->gameObject().id();
+      focusVisible_ = true;
+      return;
+    }
+    break;  // the topmost widget under the pointer is no control
+  }
+  // Where the keys move no focus, it leaves with the pointer.
+  if (front == nullptr) focusVisible_ = false;
 }
 
 // ---- Widgets ----
@@ -199,6 +232,7 @@ void Text::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   c.text = Localization::Current().Translate(text);
   c.fontSize = fontSize * UiScale() * Localization::Current().textScale();
   c.alignment = alignment;
+  c.balanced = balanceLines;
   c.widget = this;
   out.push_back(std::move(c));
 }
@@ -209,21 +243,10 @@ void Button::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   box.color = interactable ? color : disabledColor;
   box.texture = texture;
   box.widget = this;
-  if (interactable && pressed_ && Input::pointerHeld()) {
+  // The button the pointer is on is marked by the canvas's focus frame
+  // (the hover takes the focus); a press darkens it.
+  if (interactable && pressed_ && Input::pointerHeld())
     box.color = Color(Vector3(box.color) * (1.0f - 2.0f * highlight), box.color.a);
-  } else if (interactable && Cursor::visible()) {
-    const Vector2 p = Input::pointerPosition();
-    if (p.x >= rect.x && p.x < rect.x + rect.width && p.y >= rect.y && p.y < rect.y + rect.height) {
-      box.color = Color(glm::mix(Vector3(box.color), Vector3(1.0f), highlight), std::max(box.color.a, 0.95f));
-      // A thin frame in the caption's colour marks the button the pointer is on.
-      const float edge = std::max(2.0f, 3.0f * UiScale());
-      UiDrawCommand frame = box;
-      frame.texture = nullptr;
-      frame.color = Color(Vector3(textColor), 0.9f);
-      out.push_back(frame);
-      box.rect = Rect{rect.x + edge, rect.y + edge, rect.width - 2 * edge, rect.height - 2 * edge};
-    }
-  }
   out.push_back(box);
   UiDrawCommand label;
   label.kind = UiDrawCommand::Kind::Text;
@@ -401,7 +424,8 @@ ENGINE_REGISTER_COMPONENT(Text) {
       .Field("fontSize", &Text::fontSize)
       .Field("color", &Text::color)
       .Field("alignment", &Text::alignment)
-      .Field("backgroundColor", &Text::backgroundColor);
+      .Field("backgroundColor", &Text::backgroundColor)
+      .Field("balanceLines", &Text::balanceLines);
 }
 
 ENGINE_REGISTER_COMPONENT(Button) {

@@ -99,6 +99,50 @@ TEST_F(GameSceneWiring, ThePagesMessageFadesInOnATakeAndOutFourSecondsLater) {
   EXPECT_FLOAT_EQ(Object("PagesMessage").GetComponent<engine::CanvasGroup>()->alpha, 0.0f);
 }
 
+// A first-time player knows the goal from the first frame: the counter
+// reads "0 / 8" in the player's language and follows each take; the goal
+// is said large over the view once as the match starts, then fades.
+TEST_F(GameSceneWiring, TheCounterReadsFromTheFirstFrameAndTheGoalIsSaidOnceThenFades) {
+  Get<game::VrakelMan>("Vrakel").SetEnabled(false);  // no catch meanwhile
+  auto& canvas = Get<engine::Canvas>("HUD");
+  const engine::Widget& counter = *Get<game::GameManager>("GameManager").pageCounter;
+  const engine::Widget& goal = *Object("Objective").GetComponent<engine::Text>();
+  // What a widget drew last frame (text, alpha); an empty text when nothing.
+  auto drawn = [&](const engine::Widget& w) {
+    for (const engine::UiDrawCommand& c : canvas.lastDraw())
+      if (c.widget == &w && c.kind == engine::UiDrawCommand::Kind::Text)
+        return std::make_pair(c.text, c.color.a);
+    return std::make_pair(std::string(), 0.0f);
+  };
+  EXPECT_EQ(drawn(counter), std::make_pair(std::string("Pages 0 / 8"), 1.0f)) << "the level's first frame";
+
+  engine_.localization().LoadCaptions(engine_.options().assetsDir / "Localization" / "Interface");
+  engine_.localization().SetLanguage("Russian");
+  Frames(1);
+  EXPECT_EQ(drawn(counter).first, "Страницы 0 / 8");
+  engine_.localization().SetLanguage("English");
+
+  Seconds(1.0);
+  EXPECT_FLOAT_EQ(drawn(goal).second, 1.0f) << "the goal is up";
+  EXPECT_EQ(drawn(goal).first, "Find the eight pages. Don't look at it for long.");
+  float goalSize = 0.0f;
+  for (const engine::UiDrawCommand& c : canvas.lastDraw())
+    if (c.widget == &goal && c.kind == engine::UiDrawCommand::Kind::Text) goalSize = c.fontSize;
+  EXPECT_GE(goalSize, 0.045f * static_cast<float>(engine::Screen::height())) << "large";
+  LookAt(*world().FindWithTag("Page1"), 1.5f);
+  Tap(engine::Key::E);
+  Frames(1);
+  EXPECT_EQ(drawn(counter).first, "Pages 1 / 8");
+  Seconds(6.5);
+  EXPECT_EQ(drawn(goal).first, "") << "gone after its fade";
+  Tap(engine::Key::Escape);  // a pause and back shows it no more
+  Frames(2);
+  Tap(engine::Key::Escape);
+  Seconds(2.0);
+  EXPECT_EQ(drawn(goal).first, "") << "said once a match";
+  EXPECT_EQ(drawn(counter).first, "Pages 1 / 8") << "the counter stays";
+}
+
 TEST_F(GameSceneWiring, ABatteryTakenFromItsCrateGoesToTheFlashlight) {
   engine::GameObject& battery = *world().FindWithTag("Battery");
   LookAt(battery, 1.3f);
