@@ -59,7 +59,9 @@ struct DesktopBackend::State {
   std::vector<KeyEvent> keys;
   std::array<unsigned, static_cast<std::size_t>(Key::Count)> holders{};  // Source bits per key
   std::vector<Key> releaseNextFrame;
-  std::vector<bool> pointerEvents;  // true down, false up
+  std::vector<bool> pointerEvents;                       // true down, false up
+  std::vector<glfw_platform::TouchChange> touchChanges;  // a page's fingers, in order
+  std::vector<std::pair<int, Vector2>> liftNextFrame;    // touches lifted in the frame they went down
   bool pointerUpNextFrame = false;
   std::optional<bool> focus;
   std::optional<bool> iconified;
@@ -146,6 +148,31 @@ struct DesktopBackend::State {
     const Vector2 scale = PixelScale();
     input.MoveMouse({static_cast<float>(motionX) * scale.x, static_cast<float>(motionY) * scale.y});
     motionX = motionY = 0;
+  }
+
+  // Each finger as the page reported it. A tap lifted within one frame is
+  // lifted in the next, so the game sees the press first (as with the mouse).
+  void ApplyTouches(InputState& input) {
+    for (const auto& [id, at] : liftNextFrame) input.TouchUp(id, at);
+    liftNextFrame.clear();
+    using Phase = glfw_platform::TouchChange::Phase;
+    for (const glfw_platform::TouchChange& change : touchChanges) {
+      const Vector2 at{static_cast<float>(change.x), static_cast<float>(change.y)};
+      switch (change.phase) {
+        case Phase::Down: input.TouchDown(change.id, at); break;
+        case Phase::Move: input.TouchMove(change.id, at); break;
+        case Phase::Up:
+        case Phase::Cancel:
+          if (const Touch* touch = input.touch(change.id); touch && touch->down) {
+            input.TouchMove(change.id, at);
+            liftNextFrame.emplace_back(change.id, at);
+          } else {
+            input.TouchUp(change.id, at);
+          }
+          break;
+      }
+    }
+    touchChanges.clear();
   }
 
   void ApplyGamepad(InputState& input) {
@@ -282,6 +309,7 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Create(DesktopOptions options, s
   glfwGetFramebufferSize(state->window, &state->framebufferWidth, &state->framebufferHeight);
   glfwGetCursorPos(state->window, &state->cursorX, &state->cursorY);
   state->haveCursor = true;
+  glfw_platform::WatchTouches(&state->touchChanges);
 
   try {
     state->presenter = std::make_unique<FramePresenter>();
@@ -312,6 +340,7 @@ DesktopBackend::~DesktopBackend() {
   // GL objects go while their context is still current; sound before the window.
   state_->audio.reset();
   state_->presenter.reset();
+  glfw_platform::StopWatchingTouches();
   glfwDestroyWindow(state_->window);
   glfwTerminate();
 }
@@ -327,7 +356,10 @@ double DesktopBackend::BeginFrame(Engine& engine) {
   }
   s.presenter->MarkFrameStart();
   glfwPollEvents();
-  glfw_platform::FollowPageSize(s.window);
+  if (glfw_platform::FollowPageSize(s.framebufferWidth, s.framebufferHeight)) {
+    s.windowWidth = s.framebufferWidth;
+    s.windowHeight = s.framebufferHeight;
+  }
   // The sound device opens once the first frame is up: opening one can take
   // longer than drawing that frame, and its sounds start a frame late.
   if (s.options.sound && s.shown && !std::exchange(s.soundOpened, true)) s.audio = OpenAlOutput::Open();
@@ -345,6 +377,7 @@ double DesktopBackend::BeginFrame(Engine& engine) {
   s.ApplyGamepad(input);
   s.ApplyKeys(input);
   s.ApplyPointer(input);
+  s.ApplyTouches(input);
   s.script.BeginFrame(engine);
   if (input.GetKeyDown(Key::F11)) s.toggleFullscreen = true;
   if (input.GetKeyDown(Key::F12)) s.screenshotRequested = true;
