@@ -31,17 +31,21 @@
 #include "engine/DesktopBackend.hpp"
 #include "engine/DynamicResolution.hpp"
 #include "engine/Engine.hpp"
+#include "engine/FirstPersonController.hpp"
 #include "engine/FramePresenter.hpp"
 #include "engine/Gl.hpp"
 #include "engine/HeadlessBackend.hpp"
 #include "engine/LoadError.hpp"
+#include "engine/Localization.hpp"
 #include "engine/Log.hpp"
 #include "engine/OffscreenContext.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Script.hpp"
 #include "engine/Time.hpp"
+#include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
 #include "game/AutoPlayer.hpp"
+#include "game/GameManager.hpp"
 
 namespace {
 
@@ -211,6 +215,7 @@ class Session {
       engineOptions.seed = options_.seed;
       engineOptions.editor = options_.editor;
       engineOptions.mobile = options_.mobile;
+      engineOptions.screenDpi = options_.dpi;
       engineOptions.screenWidth = options_.width;
       engineOptions.screenHeight = options_.height;
       screenshotFrame_ = options_.screenshotFrame.value_or(app::ProgramOptions::kDefaultScreenshotFrame);
@@ -521,6 +526,15 @@ EMSCRIPTEN_KEEPALIVE void vrakel_save() {
   if (engine::Engine* running = engine::Engine::TryGet()) running->store().Save();
 }
 
+// `english` in the game's current language, from its caption tables (the
+// page's own texts, such as the notice to turn the phone).
+EMSCRIPTEN_KEEPALIVE const char* vrakel_translate(const char* english) {
+  static std::string text;
+  text = english != nullptr ? english : "";
+  if (engine::Engine::TryGet() != nullptr) text = engine::Localization::Current().Translate(text);
+  return text.c_str();
+}
+
 // What the page and its tests read of the running game, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* vrakel_state() {
   static std::string text;
@@ -533,7 +547,20 @@ EMSCRIPTEN_KEEPALIVE const char* vrakel_state() {
                           {"frame", running->clock().frameCount()},
                           {"width", engine::Screen::width()},
                           {"height", engine::Screen::height()},
-                          {"cursorLocked", engine::Cursor::lockState() == engine::CursorLockMode::Locked}};
+                          {"cursorLocked", engine::Cursor::lockState() == engine::CursorLockMode::Locked},
+                          {"mobile", engine::Application::isMobilePlatform()}};
+  // The player in a match: where it stands (metres) and where it looks
+  // (degrees), and the pages it has taken.
+  for (const engine::FirstPersonLook* look : running->world().FindObjectsOfType<engine::FirstPersonLook>()) {
+    const engine::Vector3 at = look->transform().position();
+    state["player"] = {{"x", at.x}, {"y", at.y}, {"z", at.z}, {"yaw", look->yaw()}, {"pitch", look->pitch()}};
+    break;
+  }
+  for (const game::GameManager* manager : running->world().FindObjectsOfType<game::GameManager>()) {
+    state["pages"] = manager->pages;
+    break;
+  }
+  state["touches"] = running->input().touches().size();
   // The texts the interface drew last, where they are in screen pixels (the
   // canvas's pixels), so a page or a test can find a button by its text.
   // Widgets likewise, each by its type and the first rectangle it drew.

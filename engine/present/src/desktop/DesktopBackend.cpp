@@ -84,6 +84,7 @@ struct DesktopBackend::State {
   bool closed = false;
   bool shown = false;  // a frame has been swapped onto the screen
   bool soundOpened = false;
+  bool dpiDecided = false, dpiFromPlatform = false;
 
   static State& Of(GLFWwindow* window) { return *static_cast<State*>(glfwGetWindowUserPointer(window)); }
 
@@ -365,6 +366,12 @@ double DesktopBackend::BeginFrame(Engine& engine) {
   if (s.options.sound && s.shown && !std::exchange(s.soundOpened, true)) s.audio = OpenAlOutput::Open();
 
   ApplicationState& application = engine.application();
+  // The page's density, unless the program was told one (--dpi).
+  if (!s.dpiDecided) {
+    s.dpiDecided = true;
+    s.dpiFromPlatform = application.screenDpi <= 0.0f;
+  }
+  if (s.dpiFromPlatform) application.screenDpi = glfw_platform::ScreenDpi();
   // A minimised window has no framebuffer; the game keeps its last size.
   if (s.framebufferWidth > 0 && s.framebufferHeight > 0) {
     application.screenWidth = s.framebufferWidth;

@@ -112,6 +112,17 @@ inline bool FollowPageSize([[maybe_unused]] int& width, [[maybe_unused]] int& he
 #endif
 }
 
+// The screen's pixels per inch as the page knows it: a CSS pixel is a phone's
+// density-independent pixel (1/160 inch), times the device pixel ratio.
+// 0 (not known) on a desktop.
+inline float ScreenDpi() {
+#ifdef __EMSCRIPTEN__
+  return static_cast<float>(160.0 * emscripten_get_device_pixel_ratio());
+#else
+  return 0.0f;
+#endif
+}
+
 // A finger on the page's canvas went down, moved or was lifted (or the
 // browser took the gesture away: cancelled), in the canvas's pixels.
 struct TouchChange {
