@@ -548,7 +548,8 @@ EMSCRIPTEN_KEEPALIVE const char* vrakel_state() {
                           {"width", engine::Screen::width()},
                           {"height", engine::Screen::height()},
                           {"cursorLocked", engine::Cursor::lockState() == engine::CursorLockMode::Locked},
-                          {"mobile", engine::Application::isMobilePlatform()}};
+                          {"mobile", engine::Application::isMobilePlatform()},
+                          {"time", engine::Time::time()}};
   // The player in a match: where it stands (metres) and where it looks
   // (degrees), and the pages it has taken.
   for (const engine::FirstPersonLook* look : running->world().FindObjectsOfType<engine::FirstPersonLook>()) {

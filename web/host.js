@@ -200,7 +200,12 @@
   // The game owns the gestures on its page: no long-press menu, no pinch
   // zoom, no pull-to-refresh (the canvas's own touches are the game's).
   document.addEventListener("contextmenu", function (event) { event.preventDefault(); });
-  document.addEventListener("touchmove", function (event) { event.preventDefault(); }, { passive: false });
+  // The canvas's touches reach the game through the program's own touch
+  // handlers; here they only lose the browser's default actions.
+  function ownGesture(event) { if (event.cancelable) event.preventDefault(); }
+  for (const kind of ["touchstart", "touchmove", "touchend", "touchcancel"])
+    canvas.addEventListener(kind, ownGesture, { passive: false });
+  document.addEventListener("touchmove", ownGesture, { passive: false });
   document.addEventListener("gesturestart", function (event) { event.preventDefault(); });
   // Keys the game uses must not scroll the page or leave it.
   window.addEventListener("keydown", function (event) {

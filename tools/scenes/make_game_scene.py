@@ -727,11 +727,17 @@ def build_hud():
                extra=[{"type": "TouchTargetSize", "minMillimetres": 9.0, "maxScale": 2.0}]),
     ]
     panel_bg = [0.0, 0.0, 0.0, 0.8]
+
+    # A panel is laid out on the 16:9 reference; its shade reaches past it,
+    # so a wider screen (a phone held sideways, 20:9) shows no HUD at the sides.
+    def backdrop(id_, name, colour):
+        return ui(id_, name, widget("Image", centre, centre, (0, 0), (4000, 1080), color=colour))
     # The pause list, and the menu's Settings panel (the same part, without
     # the photosensitivity warning, which leaves the match) in its place.
     pause_panel = ui("pausePanel", "PausePanel", widget("Image", centre, centre, (0, 0), (1920, 1080),
-                                                        color=panel_bg), active=False,
+                                                        color=[0.15, 0.0, 0.0, 0.9]), active=False,
                      extra=[{"type": "FocusScope", "firstSelected": ref("resumeButton")}], children=[
+        backdrop("pauseShade", "PauseShade", panel_bg),
         # The list grows about the screen's centre on a phone until its
         # buttons are 9 mm tall, as far as it fits under the title.
         {"id": "pauseMain", "name": "PauseMain", "components": [{"type": "ActiveSwitch"}], "children": [
@@ -756,7 +762,7 @@ def build_hud():
     # LoseGame shows the lose panel 2 s after the catch: it fades in while its
     # title settles from a larger size.
     lose_panel = ui("losePanel", "LosePanel", widget("Image", centre, centre, (0, 0), (1920, 1080),
-                                                     color=[0.15, 0.0, 0.0, 0.9]), active=False,
+                                                     color=[0, 0, 0, 0]), active=False,
                     extra=[{"type": "FocusScope", "firstSelected": ref("loseRestartButton")},
                            {"type": "CanvasGroup", "alpha": 0.0},
                            {"type": "Animator", "clips": [{"name": "Open", "tracks": [

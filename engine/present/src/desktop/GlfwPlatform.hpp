@@ -165,9 +165,10 @@ inline EM_BOOL OnPageTouch(int type, const EmscriptenTouchEvent* event, void* da
     changes.push_back({phase, static_cast<int>(t.identifier), static_cast<double>(t.targetX) * sx,
                        static_cast<double>(t.targetY) * sy});
   }
-  // The game owns every gesture on its canvas: no mouse events made up
-  // from the touch, no scrolling, no pinch zoom.
-  return EM_TRUE;
+  // The game owns every gesture on its canvas (no mouse events made up from
+  // the touch, no scrolling, no pinch zoom), but the host page cancels them:
+  // only it can tell a cancelable event from one the browser would warn of.
+  return EM_FALSE;
 }
 #endif
 
