@@ -735,7 +735,7 @@ def build_hud():
     # The pause list, and the menu's Settings panel (the same part, without
     # the photosensitivity warning, which leaves the match) in its place.
     pause_panel = ui("pausePanel", "PausePanel", widget("Image", centre, centre, (0, 0), (1920, 1080),
-                                                        color=[0.15, 0.0, 0.0, 0.9]), active=False,
+                                                        color=[0, 0, 0, 0]), active=False,
                      extra=[{"type": "FocusScope", "firstSelected": ref("resumeButton")}], children=[
         backdrop("pauseShade", "PauseShade", panel_bg),
         # The list grows about the screen's centre on a phone until its
@@ -762,7 +762,7 @@ def build_hud():
     # LoseGame shows the lose panel 2 s after the catch: it fades in while its
     # title settles from a larger size.
     lose_panel = ui("losePanel", "LosePanel", widget("Image", centre, centre, (0, 0), (1920, 1080),
-                                                     color=[0, 0, 0, 0]), active=False,
+                                                     color=[0.15, 0.0, 0.0, 0.9]), active=False,
                     extra=[{"type": "FocusScope", "firstSelected": ref("loseRestartButton")},
                            {"type": "CanvasGroup", "alpha": 0.0},
                            {"type": "Animator", "clips": [{"name": "Open", "tracks": [
