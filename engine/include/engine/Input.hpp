@@ -128,7 +128,10 @@ class InputState {
   void MoveMouse(const Vector2& delta) { mouseDelta_ += delta; }
   void PointerDown(const Vector2& position);
   void PointerUp(const Vector2& position);
-  void SetPointerPosition(const Vector2& position) { pointerPosition_ = position; }
+  void SetPointerPosition(const Vector2& position) {
+    pointerPosition_ = position;
+    pointerIsTouch_ = false;
+  }
   // Touches, each by its own id, as many at once as the screen reports. The
   // first finger down while the pointer is free also drives the pointer (it
   // is the primary touch), so one finger does all a mouse does; the others
@@ -176,6 +179,9 @@ class InputState {
   bool pointerDownThisFrame() const { return pointerDown_; }
   bool pointerUpThisFrame() const { return pointerUp_; }
   const std::vector<Touch>& touches() const { return touches_; }
+  // Whether a finger, not the mouse, last placed the pointer: then it hovers
+  // over nothing once the finger is lifted.
+  bool pointerIsTouch() const { return pointerIsTouch_; }
   const Touch* touch(int id) const;
   // The touch that drives the pointer, or kPrimaryPointer when none does.
   int primaryTouch() const { return primaryTouch_; }
@@ -197,6 +203,7 @@ class InputState {
   bool pointerUp_ = false;
   std::vector<Touch> touches_;
   int primaryTouch_ = kPrimaryPointer;
+  bool pointerIsTouch_ = false;
   std::deque<std::string> guiClicks_;
 };
 
@@ -224,6 +231,8 @@ struct Input {
   static bool pointerUpThisFrame();
   // Where `pointer` (kPrimaryPointer or a touch id) is while it is held.
   static std::optional<Vector2> HeldPointer(int pointer);
+  // A finger, not the mouse, last placed the pointer (nothing hovers).
+  static bool pointerIsTouch();
 };
 
 }  // namespace engine

@@ -276,7 +276,8 @@ class Button : public Widget {
   std::shared_ptr<Texture> texture;  // optional: a picture filling the button, tinted by its colour
   SceneEvent onClick;                // data calls, then its C++ listeners (onClick.AddListener)
   // Under a visible pointer the button lights up by this much (towards
-  // white), and while pressed it darkens by it, so the player sees what a
+  // white; not where a lifted finger left the pointer: a touch screen
+  // hovers over nothing), and while pressed it darkens by it, so the player sees what a
   // click will do and that it was taken.
   float highlight = 0.18f;
 

@@ -56,12 +56,14 @@ void InputState::ReleaseKey(Key key) {
 
 void InputState::PointerDown(const Vector2& position) {
   pointerPosition_ = position;
+  pointerIsTouch_ = false;
   if (!pointerHeld_) pointerDown_ = true;
   pointerHeld_ = true;
 }
 
 void InputState::PointerUp(const Vector2& position) {
   pointerPosition_ = position;
+  pointerIsTouch_ = false;
   if (pointerHeld_) pointerUp_ = true;
   pointerHeld_ = false;
 }
@@ -73,6 +75,7 @@ void InputState::TouchDown(int id, const Vector2& position) {
   if (primaryTouch_ == kPrimaryPointer && !pointerHeld_) {
     primaryTouch_ = id;
     PointerDown(position);
+    pointerIsTouch_ = true;
   }
 }
 
@@ -90,7 +93,10 @@ void InputState::TouchUp(int id, const Vector2& position) {
     if (t.id != id || t.up) continue;
     t.position = position;
     t.up = true;
-    if (id == primaryTouch_) PointerUp(position);
+    if (id == primaryTouch_) {
+      PointerUp(position);
+      pointerIsTouch_ = true;
+    }
     return;
   }
 }
@@ -209,5 +215,6 @@ bool Input::pointerHeld() { return Engine::Get().input().pointerHeld(); }
 bool Input::pointerDownThisFrame() { return Engine::Get().input().pointerDownThisFrame(); }
 bool Input::pointerUpThisFrame() { return Engine::Get().input().pointerUpThisFrame(); }
 std::optional<Vector2> Input::HeldPointer(int pointer) { return Engine::Get().input().HeldPointer(pointer); }
+bool Input::pointerIsTouch() { return Engine::Get().input().pointerIsTouch(); }
 
 }  // namespace engine

@@ -244,7 +244,7 @@ void Button::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   box.widget = this;
   if (interactable && pressed_ && Input::HeldPointer(pressedBy)) {
     box.color = Color(Vector3(box.color) * (1.0f - 2.0f * highlight), box.color.a);
-  } else if (interactable && Cursor::visible()) {
+  } else if (interactable && Cursor::visible() && !Input::pointerIsTouch()) {
     const Vector2 p = Input::pointerPosition();
     if (p.x >= rect.x && p.x < rect.x + rect.width && p.y >= rect.y && p.y < rect.y + rect.height) {
       box.color = Color(glm::mix(Vector3(box.color), Vector3(1.0f), highlight), std::max(box.color.a, 0.95f));
