@@ -31,8 +31,10 @@ class TouchTargetSize final : public engine::Component {
   bool followsPlayer = false;
   float maxScale = 3.0f;
 
-  void Start() override {
-    mobile_ = zorva::ZorvaSDK::Device()->IsMobile();
+  // At creation, so a control that first shows later (the take button) is
+  // drawn at its size from its first frame.
+  void OnCreate() override {
+    mobile_ = zorva::ZorvaSDK::IsInitialized() && zorva::ZorvaSDK::Device()->IsMobile();
     smallest_ = Smallest(gameObject(), 0.0f);
     if (followsPlayer && mobile_) {
       group_ = GetComponent<engine::CanvasGroup>();
@@ -40,6 +42,7 @@ class TouchTargetSize final : public engine::Component {
     }
     Apply();
   }
+  void Start() override { Apply(); }
   // Before the canvases lay out (their LateFrame), so a change of screen or
   // of the settings shows in the same frame.
   void Update() override { Apply(); }

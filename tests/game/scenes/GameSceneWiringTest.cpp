@@ -11,6 +11,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Time.hpp"
+#include "engine/TouchControls.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
 #include "game/FlashLightSystems.hpp"
@@ -283,6 +284,19 @@ TEST_F(GameSceneOnPhoneScreens, ControlsAndLettersKeepTheirSizeAndMenusWorkByTou
   Tap("ResumeButton", 7);
   EXPECT_FALSE(Object("PausePanel").activeSelf());
   EXPECT_TRUE(Object("Joystick").activeInHierarchy()) << "the controls come back with the match";
+
+  // A page in reach: a finger on Take takes it while another holds the stick.
+  LookAt(*world().FindWithTag("Page1"), 1.5f);
+  ASSERT_TRUE(Object("TakeButton").activeSelf());
+  Frames(1);  // sized at creation for the screen of then; this one came later
+  EXPECT_GE(Millimetres(Placed("TakeButton").height), 9.0f - 1e-3f);
+  const engine::Rect stick = Placed("Joystick");
+  engine_.input().TouchDown(8, {stick.x + stick.width / 2, stick.y + stick.height / 2});
+  Frames(1);
+  Tap("TakeButton", 9);
+  EXPECT_EQ(Get<game::GameManager>("GameManager").pages, 1);
+  EXPECT_TRUE(Get<engine::TouchJoystick>("Joystick").dragging()) << "the other finger still holds the stick";
+  engine_.input().TouchUp(8, {stick.x + stick.width / 2, stick.y + stick.height / 2});
 }
 
 }  // namespace
