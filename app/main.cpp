@@ -135,14 +135,16 @@ class FrameTimes {
     drawCalls_.push_back(stats.drawCalls);
     triangles_.push_back(stats.triangles);
   }
-  void Report(const app::ProgramOptions& options, const std::string& renderer) {
+  // `width` x `height`: what the frames were drawn at (a page's canvas
+  // follows its box, whatever the options said).
+  void Report(int width, int height, const std::string& renderer) {
     if (times_.empty()) return;
     const double mean =
         std::accumulate(times_.begin(), times_.end(), 0.0) / static_cast<double>(times_.size());
     std::printf(
         "Benchmark: %zu frames at %d x %d on %s: median %.2f ms, mean %.2f ms, 95th percentile %.2f ms; "
         "%lld draw calls and %lld triangles a frame (median).\n",
-        times_.size(), options.width, options.height, renderer.c_str(), Percentile(times_, 0.5), mean,
+        times_.size(), width, height, renderer.c_str(), Percentile(times_, 0.5), mean,
         Percentile(times_, 0.95), static_cast<long long>(Percentile(drawCalls_, 0.5)),
         static_cast<long long>(Percentile(triangles_, 0.5)));
     std::fflush(stdout);
@@ -293,7 +295,9 @@ class Session {
       engine::Log::Info("Stopped after " + std::to_string(frames_) + " frames: " + reason_ + ".");
       if (benchmark_) {
         if (window_ || drawOffscreen_) {
-          frameTimes_.Report(options_, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+          frameTimes_.Report(window_ ? engine::Screen::width() : options_.width,
+                             window_ ? engine::Screen::height() : options_.height,
+                             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
           const engine::RenderScaleChoice choice = engine_->quality().EffectiveRenderScale();
           if (choice.automatic)
             std::printf("Benchmark: render scale %.3f (auto, settled %.1f s into the run).\n",
