@@ -200,6 +200,10 @@ def test_menu_draws(page, figures):
     play_mean, play_max = region_luma(rows, play["x"], play["y"], play["x"] + play["w"], play["y"] + play["h"])
     corner_mean, _ = region_luma(rows, 0, 0, 80, 80)
     assert title_max > 150, "title brightest luma %.0f" % title_max
+    # A canvas the size of the screen follows its box without asking for
+    # full screen (only a player's gesture may).
+    refused = [text for _, text in page.browser.console() if "ullscreen" in text or "Permissions check" in text]
+    assert not refused, "the page asked for full screen by itself: %r" % refused[:3]
     assert play_max > 120 and play_mean > corner_mean + 5, "Play label luma %.0f / %.0f" % (play_max, play_mean)
 
 
@@ -447,8 +451,10 @@ def main():
             began = time.monotonic()
             try:
                 browser = webdriver.Browser(profile=profile)
+                # The page fills the screen, as in a portal's full-screen frame.
                 browser.cdp("Emulation.setDeviceMetricsOverride",
-                            {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": False})
+                            {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": False,
+                             "screenWidth": WIDTH, "screenHeight": HEIGHT})
                 test(Page(browser, base, site=options.site), figures)
                 passed += 1
                 print("PASS %s (%.1f s)" % (test.__name__, time.monotonic() - began))
