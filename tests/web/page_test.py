@@ -163,6 +163,11 @@ class Phone(Page):
             {"x": x, "y": y, "id": finger, "radiusX": 4, "radiusY": 4, "force": 1}
             for finger, (x, y) in points.items()]})
 
+    def wait_state(self, test, what, timeout=90.0):
+        # A phone's canvas has 2.6 million pixels, drawn in software here: a
+        # busy machine may take seconds for a few frames.
+        return super().wait_state(test, what, timeout)
+
     def wait_frames(self, count):
         frame = self.state()["frame"]
         self.wait_state(lambda s: s["frame"] >= frame + count, "%d frames" % count)
@@ -330,10 +335,10 @@ def test_phone_plays_by_touch(page, figures):
         "no notice to turn the phone in portrait"
     keep_screenshot(phone, "phone-portrait.png")
     phone.emulate(915, 412)
-    page.browser.wait_for("return getComputedStyle(document.getElementById('turn')).display == 'none'", 10,
+    page.browser.wait_for("return getComputedStyle(document.getElementById('turn')).display == 'none'", 30,
                           "the notice to go in landscape")
     phone.tap_at(915 / 2, 412 / 2)  # the cover
-    page.browser.wait_for("return document.getElementById('cover').classList.contains('hidden')", 10,
+    page.browser.wait_for("return document.getElementById('cover').classList.contains('hidden')", 30,
                           "the cover to go")
     state = phone.wait_state(lambda s: s["scene"] == "Warning", "the photosensitivity warning")
     assert state["mobile"] and (state["width"], state["height"]) == (2402, 1082), \
