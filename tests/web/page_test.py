@@ -353,7 +353,23 @@ def test_phone_plays_by_touch(page, figures):
     page.browser.console()  # from here on, no error
     phone.wait_frames(5)
     keep_screenshot(phone, "phone-match.png")
-    widgets = phone.state()["widgets"]
+    # First (before the walk leads the player to the stalker on a slow
+    # machine) the pause button, then Settings and its touch rows, by touch.
+    phone.tap_text("II")
+    phone.wait_state(lambda s: s["timeScale"] == 0, "the pause")
+    paused = phone.state()
+    assert not any(w["type"] == "TouchJoystick" for w in paused["widgets"]), "the stick shows under the pause panel"
+    keep_screenshot(phone, "phone-pause.png")
+    phone.tap_text("Settings")
+    phone.tap_text("Controls")
+    rows = phone.wait_state(lambda s: any(t["text"] == "Touch control size" for t in s["texts"]), "the touch rows")
+    assert not any(t["text"] == "Gamepad look speed" for t in rows["texts"]), "a gamepad row on a phone"
+    keep_screenshot(phone, "phone-settings.png")
+    phone.tap_text("Back")
+    phone.tap_text("Resume")
+    phone.wait_state(lambda s: s["timeScale"] == 1, "the match to go on")
+    widgets = phone.wait_state(lambda s: any(w["type"] == "TouchJoystick" for w in s["widgets"]),
+                               "the controls back with the match")["widgets"]
     stick = next(w for w in widgets if w["type"] == "TouchJoystick")
     pad = next(w for w in widgets if w["type"] == "TouchLookPad")
     cx, cy = (stick["x"] + stick["w"] / 2) / PHONE_RATIO, (stick["y"] + stick["h"] / 2) / PHONE_RATIO
@@ -383,20 +399,6 @@ def test_phone_plays_by_touch(page, figures):
     figures["phone_turned_degrees"] = round(turned, 1)
     assert walked >= 3.0, "the stick held forward walked %.2f m in 2 s" % walked
     assert turned >= 45.0, "the look pad turned the view %.1f degrees" % turned
-    # The pause button, then Settings and its touch rows, by touch.
-    phone.tap_text("II")
-    phone.wait_state(lambda s: s["timeScale"] == 0, "the pause")
-    paused = phone.state()
-    assert not any(w["type"] == "TouchJoystick" for w in paused["widgets"]), "the stick shows under the pause panel"
-    keep_screenshot(phone, "phone-pause.png")
-    phone.tap_text("Settings")
-    phone.tap_text("Controls")
-    rows = phone.wait_state(lambda s: any(t["text"] == "Touch control size" for t in s["texts"]), "the touch rows")
-    assert not any(t["text"] == "Gamepad look speed" for t in rows["texts"]), "a gamepad row on a phone"
-    keep_screenshot(phone, "phone-settings.png")
-    phone.tap_text("Back")
-    phone.tap_text("Resume")
-    phone.wait_state(lambda s: s["timeScale"] == 1, "the match to go on")
     errors = [text for level, text in page.browser.console() if level == "SEVERE" and "favicon" not in text]
     assert not errors, "console errors during play: %r" % errors
 
