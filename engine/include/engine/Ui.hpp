@@ -14,7 +14,8 @@
 // Scale and Fade tracks move.
 //
 // Once a frame, after all Updates, every active canvas:
-//   - routes input to its widgets: a pointer press goes to the topmost active
+//   - routes input to its widgets: a pointer press (the pointer's, and each
+//     other touch's on its own, so two thumbs press two controls) goes to the topmost active
 //     widget under the pointer that is a pointer target (later in the
 //     hierarchy is on top); if that widget is not interactable, or does not
 //     handle pointers, the press stops there. A script's click by text
@@ -143,6 +144,10 @@ class Widget : public Component {
   virtual void ScriptClick() {}
   // The pointer, pressed on this widget, is held at `point` this frame.
   virtual void PointerDrag(const Rect& /*rect*/, const Vector2& /*point*/) {}
+  // The pointer of the latest press on this widget (kPrimaryPointer or a
+  // touch id), set by the canvas before PointerDown; read it live through
+  // Input::HeldPointer.
+  int pressedBy = -1;
 
   // Keyboard and gamepad use: whether the widget takes the focus, what Enter
   // does to it, and what left (-1) or right (+1) does; Step returns false
@@ -192,7 +197,13 @@ class Canvas : public Component {
   std::vector<Placed> placed_;
   std::vector<FocusScope*> scopes_;  // active scopes in hierarchy order; the last is in front
   std::vector<UiDrawCommand> lastDraw_;
-  std::uint64_t pressedObject_ = 0;  // the object that took the latest press
+  struct Press {
+    int pointer;           // kPrimaryPointer or a touch id
+    std::uint64_t object;  // the widget object it pressed
+  };
+  struct PointerSample;
+  void RoutePointer(const PointerSample& pointer);
+  std::vector<Press> presses_;       // the presses still held, one per pointer
   std::uint64_t focusedObject_ = 0;  // the widget object with the focus
   std::uint64_t frontScope_ = 0;     // the scope the focus was in last frame
   bool focusVisible_ = false;

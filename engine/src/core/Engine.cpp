@@ -82,6 +82,7 @@ void Engine::Start() {
   application_.deviceModel = DetectDeviceModel();
   application_.screenWidth = options_.screenWidth;
   application_.screenHeight = options_.screenHeight;
+  application_.screenDpi = options_.screenDpi;
   actions_.Load();
 }
 

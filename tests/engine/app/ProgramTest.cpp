@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 const char* const kOptions[] = {"--help",     "--headless", "--frames",   "--scene",   "--seed",
                                 "--editor",   "--mobile",   "--autoplay", "--matches", "--script",
                                 "--data-dir", "--log",      "--width",    "--height",  "--render-scale",
-                                "--version",  "--audio-out"};
+                                "--version",  "--audio-out", "--dpi"};
 
 TEST_F(Program, HelpListsEveryOptionAndSucceeds) {
   Child child(dir_, {"--help"});

@@ -363,6 +363,16 @@ TEST_F(UiTest, ControlsShowHoverPressAndValue) {
   engine_.input().SetPointerPosition(centre);
   Frames(1);
   EXPECT_EQ(framePieces(), 0) << "no hover while the cursor is hidden";
+  // A tap: while the finger is down the button darkens; once it is lifted
+  // nothing hovers where it was, though the cursor is visible (a phone's).
+  engine::Cursor::SetVisible(true);
+  engine_.input().TouchDown(4, centre);
+  Frames(1);
+  engine_.input().TouchUp(4, centre);
+  Frames(2);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(framePieces(), 0) << "a lifted finger leaves no hover behind";
+  EXPECT_EQ(boxOf(play)[0].color, idle[0].color);
 
   std::vector<std::string> texts;
   for (const auto& c : canvas_->lastDraw())
