@@ -27,6 +27,7 @@
 
 #include "Options.hpp"
 #include "engine/Audio.hpp"
+#include "engine/Clock.hpp"
 #include "engine/ContentCache.hpp"
 #include "engine/DesktopBackend.hpp"
 #include "engine/DynamicResolution.hpp"
@@ -37,6 +38,7 @@
 #include "engine/LoadError.hpp"
 #include "engine/Log.hpp"
 #include "engine/OffscreenContext.hpp"
+#include "engine/Routine.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Script.hpp"
 #include "engine/Time.hpp"

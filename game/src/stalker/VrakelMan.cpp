@@ -1,6 +1,7 @@
 #include "game/VrakelMan.hpp"
 
 #include "engine/AudioSource.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/GlitchEffect.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Random.hpp"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Clock.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Scenes.hpp"

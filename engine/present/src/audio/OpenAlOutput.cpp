@@ -20,6 +20,7 @@
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Transform.hpp"
+#include "engine/World.hpp"
 
 namespace engine {
 namespace {
