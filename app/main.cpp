@@ -27,7 +27,9 @@
 #endif
 
 #include "Options.hpp"
+#include "engine/Application.hpp"
 #include "engine/Audio.hpp"
+#include "engine/Clock.hpp"
 #include "engine/ContentCache.hpp"
 #include "engine/DesktopBackend.hpp"
 #include "engine/DynamicResolution.hpp"
@@ -41,11 +43,13 @@
 #include "engine/Log.hpp"
 #include "engine/OffscreenContext.hpp"
 #include "engine/OpenAlOutput.hpp"
+#include "engine/Routine.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Script.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 #include "game/AutoPlayer.hpp"
 #include "game/GameManager.hpp"
 

@@ -7,7 +7,9 @@
 
 #include "engine/AdMediation.hpp"
 #include "engine/Assets.hpp"
+#include "engine/Clock.hpp"
 #include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 

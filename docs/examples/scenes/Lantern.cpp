@@ -5,6 +5,7 @@
 #include "engine/Reflection.hpp"
 #include "engine/Routine.hpp"
 #include "engine/Transform.hpp"
+#include "engine/World.hpp"
 
 namespace docs_examples {
 

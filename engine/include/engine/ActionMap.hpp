@@ -28,7 +28,7 @@
 #include <string_view>
 
 #include "engine/Input.hpp"
-#include "engine/Ui.hpp"
+#include "engine/ListenerList.hpp"
 
 namespace engine {
 

@@ -18,6 +18,7 @@
 // goes on with the next component.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,8 @@ class Component {
   // The first component of type T on the same object, or null.
   template <class T>
   T* GetComponent() const;
+  // The first component on the same object that `match` accepts, or null.
+  Component* FindComponent(bool (*match)(const Component&)) const;
 
   // Starts a routine owned by this component. It runs at once up to its first
   // wait, then is resumed by the engine once per frame until it ends, is
@@ -87,11 +90,10 @@ class Component {
 
 }  // namespace engine
 
-#include "engine/GameObject.hpp"
-
 namespace engine {
 template <class T>
 T* Component::GetComponent() const {
-  return owner_->GetComponent<T>();
+  return dynamic_cast<T*>(
+      FindComponent([](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
 }
 }  // namespace engine

@@ -27,28 +27,27 @@
 #include <string>
 #include <vector>
 
-#include "engine/ActionMap.hpp"
-#include "engine/AdMediation.hpp"
-#include "engine/Application.hpp"
-#include "engine/Assets.hpp"
-#include "engine/Audio.hpp"
-#include "engine/Clock.hpp"
-#include "engine/ContentCache.hpp"
-#include "engine/Gui.hpp"
-#include "engine/Input.hpp"
-#include "engine/KeyValueStore.hpp"
-#include "engine/Localization.hpp"
-#include "engine/QualitySettings.hpp"
-#include "engine/Random.hpp"
-#include "engine/Scenes.hpp"
-#include "engine/Scheduler.hpp"
-#include "engine/Time.hpp"
-#include "engine/World.hpp"
-
 namespace engine {
 
+// The subsystems, each in its own header: include the ones you use.
+class ActionMap;
+class AdMediation;
+class ApplicationState;
+class AssetStore;
+class Clock;
+class ContentCache;
+class GuiState;
+class InputState;
+class KeyValueStore;
+class Localization;
 class NavMeshWorld;
 class PhysicsWorld;
+class RandomSource;
+class Scenes;
+class Scheduler;
+class World;
+struct AudioListenerState;
+struct QualityState;
 
 struct EngineOptions {
   // The game's authored data: scenes/, Resources/, Localization/.
@@ -90,22 +89,22 @@ class Engine {
   static Engine* TryGet();
 
   const EngineOptions& options() const { return options_; }
-  Clock& clock() { return clock_; }
+  Clock& clock() { return *clock_; }
   Scheduler& scheduler() { return *scheduler_; }
   World& world() { return *world_; }
-  InputState& input() { return input_; }
-  RandomSource& random() { return random_; }
-  ApplicationState& application() { return application_; }
-  AssetStore& assets() { return assets_; }
+  InputState& input() { return *input_; }
+  RandomSource& random() { return *random_; }
+  ApplicationState& application() { return *application_; }
+  AssetStore& assets() { return *assets_; }
   Scenes& scenes() { return *scenes_; }
-  KeyValueStore& store() { return store_; }
+  KeyValueStore& store() { return *store_; }
   // The player's key bindings, read from the store when the engine starts.
-  ActionMap& actions() { return actions_; }
-  ContentCache& cache() { return cache_; }
-  Localization& localization() { return localization_; }
-  AudioListenerState& audio() { return audio_; }
-  GuiState& gui() { return gui_; }
-  QualityState& quality() { return quality_; }
+  ActionMap& actions() { return *actions_; }
+  ContentCache& cache() { return *cache_; }
+  Localization& localization() { return *localization_; }
+  AudioListenerState& audio() { return *audio_; }
+  GuiState& gui() { return *gui_; }
+  QualityState& quality() { return *quality_; }
   PhysicsWorld& physics() { return *physics_; }
   NavMeshWorld& navMesh() { return *navMesh_; }
   // The current ad-mediation plugin: a StandInAdMediation until another is set.
@@ -125,7 +124,7 @@ class Engine {
   void SetFocus(bool focus);
   void SetPaused(bool paused);
 
-  bool quitRequested() const { return application_.quitRequested; }
+  bool quitRequested() const;
   // Runs `action` when the engine shuts down, before anything is torn down;
   // later registrations run first. For services that live outside the world
   // and hold objects in it.
@@ -144,19 +143,21 @@ class Engine {
 
  private:
   EngineOptions options_;
-  Clock clock_;
-  InputState input_;
-  RandomSource random_;
-  ApplicationState application_;
-  AssetStore assets_;
-  KeyValueStore store_;
-  ActionMap actions_{store_};
-  ContentCache cache_;
-  Localization localization_;
-  AudioListenerState audio_;
-  GuiState gui_;
-  QualityState quality_;
-  std::shared_ptr<AdMediation> adMediation_ = std::make_shared<StandInAdMediation>();
+  // Held through pointers so this header needs only their names; each keeps
+  // its address for the engine's life (Reset assigns new values in place).
+  std::unique_ptr<Clock> clock_;
+  std::unique_ptr<InputState> input_;
+  std::unique_ptr<RandomSource> random_;
+  std::unique_ptr<ApplicationState> application_;
+  std::unique_ptr<AssetStore> assets_;
+  std::unique_ptr<KeyValueStore> store_;
+  std::unique_ptr<ActionMap> actions_;
+  std::unique_ptr<ContentCache> cache_;
+  std::unique_ptr<Localization> localization_;
+  std::unique_ptr<AudioListenerState> audio_;
+  std::unique_ptr<GuiState> gui_;
+  std::unique_ptr<QualityState> quality_;
+  std::shared_ptr<AdMediation> adMediation_;
   std::vector<std::function<void()>> shutdownActions_;
   // Before the world, so colliders still find it while they are destroyed.
   std::unique_ptr<PhysicsWorld> physics_;

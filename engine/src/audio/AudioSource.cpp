@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Audio.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/SynthClips.hpp"

@@ -6,10 +6,26 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/ActionMap.hpp"
+#include "engine/AdMediation.hpp"
+#include "engine/Application.hpp"
+#include "engine/Assets.hpp"
+#include "engine/Audio.hpp"
+#include "engine/Clock.hpp"
+#include "engine/ContentCache.hpp"
+#include "engine/Gui.hpp"
+#include "engine/Input.hpp"
+#include "engine/KeyValueStore.hpp"
+#include "engine/Localization.hpp"
 #include "engine/Log.hpp"
 #include "engine/NavMesh.hpp"
 #include "engine/Physics.hpp"
+#include "engine/QualitySettings.hpp"
+#include "engine/Random.hpp"
+#include "engine/Scenes.hpp"
+#include "engine/Scheduler.hpp"
 #include "engine/StartupHooks.hpp"
+#include "engine/World.hpp"
 #include "platform/ApplicationInfo.hpp"
 
 #ifndef VRAKEL_ASSETS_DIR
@@ -55,35 +71,47 @@ std::filesystem::path EngineOptions::DefaultDataDir() {
 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
-      store_(options_.dataDir.empty() ? KeyValueStore() : KeyValueStore(options_.dataDir / "prefs.json")),
-      cache_(options_.cacheDir) {
+      clock_(std::make_unique<Clock>()),
+      input_(std::make_unique<InputState>()),
+      random_(std::make_unique<RandomSource>()),
+      application_(std::make_unique<ApplicationState>()),
+      assets_(std::make_unique<AssetStore>()),
+      store_(std::make_unique<KeyValueStore>(
+          options_.dataDir.empty() ? KeyValueStore() : KeyValueStore(options_.dataDir / "prefs.json"))),
+      actions_(std::make_unique<ActionMap>(*store_)),
+      cache_(std::make_unique<ContentCache>(options_.cacheDir)),
+      localization_(std::make_unique<Localization>()),
+      audio_(std::make_unique<AudioListenerState>()),
+      gui_(std::make_unique<GuiState>()),
+      quality_(std::make_unique<QualityState>()),
+      adMediation_(std::make_shared<StandInAdMediation>()) {
   previous_ = current;
   current = this;
 
-  assets_.AddRoot(options_.assetsDir / "Resources");
+  assets_->AddRoot(options_.assetsDir / "Resources");
   physics_ = std::make_unique<PhysicsWorld>();
   Start();
 }
 
 void Engine::Start() {
-  navMesh_ = std::make_unique<NavMeshWorld>(*physics_, &cache_);
-  scheduler_ = std::make_unique<Scheduler>(clock_);
+  navMesh_ = std::make_unique<NavMeshWorld>(*physics_, cache_.get());
+  scheduler_ = std::make_unique<Scheduler>(*clock_);
   world_ = std::make_unique<World>(*scheduler_);
-  scenes_ = std::make_unique<Scenes>(*world_, assets_, options_.assetsDir / "scenes");
+  scenes_ = std::make_unique<Scenes>(*world_, *assets_, options_.assetsDir / "scenes");
 
-  random_.Seed(options_.seed
-                   ? *options_.seed
-                   : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  random_->Seed(options_.seed ? *options_.seed
+                              : static_cast<std::uint64_t>(
+                                    std::chrono::steady_clock::now().time_since_epoch().count()));
 
-  application_.isEditor = options_.editor;
-  application_.isMobilePlatform = options_.mobile;
-  application_.platform = HostPlatform(options_.mobile, options_.editor);
-  application_.systemLanguage = DetectSystemLanguage();
-  application_.deviceModel = DetectDeviceModel();
-  application_.screenWidth = options_.screenWidth;
-  application_.screenHeight = options_.screenHeight;
-  application_.screenDpi = options_.screenDpi;
-  actions_.Load();
+  application_->isEditor = options_.editor;
+  application_->isMobilePlatform = options_.mobile;
+  application_->platform = HostPlatform(options_.mobile, options_.editor);
+  application_->systemLanguage = DetectSystemLanguage();
+  application_->deviceModel = DetectDeviceModel();
+  application_->screenWidth = options_.screenWidth;
+  application_->screenHeight = options_.screenHeight;
+  application_->screenDpi = options_.screenDpi;
+  actions_->Load();
 }
 
 Engine::~Engine() {
@@ -109,25 +137,25 @@ Engine* Engine::TryGet() { return current; }
 void Engine::Boot(const std::string& scene) {
   const auto phrases = options_.assetsDir / "Localization" / "Phrases.json";
   std::error_code ec;
-  if (std::filesystem::is_regular_file(phrases, ec)) localization_.Load(phrases);
+  if (std::filesystem::is_regular_file(phrases, ec)) localization_->Load(phrases);
   const auto captions = options_.assetsDir / "Localization" / "Interface";
-  if (std::filesystem::is_directory(captions, ec)) localization_.LoadCaptions(captions);
+  if (std::filesystem::is_directory(captions, ec)) localization_->LoadCaptions(captions);
   StartupHooks::RunAll();
   scenes_->LoadSceneNow(scene);
   if (options_.bakeNavMeshOnLoad) navMesh_->BakeInBackground();
 }
 
 void Engine::Frame(double unscaledDelta) {
-  clock_.Advance(unscaledDelta);
+  clock_->Advance(unscaledDelta);
   world_->StartPass();
   world_->UpdatePass();
   scheduler_->Step();
   world_->LateFramePass();
   for (int i = 0; i < options_.guiPassesPerFrame; ++i) {
-    gui_.BeginPass();
+    gui_->BeginPass();
     world_->GuiPass();
     adMediation_->GuiPass();
-    gui_.EndPass();
+    gui_->EndPass();
   }
   adMediation_->FrameStep();
   world_->EndFrame();
@@ -136,11 +164,11 @@ void Engine::Frame(double unscaledDelta) {
   if (loading && options_.bakeNavMeshOnLoad) navMesh_->BakeInBackground();
   // A scripted click is meant for a button of this frame; kept, it would
   // press some later button by surprise.
-  for (const std::string& text : input_.pendingGuiClicks())
+  for (const std::string& text : input_->pendingGuiClicks())
     Log::Warning("GUI click \"" + text + "\": no button with that text was drawn this frame.");
-  input_.ClearGuiClicks();
-  gui_.pointerClickTaken = false;
-  input_.EndFrame();
+  input_->ClearGuiClicks();
+  gui_->pointerClickTaken = false;
+  input_->EndFrame();
 }
 
 void Engine::SetAdMediation(std::shared_ptr<AdMediation> plugin) {
@@ -149,15 +177,15 @@ void Engine::SetAdMediation(std::shared_ptr<AdMediation> plugin) {
 }
 
 void Engine::SetFocus(bool focus) {
-  application_.hasFocus = focus;
+  application_->hasFocus = focus;
   world_->FocusPass(focus);
-  if (!focus) store_.Save();
+  if (!focus) store_->Save();
 }
 
 void Engine::SetPaused(bool paused) {
-  application_.paused = paused;
+  application_->paused = paused;
   world_->PausePass(paused);
-  if (paused) store_.Save();
+  if (paused) store_->Save();
 }
 
 void Engine::Reset() {
@@ -168,21 +196,23 @@ void Engine::Reset() {
   scheduler_.reset();
   navMesh_.reset();
   physics_->Reset();
-  clock_ = Clock();
-  input_ = InputState();
-  random_ = RandomSource();
-  application_ = ApplicationState();
-  assets_.Reset();
-  store_ = options_.dataDir.empty() ? KeyValueStore() : KeyValueStore(options_.dataDir / "prefs.json");
-  localization_ = Localization();
-  audio_ = AudioListenerState();
-  gui_ = GuiState();
-  quality_ = QualityState();
+  *clock_ = Clock();
+  *input_ = InputState();
+  *random_ = RandomSource();
+  *application_ = ApplicationState();
+  assets_->Reset();
+  *store_ = options_.dataDir.empty() ? KeyValueStore() : KeyValueStore(options_.dataDir / "prefs.json");
+  *localization_ = Localization();
+  *audio_ = AudioListenerState();
+  *gui_ = GuiState();
+  *quality_ = QualityState();
   adMediation_ = std::make_shared<StandInAdMediation>();
   shutdownActions_.clear();
   shutDown_ = false;
   Start();
 }
+
+bool Engine::quitRequested() const { return application_->quitRequested; }
 
 void Engine::OnShutdown(std::function<void()> action) { shutdownActions_.push_back(std::move(action)); }
 
@@ -198,7 +228,7 @@ void Engine::Shutdown() {
       Log::Error(std::string("Shutdown action failed: ") + e.what());
     }
   }
-  store_.Save();
+  store_->Save();
   world_->Clear();
 }
 

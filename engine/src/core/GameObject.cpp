@@ -5,6 +5,7 @@
 #include "engine/Component.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/Scheduler.hpp"
 #include "engine/Transform.hpp"
 #include "engine/World.hpp"
 
@@ -59,6 +60,12 @@ void GameObject::RefreshActiveInHierarchy() {
 Transform& Component::transform() const { return owner_->transform(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_->activeInHierarchy(); }
+
+Component* Component::FindComponent(bool (*match)(const Component&)) const {
+  for (const auto& c : owner_->components())
+    if (match(*c)) return c.get();
+  return nullptr;
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   return Engine::Get().scheduler().Start(*this, std::move(routine));

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Reflection.hpp"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ActionMap.hpp"
+#include "engine/Clock.hpp"
 #include "engine/Engine.hpp"
 
 namespace engine {

@@ -2,9 +2,12 @@
 
 #include <exception>
 
+#include "engine/Clock.hpp"
 #include "engine/Engine.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/World.hpp"
 #include "platform/ApplicationInfo.hpp"
 
 namespace engine {

@@ -11,6 +11,7 @@
 
 #include "engine/ActionMap.hpp"
 #include "engine/CharacterMover.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Reflection.hpp"

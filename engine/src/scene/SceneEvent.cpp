@@ -5,6 +5,7 @@
 #include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
+#include "engine/World.hpp"
 
 namespace engine {
 namespace {

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "engine/Application.hpp"
+#include "engine/Clock.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/Script.hpp"

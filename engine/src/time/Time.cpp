@@ -1,5 +1,6 @@
 #include "engine/Time.hpp"
 
+#include "engine/Clock.hpp"
 #include "engine/Engine.hpp"
 
 namespace engine {

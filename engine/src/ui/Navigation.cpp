@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/ActionMap.hpp"
+#include "engine/Clock.hpp"
 #include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"

@@ -7,6 +7,7 @@
 #include "engine/Application.hpp"
 #include "engine/Engine.hpp"
 #include "engine/EventSystem.hpp"
+#include "engine/Input.hpp"
 #include "engine/Localization.hpp"
 #include "engine/QualitySettings.hpp"
 #include "engine/Reflection.hpp"

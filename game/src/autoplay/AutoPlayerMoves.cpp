@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "autoplay/Headings.hpp"
+#include "engine/Clock.hpp"
 #include "engine/Engine.hpp"
 #include "engine/FirstPersonController.hpp"
 #include "engine/GameObject.hpp"

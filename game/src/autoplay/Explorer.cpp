@@ -6,7 +6,9 @@
 
 #include "autoplay/Headings.hpp"
 #include "autoplay/Memory.hpp"
+#include "engine/Application.hpp"
 #include "engine/Camera.hpp"
+#include "engine/Clock.hpp"
 #include "engine/Engine.hpp"
 #include "engine/FirstPersonController.hpp"
 #include "engine/GameObject.hpp"

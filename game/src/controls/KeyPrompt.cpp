@@ -8,6 +8,7 @@
 #include "controls/KeyCaptions.hpp"
 #include "engine/ActionMap.hpp"
 #include "engine/Component.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Localization.hpp"
 #include "engine/Log.hpp"
 #include "engine/Reflection.hpp"

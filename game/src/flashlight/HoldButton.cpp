@@ -1,5 +1,6 @@
 #include "flashlight/HoldButton.hpp"
 
+#include "engine/GameObject.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Ui.hpp"
 

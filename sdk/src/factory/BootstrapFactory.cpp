@@ -2,6 +2,8 @@
 
 #include "engine/Assets.hpp"
 #include "engine/Engine.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/World.hpp"
 #include "zorva/ads/AppodealAds.hpp"
 #include "zorva/ads/DecoyAds.hpp"
 #include "zorva/ads/RewardsTemplate.hpp"

@@ -1,7 +1,9 @@
 #include "zorva/kernel/EventDispatcher.hpp"
 
 #include "engine/Engine.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/World.hpp"
 
 namespace zorva {
 namespace {

@@ -3,8 +3,10 @@
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "engine/EventSystem.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Time.hpp"
+#include "engine/World.hpp"
 #include "zorva/kernel/Enums.hpp"
 
 namespace zorva {

@@ -5,8 +5,12 @@
 #include <cmath>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Application.hpp"
 #include "engine/Gui.hpp"
+#include "engine/Input.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/Time.hpp"
+#include "engine/World.hpp"
 
 namespace {
 
@@ -270,11 +274,13 @@ TEST_F(StandInAdMediationTest, EachFaultChangesWhatTheAdsReport) {
       {"double-close",
        {.doubleClose = true},
        {"interstitial shown", "interstitial closed", "interstitial closed"},
-       {"rewarded shown", "rewarded finished 1 reward", "rewarded closed finished", "rewarded closed finished"}},
+       {"rewarded shown", "rewarded finished 1 reward", "rewarded closed finished",
+        "rewarded closed finished"}},
       {"double-reward",
        {.doubleReward = true},
        {"interstitial shown", "interstitial closed"},
-       {"rewarded shown", "rewarded finished 1 reward", "rewarded finished 1 reward", "rewarded closed finished"}},
+       {"rewarded shown", "rewarded finished 1 reward", "rewarded finished 1 reward",
+        "rewarded closed finished"}},
       {"reward-after-close",
        {.rewardAfterClose = true},
        {"interstitial shown", "interstitial closed"},
@@ -290,7 +296,8 @@ TEST_F(StandInAdMediationTest, EachFaultChangesWhatTheAdsReport) {
       {"late-callback",  // the close once more, 3 s later
        {.lateCallback = true},
        {"interstitial shown", "interstitial closed", "interstitial closed"},
-       {"rewarded shown", "rewarded finished 1 reward", "rewarded closed finished", "rewarded closed finished"}},
+       {"rewarded shown", "rewarded finished 1 reward", "rewarded closed finished",
+        "rewarded closed finished"}},
   };
   InitializeAndLoad();
   for (const Case& c : cases) {

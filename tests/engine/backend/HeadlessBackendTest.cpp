@@ -9,6 +9,7 @@
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

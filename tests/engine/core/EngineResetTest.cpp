@@ -7,12 +7,23 @@
 #include <typeinfo>
 
 #include "common/EngineFixture.hpp"
+#include "engine/AdMediation.hpp"
+#include "engine/Application.hpp"
+#include "engine/Audio.hpp"
+#include "engine/Clock.hpp"
 #include "engine/Collider.hpp"
+#include "engine/Gui.hpp"
 #include "engine/Input.hpp"
+#include "engine/KeyValueStore.hpp"
+#include "engine/Localization.hpp"
 #include "engine/NavMesh.hpp"
 #include "engine/Physics.hpp"
+#include "engine/QualitySettings.hpp"
+#include "engine/Random.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Routine.hpp"
+#include "engine/Scenes.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

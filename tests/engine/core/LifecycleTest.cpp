@@ -4,7 +4,9 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

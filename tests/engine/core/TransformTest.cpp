@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Math.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "common/EngineFixture.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Transform.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Input.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

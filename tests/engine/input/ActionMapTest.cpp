@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Clock.hpp"
 #include "engine/Input.hpp"
 #include "engine/KeyValueStore.hpp"
 

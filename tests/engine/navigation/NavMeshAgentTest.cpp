@@ -2,10 +2,13 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Collider.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/NavMesh.hpp"
 #include "engine/NavMeshAgent.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Time.hpp"
+#include "engine/Transform.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

@@ -11,7 +11,9 @@
 #include "common/CacheEntries.hpp"
 #include "common/EngineFixture.hpp"
 #include "engine/Collider.hpp"
+#include "engine/ContentCache.hpp"
 #include "engine/NavMesh.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

@@ -2,8 +2,10 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Collider.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/NavMesh.hpp"
 #include "engine/Physics.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

@@ -3,9 +3,12 @@
 #include "common/EngineFixture.hpp"
 #include "engine/CharacterMover.hpp"
 #include "engine/Collider.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/NavMesh.hpp"
 #include "engine/NavMeshAgent.hpp"
 #include "engine/Physics.hpp"
+#include "engine/Scenes.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

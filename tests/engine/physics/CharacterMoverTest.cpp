@@ -5,6 +5,9 @@
 #include "common/EngineFixture.hpp"
 #include "engine/CharacterMover.hpp"
 #include "engine/Collider.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Transform.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

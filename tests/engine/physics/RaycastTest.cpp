@@ -4,7 +4,10 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Collider.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Physics.hpp"
+#include "engine/Transform.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

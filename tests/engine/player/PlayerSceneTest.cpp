@@ -4,6 +4,7 @@
 #include "engine/CharacterMover.hpp"
 #include "engine/FirstPersonController.hpp"
 #include "engine/Input.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/TouchControls.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"

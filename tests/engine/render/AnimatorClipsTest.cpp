@@ -10,6 +10,7 @@
 #include "engine/Animator.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/LoadError.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"

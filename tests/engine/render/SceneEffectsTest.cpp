@@ -13,6 +13,7 @@
 #include "engine/Light.hpp"
 #include "engine/QualitySettings.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/World.hpp"
 
 namespace {

@@ -5,6 +5,9 @@
 #include "common/EngineFixture.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Routine.hpp"
+#include "engine/Scheduler.hpp"
+#include "engine/Time.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/Ui.hpp"
 #include "engine/World.hpp"
 

@@ -3,9 +3,13 @@
 #include <fstream>
 
 #include "common/EngineFixture.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/SceneEvent.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/Template.hpp"
+#include "engine/Transform.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

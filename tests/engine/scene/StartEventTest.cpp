@@ -5,6 +5,7 @@
 #include "common/EngineFixture.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Light.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/World.hpp"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
+#include "engine/Clock.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Scenes.hpp"

@@ -27,6 +27,7 @@
 #include "engine/Localization.hpp"
 #include "engine/QualitySettings.hpp"
 #include "engine/Scenes.hpp"
+#include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
 #include "engine/World.hpp"

@@ -6,6 +6,7 @@
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
 #include "engine/Assets.hpp"
+#include "engine/Clock.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Gui.hpp"
 #include "engine/Scenes.hpp"

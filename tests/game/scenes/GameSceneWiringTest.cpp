@@ -10,6 +10,7 @@
 #include "engine/FirstPersonController.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
+#include "engine/Localization.hpp"
 #include "engine/Time.hpp"
 #include "engine/TouchControls.hpp"
 #include "engine/Transform.hpp"

@@ -14,6 +14,7 @@
 #include "engine/AudioSource.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/KeyValueStore.hpp"
+#include "engine/Localization.hpp"
 #include "engine/Ui.hpp"
 
 namespace {

@@ -16,8 +16,10 @@
 #include "engine/GameObject.hpp"
 #include "engine/GlitchEffect.hpp"
 #include "engine/Light.hpp"
+#include "engine/Localization.hpp"
 #include "engine/MeshRenderer.hpp"
 #include "engine/OffscreenContext.hpp"
+#include "engine/QualitySettings.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/World.hpp"
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.hpp"
+#include "engine/Assets.hpp"
 #include "present/ui/PaintTest.hpp"
 
 namespace {

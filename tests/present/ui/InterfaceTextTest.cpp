@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Assets.hpp"
 #include "present/ui/HarfBuzzTools.hpp"
 #include "present/ui/PaintTest.hpp"
 #include "stb_image.h"

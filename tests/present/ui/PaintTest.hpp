@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Application.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Gl.hpp"
 #include "engine/Gui.hpp"

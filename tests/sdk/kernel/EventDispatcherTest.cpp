@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "common/EngineFixture.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Time.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

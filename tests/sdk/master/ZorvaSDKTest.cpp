@@ -7,6 +7,7 @@
 #include "common/EngineFixture.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/Time.hpp"
 #include "zorva/ads/DecoyAds.hpp"
 #include "zorva/factory/ProviderRegistry.hpp"
 #include "zorva/settings/BootstrapSettings.hpp"

@@ -6,6 +6,7 @@
 #include "engine/Audio.hpp"
 #include "engine/EventSystem.hpp"
 #include "engine/Time.hpp"
+#include "engine/World.hpp"
 #include "zorva/audio/Audio.hpp"
 #include "zorva/kernel/Logger.hpp"
 #include "zorva/pause/PauseEvents.hpp"

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/EngineFixture.hpp"
+#include "engine/KeyValueStore.hpp"
+#include "engine/Scheduler.hpp"
 #include "zorva/prefs/PrefsContainerWrapper.hpp"
 
 namespace {

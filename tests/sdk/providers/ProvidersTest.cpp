@@ -3,6 +3,7 @@
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
 #include "engine/Audio.hpp"
+#include "engine/Time.hpp"
 #include "zorva/audio/Audio.hpp"
 #include "zorva/device/DeviceCursor.hpp"
 #include "zorva/kernel/Events.hpp"

@@ -9,6 +9,7 @@
 #include "engine/Audio.hpp"
 #include "engine/EventSystem.hpp"
 #include "engine/Time.hpp"
+#include "engine/World.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "engine/Application.hpp"
 #include "engine/HeadlessBackend.hpp"
 #include "engine/Time.hpp"
+#include "engine/World.hpp"
 #include "zorva/kernel/Enums.hpp"
 #include "zorva/kernel/Events.hpp"
 #include "zorva/pause/PauseTemplate.hpp"

@@ -21,6 +21,7 @@
 #include "engine/Log.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Transform.hpp"
+#include "engine/World.hpp"
 
 namespace engine {
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Camera.hpp"
+#include "engine/Clock.hpp"
 #include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/GlitchEffect.hpp"

@@ -7,8 +7,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/Assets.hpp"
 #include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 #include "ui/DrawDataRenderer.hpp"
 #include "ui/InterfaceFonts.hpp"
 #include "ui/TextBlock.hpp"
