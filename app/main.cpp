@@ -38,6 +38,7 @@
 #include "engine/FramePresenter.hpp"
 #include "engine/Gl.hpp"
 #include "engine/HeadlessBackend.hpp"
+#include "engine/KeyValueStore.hpp"
 #include "engine/LoadError.hpp"
 #include "engine/Localization.hpp"
 #include "engine/Log.hpp"
