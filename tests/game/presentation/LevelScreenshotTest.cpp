@@ -382,7 +382,8 @@ TEST_F(LevelScreenshot, TheFieldOfViewSettingWidensAndNarrowsThePicture) {
     const Spot spot = Brightest(frame);
     EXPECT_NEAR(spot.x, 0.5, 0.1);
     EXPECT_NEAR(spot.y, 0.5, 0.1);
-    shares.push_back(lit(frame, 40.0));
+    // Above the moonlit and lamplit ground before the house (up to 55): the beam's patch.
+    shares.push_back(lit(frame, 60.0));
   }
   // The patch's area goes with the inverse square of tan(fov / 2): 45 to 60
   // gives it 1.7 times less, 60 to 90 3 times less, less what lies outside the frame.
