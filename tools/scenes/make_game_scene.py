@@ -501,13 +501,26 @@ def build_ground_and_fence():
     return objects
 
 
+# A page stands off its wall by a finger's breadth and throws a shadow on it:
+# a dark edge round the card, a little deeper below it (the beam comes from
+# the eyes, above most pages). In the beam's hotspot the wall behind a page
+# burns nearly as white as the paper; the dark edge is what outlines the card
+# (about 3 px at 5 m), so a page reads by its shape, not by being whiter.
+PAGE_SHADOW = [0.02, 0.02, 0.02]
+PAGE_SHADOW_SIZE = (0.36, 0.47, 1.0)
+PAGE_SHADOW_OFFSET = (0.0, -0.015, 0.02)   # towards the wall: +z in the page's axes
+
+
 def page_templates():
     templates = []
     for n in range(1, 9):
         templates.append({"id": "page%d" % n, "name": "Page%d" % n, "tag": "Page%d" % n,
                           "components": [{"type": "BoxCollider", "size": [0.32, 0.42, 0.06], "isTrigger": True},
                                          mesh("Quad", (0.3, 0.4, 1.0), PAGE, castShadows=False,
-                                              texture="page%d" % n)]})
+                                              texture="page%d" % n)],
+                          "children": [{"name": "PageShadow", "position": r3(PAGE_SHADOW_OFFSET),
+                                        "components": [mesh("Quad", PAGE_SHADOW_SIZE, PAGE_SHADOW,
+                                                            castShadows=False)]}]})
     return templates
 
 
