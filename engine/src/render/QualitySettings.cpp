@@ -50,7 +50,8 @@ void QualitySettings::SetBrightness(float brightness) {
 }
 
 float QualitySettings::BrightnessPower() {
-  const float b = std::isfinite(brightness()) ? std::clamp(brightness(), kMinBrightness, kMaxBrightness) : 1.0f;
+  const float b =
+      std::isfinite(brightness()) ? std::clamp(brightness(), kMinBrightness, kMaxBrightness) : 1.0f;
   return b >= 1.0f ? 1.0f / b : 1.0f / (0.5f + 0.5f * b);
 }
 
