@@ -61,6 +61,13 @@ PAGE = [0.92, 0.9, 0.82]
 FIGURE = [0.07, 0.07, 0.08]
 FIGURE_HEAD = [0.66, 0.64, 0.61]
 FIGURE_HANDS = [0.6, 0.58, 0.55]
+# The police car: white paint, dark glass and tyres, a blue stripe.
+CAR_WHITE = [0.85, 0.85, 0.88]
+CAR_GLASS = [0.05, 0.06, 0.08]
+CAR_TYRE = [0.05, 0.05, 0.05]
+CAR_HUB = [0.45, 0.45, 0.47]
+CAR_TRIM = [0.08, 0.08, 0.09]
+CAR_STRIPE = [0.06, 0.09, 0.26]
 
 
 def r3(v):
@@ -121,8 +128,8 @@ LANDMARKS = [
         ("HouseChimney", (-47.0, 6.5, 46.0), (0.8, 2.0, 0.8), "Box", [0.3, 0.2, 0.18]),
     ], [(0, "south", -2.5, 1.4), (0, "east", 1.5, 1.5), (0, "north", 2.0, 1.3)]),
     ("PoliceCar", [
-        ("PoliceCarBody", (28.0, 0.75, -22.0), (4.6, 1.5, 2.0), "Box", [0.85, 0.85, 0.88]),
-        ("PoliceCarCabin", (27.6, 1.85, -22.0), (2.4, 0.7, 1.8), "Box", [0.1, 0.1, 0.12]),
+        ("PoliceCarBody", (28.0, 0.72, -22.0), (4.6, 0.8, 2.0), "Box", CAR_WHITE),
+        ("PoliceCarCabin", (27.7, 1.45, -22.0), (2.5, 0.66, 1.84), "Box", CAR_WHITE),
     ], [(0, "south", 0.8, 0.9), (0, "north", -0.8, 0.9)]),
     ("WaterTanks", [
         ("WaterTankA", (52.0, 3.0, 48.0), (4.0, 6.0, 4.0), "Cylinder", [0.4, 0.42, 0.4]),
@@ -149,6 +156,31 @@ LANDMARKS = [
     ("Bus", [
         ("BusBody", (-66.0, 1.5, 2.0), (2.6, 3.0, 10.0), "Box", [0.62, 0.55, 0.2]),
     ], [(0, "east", 2.0, 1.6), (0, "east", -2.5, 1.6)]),
+]
+
+# The police car's drawn-only parts, round its body and cabin (the solid
+# parts above): the glass all round the cabin under a white roof, the wheels
+# under the wheel arches (cylinders laid on their side, across the car), the
+# bumpers, the lamps at either end and the dark stripe along the doors. The
+# bonnet is at +x. (name, centre, size, shape, colour, rotation)
+CAR_DETAILS = [
+    ("PoliceCarWindows", (27.7, 1.47, -22.0), (2.56, 0.42, 1.88), "Box", CAR_GLASS, None),
+] + [
+    ("PoliceCarWheel", (28.0 + dx, 0.35, -22.0 + dz), (0.7, 0.26, 0.7), "Cylinder", CAR_TYRE, (90.0, 0.0, 0.0))
+    for dx in (-1.5, 1.5) for dz in (-0.92, 0.92)
+] + [
+    ("PoliceCarHub", (28.0 + dx, 0.35, -22.0 + dz), (0.36, 0.28, 0.36), "Cylinder", CAR_HUB, (90.0, 0.0, 0.0))
+    for dx in (-1.5, 1.5) for dz in (-0.92, 0.92)
+] + [
+    ("PoliceCarBumper", (28.0 + dx, 0.48, -22.0), (0.14, 0.24, 2.04), "Box", CAR_TRIM, None) for dx in (-2.31, 2.31)
+] + [
+    ("PoliceCarHeadlight", (30.32, 0.9, -22.0 + dz), (0.04, 0.14, 0.38), "Box", [0.9, 0.9, 0.8], None)
+    for dz in (-0.68, 0.68)
+] + [
+    ("PoliceCarTaillight", (25.68, 0.9, -22.0 + dz), (0.04, 0.14, 0.3), "Box", [0.45, 0.04, 0.04], None)
+    for dz in (-0.72, 0.72)
+] + [
+    ("PoliceCarStripe", (28.0, 0.52, -22.0), (4.62, 0.14, 2.02), "Box", CAR_STRIPE, None),
 ]
 
 # Landmarks drawn in weathered concrete (the renderer's code-made texture).
@@ -210,6 +242,12 @@ def build_landmarks():
                                centre[0] + size[0] / 2, centre[2] + size[2] / 2))
             children.append(solid(part_name[0].lower() + part_name[1:], part_name, centre, size, shape, color,
                                   texture="concrete" if name in CONCRETE_LANDMARKS else None))
+        if name == "PoliceCar":
+            for part_name, centre, size, shape, color, rotation in CAR_DETAILS:
+                detail = {"name": part_name, "position": r3(centre), "components": [mesh(shape, size, color)]}
+                if rotation:
+                    detail["rotation"] = r3(rotation)
+                children.append(detail)
         objects.append({"id": name[0].lower() + name[1:], "name": name, "children": children})
         for k, (part, face, along, height) in enumerate(spawns):
             centre, size = parts[part][1], parts[part][2]
@@ -221,20 +259,20 @@ def build_landmarks():
 
 def police_lights():
     """The light bar on the police car, with the red and blue lights it alternates."""
-    return {"id": "policeLights", "name": "PoliceLights", "position": [27.6, 2.3, -22.0],
-            "components": [mesh("Box", (0.4, 0.15, 1.4), [0.1, 0.1, 0.1]),
+    return {"id": "policeLights", "name": "PoliceLights", "position": [27.7, 1.84, -22.0],
+            "components": [mesh("Box", (0.34, 0.12, 1.3), [0.1, 0.1, 0.1]),
                            {"type": "PoliceLights", "redLight": ref("policeRed"), "blueLight": ref("policeBlue"),
                             "flashDuration": 0.5}],
             "children": [
-                {"id": "policeRed", "name": "RedLight", "position": [0.0, 0.15, -0.45],
+                {"id": "policeRed", "name": "RedLight", "position": [0.0, 0.08, -0.36],
                  "components": [{"type": "Light", "lightType": "Point", "color": [1.0, 0.05, 0.05],
                                  "intensity": 3.0, "range": 14.0},
-                                mesh("Sphere", (0.25, 0.25, 0.25), [1.0, 0.1, 0.1], emissive=True,
+                                mesh("Box", (0.3, 0.14, 0.5), [1.0, 0.1, 0.1], emissive=True,
                                      castShadows=False)]},
-                {"id": "policeBlue", "name": "BlueLight", "position": [0.0, 0.15, 0.45],
+                {"id": "policeBlue", "name": "BlueLight", "position": [0.0, 0.08, 0.36],
                  "components": [{"type": "Light", "lightType": "Point", "color": [0.1, 0.2, 1.0],
                                  "intensity": 3.0, "range": 14.0, "enabled": False},
-                                mesh("Sphere", (0.25, 0.25, 0.25), [0.1, 0.2, 1.0], emissive=True,
+                                mesh("Box", (0.3, 0.14, 0.5), [0.1, 0.2, 1.0], emissive=True,
                                      castShadows=False)]},
             ]}
 
@@ -463,13 +501,26 @@ def build_ground_and_fence():
     return objects
 
 
+# A page stands off its wall by a finger's breadth and throws a shadow on it:
+# a dark edge round the card, a little deeper below it (the beam comes from
+# the eyes, above most pages). In the beam's hotspot the wall behind a page
+# burns nearly as white as the paper; the dark edge is what outlines the card
+# (about 3 px at 5 m), so a page reads by its shape, not by being whiter.
+PAGE_SHADOW = [0.02, 0.02, 0.02]
+PAGE_SHADOW_SIZE = (0.36, 0.47, 1.0)
+PAGE_SHADOW_OFFSET = (0.0, -0.015, 0.02)   # towards the wall: +z in the page's axes
+
+
 def page_templates():
     templates = []
     for n in range(1, 9):
         templates.append({"id": "page%d" % n, "name": "Page%d" % n, "tag": "Page%d" % n,
                           "components": [{"type": "BoxCollider", "size": [0.32, 0.42, 0.06], "isTrigger": True},
                                          mesh("Quad", (0.3, 0.4, 1.0), PAGE, castShadows=False,
-                                              texture="page%d" % n)]})
+                                              texture="page%d" % n)],
+                          "children": [{"name": "PageShadow", "position": r3(PAGE_SHADOW_OFFSET),
+                                        "components": [mesh("Quad", PAGE_SHADOW_SIZE, PAGE_SHADOW,
+                                                            castShadows=False)]}]})
     return templates
 
 

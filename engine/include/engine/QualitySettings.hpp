@@ -40,8 +40,9 @@ struct QualityState {
 
   RenderScaleChoice EffectiveRenderScale() const { return renderScaleOverride.value_or(renderScale); }
   // The player's brightness: each display value v of the 3-D scene becomes
-  // v^(1 / brightness). 1 leaves the picture as made; above 1 lifts the
-  // shadows (black stays black, white stays white).
+  // v^p (see QualitySettings::BrightnessPower). 1 leaves the picture as
+  // made; above 1 lifts the shadows, below 1 deepens them (black stays black,
+  // white stays white).
   float brightness = 1.0f;
 };
 
@@ -61,6 +62,11 @@ struct QualitySettings {
   // The brightness step (1 in a new engine); set clamps it into range.
   static float brightness();
   static void SetBrightness(float brightness);
+  // The power the brightness step raises display values to: 1 / brightness
+  // above 1; below 1 half as steep (0.5 gives 4/3, not 2), so the low end
+  // darkens the picture for a bright room without crushing the beam's pool
+  // and the moonlit forest into black.
+  static float BrightnessPower();
   // A display value (0..1) after the brightness step: what the renderer does
   // to every pixel of the scene, for pictures drawn outside it that must
   // match (a calibration chart).

@@ -49,10 +49,16 @@ void QualitySettings::SetBrightness(float brightness) {
       std::isfinite(brightness) ? std::clamp(brightness, kMinBrightness, kMaxBrightness) : 1.0f;
 }
 
+float QualitySettings::BrightnessPower() {
+  const float b =
+      std::isfinite(brightness()) ? std::clamp(brightness(), kMinBrightness, kMaxBrightness) : 1.0f;
+  return b >= 1.0f ? 1.0f / b : 1.0f / (0.5f + 0.5f * b);
+}
+
 float QualitySettings::ApplyBrightness(float displayValue) {
   const float v = std::clamp(displayValue, 0.0f, 1.0f);
-  const float b = brightness();
-  return b == 1.0f ? v : std::pow(v, 1.0f / b);
+  const float p = BrightnessPower();
+  return p == 1.0f ? v : std::pow(v, p);
 }
 
 }  // namespace engine

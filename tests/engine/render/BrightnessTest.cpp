@@ -57,8 +57,9 @@ TEST_F(Brightness, OnlyImagesThatFollowItChangeOnTheInterface) {
       EXPECT_EQ(c.color, plain.color);
     }
     if (c.widget == &mark) {
-      EXPECT_NEAR(c.color.r, 0.04f * 0.04f, 1e-6f);
-      EXPECT_NEAR(c.color.b, 0.2f * 0.2f, 1e-6f);
+      // The low end is half as steep as 1 / brightness: 0.5 raises to 4/3.
+      EXPECT_NEAR(c.color.r, std::pow(0.04f, 4.0f / 3.0f), 1e-6f);
+      EXPECT_NEAR(c.color.b, std::pow(0.2f, 4.0f / 3.0f), 1e-6f);
       EXPECT_EQ(c.color.a, 1.0f);
     }
   }

@@ -87,6 +87,12 @@ TEST_F(BrightnessShots, TheMenusSliderIsKeptAndBrightensTheLevelAfterARestart) {
     const double mean = shot.MeanLuma(0.0, 0.2, 1.0, 1.0);
     EXPECT_GT(mean, previous + 0.5) << s.name;
     previous = mean;
+    // The beam's pool on the ground before the player: the low end still shows
+    // it, at least half as bright as at 1 (a square law left a quarter).
+    if (s.name == std::string("brightness-1.0.png")) {
+      const double low = shots.front().MeanLuma(0.4, 0.5, 0.6, 0.8), made = shot.MeanLuma(0.4, 0.5, 0.6, 0.8);
+      EXPECT_GE(low, 0.5 * made) << "the pool at 0.5: " << low << ", at 1: " << made;
+    }
     if (first == nullptr) first = &shots.front();
     EXPECT_NEAR(shot.MeanLuma(0.03, 0.05, 0.16, 0.06), first->MeanLuma(0.03, 0.05, 0.16, 0.06), 1.0)
         << s.name << ": the charge bar is interface, not picture";

@@ -70,6 +70,8 @@ double ContrastRatio(double a, double b) {
   return (hi + 0.05) / (lo + 0.05);
 }
 
+double MedianLuma(const Image& image, double x0, double y0, double x1, double y1);
+
 class LevelScreenshot : public ScreenTest {
  protected:
   void SetUp() override {
@@ -178,6 +180,82 @@ TEST_F(LevelScreenshot, TheWhiteCarUpCloseDoesNotBurnToWhite) {
   ASSERT_FALSE(frame.empty());
   EXPECT_LE(WhiteShare(frame), 0.01);
   EXPECT_GT(frame.MeanLuma(0.4, 0.4, 0.6, 0.6), 90.0) << "the car should be brightly lit";
+}
+
+// A page on its wall 5 m ahead, the view on it: in the beam's hotspot the
+// wall burns nearly as white as the paper, so the card must be told from
+// its wall by its own edge: between the card and a band 0.5 to 2.5 cm
+// outside its sides, at least 3 : 1. On the house's dark wall and on the
+// white police car, where the wall alone gives 1.3 and 1.0.
+TEST_F(LevelScreenshot, APageFiveMetresAheadStandsOutFromItsWallByItsEdge) {
+  NoPages();
+  PlaceStalker(-70, -70, 0);
+  for (const char* spawn : {"spawnHouse1", "spawnPoliceCar1"}) {
+    SCOPED_TRACE(spawn);
+    json& point = Object(spawn);
+    const double x = point["position"][0], y = point["position"][1], z = point["position"][2];
+    const double yaw = point["rotation"][1].get<double>() * kPi / 180.0;
+    // The page's face looks along its -z: the player stands 5 m out on it.
+    const double nx = -std::sin(yaw), nz = -std::cos(yaw);
+    PlacePlayer(x + nx * 5.0, z + nz * 5.0, std::atan2(-nx, -nz) * 180.0 / kPi);
+    Object("camera")["rotation"] = {std::atan2(1.604 - y, 5.0) * 180.0 / kPi, 0.0, 0.0};
+    json page = level_["templates"][0];
+    page["id"] = "testPage";
+    page.erase("tag");
+    page["position"] = point["position"];
+    page["rotation"] = point["rotation"];
+    level_["objects"].push_back(page);
+    const Image frame = Level(std::string("page-") + spawn + ".png");
+    level_["objects"].erase(level_["objects"].size() - 1);
+    ASSERT_FALSE(frame.empty());
+    // At 5 m the view is 5.77 m tall: metres to fractions of the frame.
+    const double tall = 2.0 * 5.0 * std::tan(kPi / 6.0), wide = tall * frame.width / frame.height;
+    const auto cx = [&](double m) { return 0.5 + m / wide; };
+    const auto cy = [&](double m) { return 0.5 + m / tall; };
+    const double card = frame.MeanLuma(cx(-0.1), cy(-0.14), cx(0.1), cy(0.14));
+    const double edge = (frame.MeanLuma(cx(-0.175), cy(-0.15), cx(-0.155), cy(0.15)) +
+                         frame.MeanLuma(cx(0.155), cy(-0.15), cx(0.175), cy(0.15))) /
+                        2;
+    EXPECT_GT(card, 200.0) << "the page is in the beam";
+    EXPECT_GE(ContrastRatio(card, edge), 3.0) << "card " << card << ", edge " << edge;
+  }
+}
+
+// With the light out, in open ground (down the old road, and across the
+// clearing): the moonlit cloud over the tree line and the mist give at
+// least a tenth of the frame a luma above 24, and a trunk 10 m off stands
+// dark against the mist behind it.
+TEST_F(LevelScreenshot, WithTheLightOutTheSkyAndTheMistOutlineTheForest) {
+  NoPages();
+  PlaceStalker(-70, -70, 0);
+  Component(Object("flashlight"), "Light")["enabled"] = false;
+  Component(Object("camera"), "FlashLightSystems")["isOn"] = true;
+  const auto above = [](const Image& image, double luma) {
+    std::size_t count = 0, all = 0;
+    for (int y = static_cast<int>(image.height * 0.15); y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x, ++all) count += image.Luma(x, y) > luma;
+    return all ? static_cast<double>(count) / static_cast<double>(all) : 0.0;
+  };
+  const struct {
+    const char* name;
+    double x, z, yaw;
+  } views[] = {{"dark-road.png", 0.0, 6.0, 0.0}, {"dark-clearing.png", 0.0, 0.0, 90.0}};
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.name);
+    PlacePlayer(v.x, v.z, v.yaw);
+    const Image frame = Level(v.name);
+    ASSERT_FALSE(frame.empty());
+    EXPECT_GE(above(frame, 24.0), 0.10);
+  }
+  const std::optional<View> view = ClearViewOfATree(10.0);
+  ASSERT_TRUE(view) << "no tree with a clear view in the level";
+  PlacePlayer(view->x, view->z, view->yaw);
+  const Image frame = Level("dark-trunk-10.png");
+  ASSERT_FALSE(frame.empty());
+  const double trunk = MedianLuma(frame, 0.5 - 0.012, 0.47, 0.5 + 0.012, 0.55);
+  const double beside =
+      (MedianLuma(frame, 0.44, 0.47, 0.46, 0.55) + MedianLuma(frame, 0.54, 0.47, 0.56, 0.55)) / 2;
+  EXPECT_GE(beside, 1.5 * std::max(trunk, 1.0)) << "trunk " << trunk << ", beside " << beside;
 }
 
 // A trunk in the beam with nothing near it in the line of sight: at 10 m
@@ -382,7 +460,8 @@ TEST_F(LevelScreenshot, TheFieldOfViewSettingWidensAndNarrowsThePicture) {
     const Spot spot = Brightest(frame);
     EXPECT_NEAR(spot.x, 0.5, 0.1);
     EXPECT_NEAR(spot.y, 0.5, 0.1);
-    shares.push_back(lit(frame, 40.0));
+    // Above the moonlit and lamplit ground before the house (up to 55): the beam's patch.
+    shares.push_back(lit(frame, 60.0));
   }
   // The patch's area goes with the inverse square of tan(fov / 2): 45 to 60
   // gives it 1.7 times less, 60 to 90 3 times less, less what lies outside the frame.

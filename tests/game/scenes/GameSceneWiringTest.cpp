@@ -11,6 +11,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Localization.hpp"
+#include "engine/MeshRenderer.hpp"
 #include "engine/Time.hpp"
 #include "engine/TouchControls.hpp"
 #include "engine/Transform.hpp"
@@ -71,6 +72,34 @@ TEST_F(GameSceneWiring, LookingAtAPageAndPressingETakesItAndFiresTheFirstMilesto
   EXPECT_EQ(Get<game::GameManager>("GameManager").pages, 1);
   EXPECT_FALSE(page.activeSelf());
   EXPECT_LT(stalker.chaseDistance, chase);
+}
+
+// The police car is built as a car, not a box with a box on it: glass round
+// the cabin, four wheels at its corners touching the ground, and the light
+// bar standing on the roof.
+TEST_F(GameSceneWiring, ThePoliceCarHasGlassWheelsAndALightBarOnItsRoof) {
+  engine::GameObject& car = Object("PoliceCar");
+  int wheels = 0, glass = 0;
+  float cabinTop = 0.0f;
+  for (const engine::Transform* child : car.transform().children()) {
+    const engine::GameObject& part = child->gameObject();
+    const auto* mesh = part.GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(mesh, nullptr) << part.name();
+    const Vector3 at = child->position();
+    if (part.name() == "PoliceCarWheel") {
+      ++wheels;
+      EXPECT_EQ(mesh->mesh, engine::MeshShape::Cylinder);
+      EXPECT_NEAR(at.y, mesh->size.x / 2.0f, 0.02f) << "a wheel stands on the ground";
+    }
+    if (part.name() == "PoliceCarWindows") ++glass;
+    if (part.name() == "PoliceCarCabin") cabinTop = at.y + mesh->size.y / 2.0f;
+  }
+  EXPECT_EQ(wheels, 4);
+  EXPECT_EQ(glass, 1);
+  const engine::GameObject& bar = Object("PoliceLights");
+  const float barBottom =
+      bar.transform().position().y - bar.GetComponent<engine::MeshRenderer>()->size.y / 2.0f;
+  EXPECT_NEAR(barBottom, cabinTop, 0.03f) << "the light bar stands on the roof";
 }
 
 TEST_F(GameSceneWiring, ThePagesMessageFadesInOnATakeAndOutFourSecondsLater) {

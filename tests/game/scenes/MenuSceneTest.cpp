@@ -14,7 +14,10 @@
 #include "engine/AudioSource.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/KeyValueStore.hpp"
+#include "engine/Light.hpp"
 #include "engine/Localization.hpp"
+#include "engine/MeshRenderer.hpp"
+#include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
 
 namespace {
@@ -215,6 +218,36 @@ TEST_F(MenuScene, TheQuitButtonEndsTheProgram) {
   EXPECT_FALSE(engine_.quitRequested());
   Click("QuitButton");
   EXPECT_TRUE(engine_.quitRequested());
+}
+
+// The backdrop's light is the moon's: it hangs above the crowns near it, so
+// none lights a crown from below. A crown's underside lit from beneath, its
+// middle hidden inside the crown under it, showed as a bright green ring.
+TEST_F(MenuScene, NoLightShinesOnACrownsUndersideInTheBackdrop) {
+  Load();
+  std::vector<const engine::Light*> lights;
+  for (const auto& o : world().objects())
+    if (const auto* light = o->GetComponent<engine::Light>();
+        light && light->type == engine::LightType::Point)
+      lights.push_back(light);
+  ASSERT_FALSE(lights.empty()) << "the backdrop's moonlight";
+  int crowns = 0;
+  for (const auto& o : world().objects()) {
+    const auto* mesh = o->GetComponent<engine::MeshRenderer>();
+    if (o->name() != "Crown" || mesh == nullptr || mesh->mesh != engine::MeshShape::Cone) continue;
+    ++crowns;
+    const engine::Vector3 at = o->transform().position();
+    const float base = at.y - mesh->size.y / 2.0f, radius = mesh->size.x / 2.0f;
+    for (const engine::Light* light : lights) {
+      const engine::Vector3 l = light->transform().position();
+      if (l.y >= base) continue;  // above the underside: it cannot light it
+      const float across = std::max(std::hypot(l.x - at.x, l.z - at.z) - radius, 0.0f);
+      EXPECT_GT(std::hypot(across, base - l.y), light->range)
+          << "a light at (" << l.x << ", " << l.y << ", " << l.z
+          << ") reaches the underside of the crown at (" << at.x << ", " << base << ", " << at.z << ")";
+    }
+  }
+  EXPECT_GT(crowns, 20);
 }
 
 }  // namespace

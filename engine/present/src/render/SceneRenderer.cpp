@@ -30,17 +30,22 @@ using rendering::kShapeCount;
 
 // The night, in light units (linear). The fog is the glow of the sky near
 // the horizon, so whatever the distance swallows fades into the sky behind it
-// and near trunks stand dark against it; above, the sky darkens. The ambient
-// and the moon are just enough for silhouettes to read; the flashlight does
-// the rest.
-constexpr float kFog[3] = {0.0019f, 0.0023f, 0.0037f};
-constexpr float kZenith[3] = {0.0005f, 0.0006f, 0.0011f};
+// and near trunks stand dark against it; above, the moonlit veil of cloud is
+// a little brighter still, so the crowns show against it, and it darkens
+// towards the zenith. The ambient and the moon light the ground enough for
+// the path and the trunks to read as shapes with the light out (display luma
+// 20 to 35 for the ground and the sky, the trunks near black); the
+// flashlight does the rest.
+constexpr float kFog[3] = {0.0030f, 0.0036f, 0.0058f};
+constexpr float kZenith[3] = {0.0009f, 0.0011f, 0.0019f};
 constexpr float kFogDensity = 0.035f;
-constexpr float kAmbientSky[3] = {0.0016f, 0.0019f, 0.0030f};
-constexpr float kAmbientGround[3] = {0.0004f, 0.0004f, 0.0006f};
+constexpr float kAmbientSky[3] = {0.0060f, 0.0070f, 0.0100f};
+constexpr float kAmbientGround[3] = {0.0008f, 0.0008f, 0.0011f};
 // Towards the moon (normalised when set), and its cold light.
 constexpr float kMoonDirection[3] = {-0.45f, 0.55f, 0.70f};
-constexpr float kMoonColor[3] = {0.0035f, 0.0045f, 0.0075f};
+constexpr float kMoonColor[3] = {0.0160f, 0.0190f, 0.0280f};
+// The veil of cloud the moon lights, above the tree line (light units).
+constexpr float kVeil[3] = {0.0160f, 0.0180f, 0.0250f};
 // Light to the picture: the exposure before the tone curve.
 constexpr float kExposure = 2.2f;
 // The flashlight's intensity to light: a hand torch's beam should carry
@@ -428,9 +433,7 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   }
   FrameView& frame = gpu.frame;
   const bool shadows = engine.quality().shadows;
-  const float brightnessPower =
-      1.0f / std::clamp(engine.quality().brightness, QualitySettings::kMinBrightness,
-                        QualitySettings::kMaxBrightness);
+  const float brightnessPower = QualitySettings::BrightnessPower();
   gpu.gather.Gather(engine.world(), *camera, static_cast<float>(width) / static_cast<float>(height), shadows,
                     frame);
   gpu.BeginTextures();
@@ -564,6 +567,7 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   glUniformMatrix4fv(sky.Uniform("uInverseViewProjection"), 1, GL_FALSE, &inverse[0][0]);
   glUniform3fv(sky.Uniform("uFogColor"), 1, kFog);
   glUniform3fv(sky.Uniform("uZenithColor"), 1, kZenith);
+  glUniform3fv(sky.Uniform("uVeilColor"), 1, kVeil);
   glUniform3fv(sky.Uniform("uMoonDirection"), 1, &moon[0]);
   glUniform3f(sky.Uniform("uMoonColor"), kMoonColor[0] * 4.0f, kMoonColor[1] * 4.0f, kMoonColor[2] * 4.0f);
   glUniform1f(sky.Uniform("uExposure"), kExposure);

@@ -169,7 +169,9 @@ void main() {
 )";
 
 // The night sky behind everything, drawn where no mesh is: the fog's glow
-// along the horizon darkening towards the zenith, and a veiled moon.
+// along the horizon, over it a band of moonlit cloud (brighter towards the
+// moon) that the crowns stand black against, darkening towards the zenith,
+// and a veiled moon.
 const char* const kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 out vec3 vDirection;
@@ -185,6 +187,7 @@ void main() {
 const char* const kSkyFragment = R"(
 uniform vec3 uFogColor;
 uniform vec3 uZenithColor;
+uniform vec3 uVeilColor;
 uniform vec3 uMoonDirection;
 uniform vec3 uMoonColor;
 uniform float uExposure;
@@ -198,6 +201,8 @@ void main() {
   vec3 d = normalize(vDirection);
   vec3 sky = mix(uFogColor, uZenithColor, smoothstep(0.0, 0.6, d.y));
   float m = max(dot(d, uMoonDirection), 0.0);
+  float veil = smoothstep(0.0, 0.15, d.y) * (1.0 - smoothstep(0.25, 0.8, d.y));
+  sky += uVeilColor * veil * (0.8 + 0.4 * m * m);
   sky += uMoonColor * (0.6 * pow(m, 24.0) + 40.0 * smoothstep(0.9993, 0.9996, m));
   fragColor = vec4(Display(mix(uFogColor, sky, uFadedIn)), 1.0);
 }
