@@ -2,7 +2,14 @@
 # CMakeLists.txt under emcmake: it sets the compile flags every target shares,
 # fills the gaps of Emscripten's C++ library, and builds the libraries that
 # have no header-only form from the Debian sources `scripts/setup web` fetched.
-set(VRAKEL_WEB_DEPS "${CMAKE_SOURCE_DIR}/build-web/deps/src" CACHE PATH
+# scripts/web-sources takes the same VRAKEL_WEB_DEPS from the environment (the
+# folder holding src/), so one unpacked copy can serve several work trees.
+if(DEFINED ENV{VRAKEL_WEB_DEPS})
+  set(web_deps_default "$ENV{VRAKEL_WEB_DEPS}/src")
+else()
+  set(web_deps_default "${CMAKE_SOURCE_DIR}/build-web/deps/src")
+endif()
+set(VRAKEL_WEB_DEPS "${web_deps_default}" CACHE PATH
     "Unpacked library sources for the browser build (scripts/web-sources)")
 foreach(lib imgui bullet recastnavigation libogg libvorbis harfbuzz)
   if(NOT EXISTS "${VRAKEL_WEB_DEPS}/${lib}/.unpacked")

@@ -80,6 +80,7 @@ void Engine::Start() {
   application_.platform = HostPlatform(options_.mobile, options_.editor);
   application_.systemLanguage = DetectSystemLanguage();
   application_.deviceModel = DetectDeviceModel();
+  application_.pageSettings = ReadPageSettings();
   application_.screenWidth = options_.screenWidth;
   application_.screenHeight = options_.screenHeight;
   actions_.Load();

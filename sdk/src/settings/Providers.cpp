@@ -14,7 +14,8 @@ ENGINE_REGISTER_ENUM(AdsProvider, {{"None", 0},
                                    {"AdMob", 7},
                                    {"Appodeal", 8},
                                    {"CAS", 9},
-                                   {"IronSource", 10}});
+                                   {"IronSource", 10},
+                                   {"WebPage", 11}});
 ENGINE_REGISTER_ENUM(AndroidAdsProvider,
                      {{"None", 0}, {"AdMob", 1}, {"Appodeal", 2}, {"CAS", 3}, {"IronSource", 4}});
 ENGINE_REGISTER_ENUM(IOSAdsProvider,

@@ -23,6 +23,8 @@ enum class AdsProvider : std::int32_t {
   Appodeal = 8,
   CAS = 9,
   IronSource = 10,
+  // The hosting web page's own adverts, through the page bridge (WebPageAds).
+  WebPage = 11,
 };
 enum class AndroidAdsProvider : std::int32_t { None = 0, AdMob = 1, Appodeal = 2, CAS = 3, IronSource = 4 };
 enum class IOSAdsProvider : std::int32_t { None = 0, AdMob = 1, Appodeal = 2, CAS = 3, IronSource = 4 };
