@@ -51,6 +51,8 @@ def main():
     options.name_languages = ["*"]
     options.layout_features = ["*"]
     options.notdef_outline = True
+    # The interface rasterizes with stb_truetype, which runs no hinting.
+    options.hinting = False
     collection = TTCollection(source)
     for font in collection.fonts:
         subsetter = subset.Subsetter(options)

@@ -24,6 +24,10 @@ set(VRAKEL_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 
+# A release is built for size: a page's download is most of its start-up.
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+
 # Wasm exceptions: smaller and faster than Emscripten's JavaScript ones.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)

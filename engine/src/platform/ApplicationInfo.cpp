@@ -256,7 +256,8 @@ EM_JS(int, PageTakesEvent, (const char* name, const char* value), {
 
 // Module.pageSettings as "name\tvalue\n" lines: names of letters, digits,
 // "-" and "_" (at most 64), values of text, numbers or booleans (at most 2048
-// characters, tabs and line ends taken out); at most 64 entries.
+// characters, tabs and line ends taken out); at most 64 entries. Backslashes
+// only inside string literals: the macro's stringizing keeps those alone.
 EM_JS(char*, PageSettingsText, (), {
   const settings = Module["pageSettings"];
   let text = "";
@@ -268,7 +269,7 @@ EM_JS(char*, PageSettingsText, (), {
       if (!/^[A-Za-z0-9_-]{1,64}$/.test(name)) continue;
       if (typeof value === "number" || typeof value === "boolean") value = String(value);
       if (typeof value !== "string") continue;
-      text += name + "\t" + value.replace(/[\t\r\n]/g, " ").slice(0, 2048) + "\n";
+      text += name + "\t" + value.replace(new RegExp("[\\t\\r\\n]", "g"), " ").slice(0, 2048) + "\n";
       count += 1;
     }
   }
