@@ -8,6 +8,8 @@ whose file is gone is removed.
 Usage: compress_site.py SITE_DIR
 """
 
+import concurrent.futures
+import functools
 import gzip
 import os
 import pathlib
@@ -44,7 +46,7 @@ def main():
     brotli = shutil.which("brotli")
     if brotli is None:
         raise SystemExit("compress_site: no brotli tool (Debian's brotli; scripts/setup web installs it)")
-    written = 0
+    jobs = []
     for path in sorted(site.rglob("*")):
         if not path.is_file() or path.name.endswith(".part"):
             continue
@@ -54,11 +56,14 @@ def main():
             continue
         gz, br = path.with_name(path.name + ".gz"), path.with_name(path.name + ".br")
         if not fresh(gz, path):
-            write_gzip(path, gz)
-            written += 1
+            jobs.append((write_gzip, path, gz))
         if not fresh(br, path):
-            write_brotli(brotli, path, br)
-            written += 1
+            jobs.append((functools.partial(write_brotli, brotli), path, br))
+    # The big files take seconds each at the best levels: side by side.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+        for done in [pool.submit(*job) for job in jobs]:
+            done.result()
+    written = len(jobs)
     if written:
         print("compress_site: %d copies written in %s" % (written, site))
 
