@@ -14,8 +14,9 @@
 //     goes to the page bridge (JSCallbacks) as SendMessage would send it.
 //     Messages from any other origin change nothing and are logged once per
 //     origin.
-//   - the game's own events go to a trusted embedding page the same way:
-//     {vrakel: "event", event, value} ("InvokeInterstitial", "Loaded", ...).
+//   - the game's own events go to the embedding page the same way, when its
+//     origin is trusted: {vrakel: "event", event, value} ("InvokeInterstitial",
+//     "Loaded", ...).
 //   - keys stay in the game: after the player's first click, and while the
 //     game's document has focus, keys that scroll or move through a page are
 //     taken by the game's page (not passed on to the portal's); before that
@@ -33,11 +34,26 @@
   const embedded = window.parent !== window;
   const trusted = new Set((Array.isArray(config.trustedOrigins) ? config.trustedOrigins : [])
     .filter(origin => typeof origin === "string" && /^https?:\/\/[^/\s]+$/.test(origin)));
+  // The embedding page's origin, where the browser tells it (ancestorOrigins,
+  // else the referrer, which browsers cut to the origin across sites); a
+  // trusted message from the parent settles it too.
+  function originOf(address) {
+    try { return new URL(address).origin; } catch (error) { return ""; }
+  }
+  let parentOrigin = !embedded ? "" : (location.ancestorOrigins && location.ancestorOrigins.length
+    ? location.ancestorOrigins[0] : originOf(document.referrer));
+  const parentTrusted = () => embedded && trusted.has(parentOrigin);
 
   // The bridge's own methods: nothing else may be called from outside.
   const bridgeMethods = new Set(["OnWebDocumentPause", "OnExternalPause", "OnInterstitialEvent",
     "OnRewardedEvent", "OnResolveSaves", "OnWriteSaves", "OnResolveScoreTable", "OnScoreTableError"]);
   const maxValueLength = 65536;
+
+  // The game's languages by their codes (the engine reads navigator.language the same way).
+  const languageNames = {en: "English", ru: "Russian", ja: "Japanese", zh: "Chinese", tr: "Turkish",
+                         hi: "Hindi", ko: "Korean", pt: "Portuguese", id: "Indonesian", in: "Indonesian",
+                         de: "German", es: "Spanish", it: "Italian", uk: "Ukrainian", pl: "Polish", fr: "French"};
+  function browserLanguage() { return String(navigator.language || "en").toLowerCase().split(/[-_]/)[0]; }
 
   const portal = {
     ads: null,            // the portal's hook: {interstitial, rewarded, showBanner, hideBanner}
@@ -53,25 +69,17 @@
       return row[language || portal.language()] || key;
     },
     // The player's language as the game's tables name it, from the browser's.
-    language() {
-      const names = {en: "English", ru: "Russian", ja: "Japanese", zh: "Chinese", tr: "Turkish", hi: "Hindi",
-                     ko: "Korean", pt: "Portuguese", id: "Indonesian", in: "Indonesian", de: "German",
-                     es: "Spanish", it: "Italian", uk: "Ukrainian", pl: "Polish", fr: "French"};
-      const code = String(navigator.language || "en").toLowerCase().split(/[-_]/)[0];
-      return names[code] || "English";
-    },
+    language() { return languageNames[browserLanguage()] || "English"; },
   };
   window.VrakelPortal = portal;
 
   // --- the game's events out: the portal's hook and the embedding page ---
 
   function toParent(event, value) {
-    if (!embedded) return;
-    for (const origin of trusted) {
-      // The browser delivers it only if the parent's origin is this one.
-      window.parent.postMessage({vrakel: "event", event: event, value: value}, origin);
-      portal.sentToParent += 1;
-    }
+    if (!parentTrusted()) return;
+    // Addressed to that origin: the browser drops it if the parent's is another.
+    window.parent.postMessage({vrakel: "event", event: event, value: value}, parentOrigin);
+    portal.sentToParent += 1;
   }
   portal.gameEvent = toParent;
 
@@ -106,7 +114,8 @@
         return false;
       }
     }
-    return Boolean(config.parentAnswersAds) && embedded && trusted.size > 0;
+    // An untrusted or unknown parent hears nothing, so it cannot answer.
+    return Boolean(config.parentAnswersAds) && parentTrusted();
   }
 
   window.Module.onGameEvent = onGameEvent;
@@ -124,7 +133,8 @@
   // --- messages in from the embedding page ---
 
   window.addEventListener("message", function (event) {
-    if (!embedded || event.source !== window.parent) return;
+    // The game's own window talks to itself through SendMessage, not here.
+    if (event.source === window) return;
     if (!trusted.has(event.origin)) {
       if (!portal.ignoredOrigins.includes(event.origin)) {
         portal.ignoredOrigins.push(event.origin);
@@ -132,6 +142,9 @@
       }
       return;
     }
+    // A trusted origin speaks only as the embedding page itself.
+    if (!embedded || event.source !== window.parent) return;
+    parentOrigin = event.origin;
     const data = event.data;
     if (!data || typeof data !== "object" || data.vrakel !== "message") return;
     const value = data.value === undefined || data.value === null ? "" : data.value;
@@ -142,6 +155,12 @@
     }
     host.SendMessage("JSCallbacks", data.method, value);
   });
+
+  // --- texts ---
+
+  const status = document.getElementById("status");
+  if (status) status.textContent = portal.text("Loading…");
+  if (languageNames[browserLanguage()]) document.documentElement.lang = browserLanguage();
 
   // --- keys ---
 
