@@ -95,6 +95,10 @@ const std::vector<Option>& Options() {
        }},
       {"--fullscreen", "", "open the window full screen (F11 or Alt+Enter toggles it)",
        [](ProgramOptions& o, auto) { o.fullscreen = true; }},
+      {"--audio-out", "FILE",
+       "with --headless: mix the sound as a 48 kHz stereo device would (OpenAL Soft's loopback) into FILE "
+       "as WAV, and write FILE.timeline with when each scene started and each page was taken",
+       [](ProgramOptions& o, std::string_view v) { o.audioOut = ParsePath("--audio-out", v); }},
       {"--screenshot", "FILE", "write a frame to FILE as PNG (see --screenshot-frame) and go on",
        [](ProgramOptions& o, std::string_view v) { o.screenshot = ParsePath("--screenshot", v); }},
       {"--screenshot-frame", "N", "the frame --screenshot writes, 0 for the first (default 60)",
@@ -163,6 +167,7 @@ ProgramOptions ParseOptions(const std::vector<std::string_view>& args) {
   // controls it would stand still.
   if (result.autoplay && result.mobile)
     throw UsageError("--autoplay plays with keyboard and mouse: not with --mobile");
+  if (!result.audioOut.empty() && !result.headless) throw UsageError("--audio-out needs --headless");
   if (result.screenshotFrame && result.screenshot.empty())
     throw UsageError("--screenshot-frame needs --screenshot FILE");
   if (result.screenshotCount && result.screenshot.empty())

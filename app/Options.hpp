@@ -32,6 +32,7 @@ struct ProgramOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  std::filesystem::path audioOut;                        // empty: no sound is mixed headless
   std::filesystem::path screenshot;                      // empty: none
   std::optional<std::uint64_t> screenshotFrame;          // none: kDefaultScreenshotFrame
   std::optional<std::uint64_t> screenshotCount;          // none: one frame

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -37,11 +38,13 @@
 #include "engine/LoadError.hpp"
 #include "engine/Log.hpp"
 #include "engine/OffscreenContext.hpp"
+#include "engine/OpenAlOutput.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Script.hpp"
 #include "engine/Time.hpp"
 #include "engine/Ui.hpp"
 #include "game/AutoPlayer.hpp"
+#include "game/GameManager.hpp"
 
 namespace {
 
@@ -184,6 +187,102 @@ struct OffscreenFrames {
   }
 };
 
+// --audio-out: the game's sound mixed headless by OpenAL Soft's loopback
+// device, as a sound card would play it, frame by frame with the engine's
+// fixed clock, so the same seed gives the same file. The WAV (32-bit float
+// stereo) grows as the run goes; its header is finished when the run ends.
+// Beside it, FILE.timeline says when (seconds into the file) each scene
+// was first the active one at the end of a frame (a scene that hands over
+// within its first frame never shows) and each page of a match was taken:
+//   scene Menu 0.500
+//   page 1 18.300
+class SoundRecorder {
+ public:
+  static constexpr int kRate = 48000;
+
+  // Null, after an error, when the loopback device or the files cannot be had.
+  static std::unique_ptr<SoundRecorder> Open(const std::filesystem::path& path) {
+    std::string error;
+    auto output = engine::OpenAlOutput::OpenLoopback(kRate, error);
+    if (!output) {
+      engine::Log::Error("--audio-out: " + error);
+      return nullptr;
+    }
+    std::unique_ptr<SoundRecorder> recorder(new SoundRecorder(std::move(output)));
+    recorder->wav_ = std::fopen(path.c_str(), "wb");
+    std::filesystem::path timeline = path;
+    timeline += ".timeline";
+    recorder->timeline_ = std::fopen(timeline.c_str(), "w");
+    if (recorder->wav_ == nullptr || recorder->timeline_ == nullptr) {
+      engine::Log::Error("--audio-out: cannot write " + path.string() + ": " + std::strerror(errno));
+      return nullptr;
+    }
+    recorder->WriteHeader();
+    return recorder;
+  }
+  ~SoundRecorder() {
+    if (wav_ != nullptr) {
+      WriteHeader();
+      std::fclose(wav_);
+    }
+    if (timeline_ != nullptr) std::fclose(timeline_);
+  }
+  SoundRecorder(const SoundRecorder&) = delete;
+  SoundRecorder& operator=(const SoundRecorder&) = delete;
+
+  // After each frame: mirrors the engine's sound and mixes the frame's time.
+  void AfterFrame(engine::Engine& engine) {
+    const double at = static_cast<double>(frames_) / kRate;
+    const std::string scene = engine.scenes().activeSceneName();
+    if (scene != scene_) {
+      scene_ = scene;
+      pages_ = 0;
+      std::fprintf(timeline_, "scene %s %.3f\n", scene.c_str(), at);
+    }
+    if (auto* manager = engine.world().FindObjectOfType<game::GameManager>())
+      for (; pages_ < manager->pages; ++pages_) std::fprintf(timeline_, "page %d %.3f\n", pages_ + 1, at);
+    output_->Update(engine);
+    owed_ += static_cast<double>(engine.clock().unscaledDeltaTime()) * kRate;
+    const int frames = static_cast<int>(owed_);
+    owed_ -= frames;
+    if (frames <= 0) return;
+    const std::vector<float> samples = output_->Render(frames);
+    std::fwrite(samples.data(), sizeof(float), samples.size(), wav_);
+    frames_ += static_cast<std::uint64_t>(frames);
+  }
+
+ private:
+  explicit SoundRecorder(std::unique_ptr<engine::OpenAlOutput> output) : output_(std::move(output)) {}
+
+  void WriteHeader() {
+    const auto put32 = [this](std::uint32_t v) { std::fwrite(&v, 4, 1, wav_); };
+    const auto put16 = [this](std::uint16_t v) { std::fwrite(&v, 2, 1, wav_); };
+    const std::uint32_t bytes = static_cast<std::uint32_t>(frames_ * 2 * sizeof(float));
+    std::fseek(wav_, 0, SEEK_SET);
+    std::fwrite("RIFF", 1, 4, wav_);
+    put32(36 + bytes);
+    std::fwrite("WAVEfmt ", 1, 8, wav_);
+    put32(16);
+    put16(3);  // IEEE float
+    put16(2);
+    put32(kRate);
+    put32(kRate * 2 * sizeof(float));
+    put16(2 * sizeof(float));
+    put16(32);
+    std::fwrite("data", 1, 4, wav_);
+    put32(bytes);
+    std::fseek(wav_, 0, SEEK_END);
+  }
+
+  std::unique_ptr<engine::OpenAlOutput> output_;
+  std::FILE* wav_ = nullptr;
+  std::FILE* timeline_ = nullptr;
+  std::uint64_t frames_ = 0;
+  double owed_ = 0.0;
+  std::string scene_;
+  int pages_ = 0;
+};
+
 // One run of the program: everything the frame loop needs, kept together so
 // that the loop can be driven by a plain `while` on a desktop or, in a web
 // page, by the browser calling Step once per animation frame.
@@ -249,10 +348,19 @@ class Session {
       if (!backend_) {
         engine::HeadlessOptions headless;
         headless.realTime = !options_.headless && !benchmark_;
+        const bool scriptShots = std::any_of(
+            script_.begin(), script_.end(),
+            [](const engine::ScriptAction& a) { return a.kind == engine::ScriptAction::Kind::Screenshot; });
         headless.script = std::move(script_);
-        backend_ = std::make_unique<engine::HeadlessBackend>(std::move(headless));
-        if (!options_.screenshot.empty() || benchmark_)
+        if (!options_.screenshot.empty() || benchmark_ || scriptShots)
           drawOffscreen_ = offscreen_.Open(options_.width, options_.height);
+        if (drawOffscreen_)
+          headless.screenshot = [this](const std::string& file) { scriptShots_.push_back(file); };
+        backend_ = std::make_unique<engine::HeadlessBackend>(std::move(headless));
+      }
+      if (!options_.audioOut.empty()) {
+        recorder_ = SoundRecorder::Open(options_.audioOut);
+        if (!recorder_) return 2;
       }
 
       if (options_.autoplay)
@@ -310,6 +418,7 @@ class Session {
         }
         std::printf("Autoplay: the match did not end (%s)%s.\n", reason_.c_str(), got.c_str());
       }
+      recorder_.reset();
       engine_->Shutdown();
       // The window and its context go before the engine they drew.
       backend_.reset();
@@ -352,14 +461,17 @@ class Session {
     const std::uint64_t frame = engine_->clock().frameCount();
     const bool screenshotNow = !options_.screenshot.empty() && frame >= screenshotFrame_ &&
                                frame - screenshotFrame_ < screenshotCount_;
-    if (drawOffscreen_ && (benchmark_ || screenshotNow)) {
+    if (drawOffscreen_ && (benchmark_ || screenshotNow || !scriptShots_.empty())) {
       offscreen_.Draw(*engine_);
+      for (const std::string& file : std::exchange(scriptShots_, {}))
+        engine::SaveScreenshot(file, options_.width, options_.height);
       if (screenshotNow)
         engine::SaveScreenshot(
             engine::ScreenshotSequencePath(options_.screenshot.string(), frame, screenshotCount_),
             options_.width, options_.height);
     }
     backend_->EndFrame(*engine_);
+    if (recorder_) recorder_->AfterFrame(*engine_);
     // The swap (where vsync waits for the display) and, in a benchmark, the
     // wait for the renderer to finish are no part of what the frame cost.
     double waitedCpu = window_ ? window_->swapCpuSeconds() : 0.0;
@@ -424,6 +536,7 @@ class Session {
 
   const app::ProgramOptions& options_;
   std::vector<engine::ScriptAction> script_;
+  std::vector<std::string> scriptShots_;  // the script's `screenshot` files for this frame
   std::uint64_t screenshotFrame_ = 0;
   std::uint64_t screenshotCount_ = 1;
   bool benchmark_ = false;
@@ -434,6 +547,7 @@ class Session {
   std::unique_ptr<engine::Backend> backend_;
   engine::DesktopBackend* window_ = nullptr;
   std::optional<game::AutoPlayer> autoplayer_;
+  std::unique_ptr<SoundRecorder> recorder_;
   std::size_t reported_ = 0;  // matches the built-in player finished and we printed
   FrameTimes frameTimes_;
   engine::DynamicResolution dynamicResolution_;

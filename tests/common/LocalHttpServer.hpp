@@ -119,9 +119,11 @@ class LocalHttpServer {
 
   void Handle(int fd) {
     std::string request;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // A bound on a client that never finishes its request, not a timing.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     char buffer[1024];
-    while (request.find("\r\n\r\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    while (request.find("\r\n\r\n") == std::string::npos && !stop_ &&
+           std::chrono::steady_clock::now() < deadline) {
       pollfd p{fd, POLLIN, 0};
       if (poll(&p, 1, 20) <= 0) continue;
       const ssize_t n = recv(fd, buffer, sizeof buffer, 0);

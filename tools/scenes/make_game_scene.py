@@ -483,12 +483,12 @@ def page_templates():
 FIGURE_BODY = (0.28, 1.5, 0.28)
 
 
-def figure_limbs(cast_shadows):
+def figure_limbs(cast_shadows, **extra):
     def part(name, shape, position, size, color=FIGURE, rotation=None):
         o = {"name": name, "position": r3(position)}
         if rotation:
             o["rotation"] = r3(rotation)
-        o["components"] = [mesh(shape, size, color, castShadows=cast_shadows)]
+        o["components"] = [mesh(shape, size, color, castShadows=cast_shadows, **extra)]
         return o
 
     return [
@@ -521,7 +521,8 @@ def build_player():
         # view when it shows, from 2.25 m to 0.75 m.
         {"id": "caught", "name": "CaughtFigure", "active": False, "position": [0.0, -1.0, 2.25],
          "components": [mesh("Capsule", FIGURE_BODY, FIGURE, castShadows=False),
-                        {"type": "AudioSource", "clip": "sting", "playOnAwake": True, "spatial": False},
+                        {"type": "AudioSource", "clip": "sting", "volume": CAUGHT_STING_VOLUME, "playOnAwake": True,
+                         "spatial": False},
                         {"type": "Animator", "clips": [{"name": "Lunge", "tracks": [
                             {"kind": "Move", "from": [0.0, 0.0, 0.0], "to": [0.0, 0.0, -1.5], "duration": 0.25}]}]}],
          "children": figure_limbs(cast_shadows=False) + [
@@ -547,7 +548,7 @@ def build_player():
               "children": camera_children}
     # Steps sound at the feet, from one foot and then the other.
     footsteps = {"id": "footsteps", "name": "Footsteps", "position": [0.0, -0.9, 0.0],
-                 "components": [{"type": "AudioSource", "volume": 1.0},
+                 "components": [{"type": "AudioSource", "volume": FOOTSTEP_VOLUME},
                                 {"type": "Footsteps", "controller": ref("player"),
                                  "clips": ["footstep%d" % n for n in range(1, 5)]}]}
     return {"id": "player", "name": "Player", "tag": "Player", "position": r3(PLAYER_START),
@@ -563,40 +564,56 @@ def build_player():
             "children": [camera, footsteps]}
 
 
+# The stalker stands darker than the mist around it: the fog veils it at
+# this share of its density, so outside the beam its silhouette reads against
+# the forest and the sky behind it (about 2 : 1 at 15 m, where everything else
+# fogged as thickly would be 1.4 : 1), and in the beam it stands out the more.
+FIGURE_FOG = 0.4
+
+
 def build_stalker():
     return {"id": "stalker", "name": "Vrakel", "position": r3(STALKER_START),
             "components": [
                 {"type": "VrakelMan", "player": ref("player"), "raycastDistance": 10.0, "teleportDistance": 50.0,
-                 "chaseDistance": 30.0, "glitch": ref("camera"), "glitchAudio": ref("glitchAudio"),
-                 "loseGame": ref("match"), "lookTimeThreshold": 3.0, "jumpSound": ref("stalker")},
-                mesh("Capsule", FIGURE_BODY, FIGURE),
-                # The sting as it jumps into the player's face: music, not a place.
-                {"type": "AudioSource", "clip": "sting", "spatial": False},
+                 "chaseDistance": START_CHASE, "glitch": ref("camera"), "glitchAudio": ref("glitchAudio"),
+                 "loseGame": ref("match"), "lookTimeThreshold": 3.0, "jumpSound": ref("stalker"),
+                 "arrivalSound": ref("arrivalCue")},
+                mesh("Capsule", FIGURE_BODY, FIGURE, fogScale=FIGURE_FOG),
+                # The sting as it jumps into the player's face, from where it
+                # lands; placed but not faded by distance (rolloff 0).
+                {"type": "AudioSource", "clip": "sting", "volume": STING_VOLUME, "spatial": True, "rolloff": 0.0},
                 sound_caption(playCaption="[A sharp sting: it came closer]"),
             ],
-            "children": figure_limbs(cast_shadows=True)}
+            "children": figure_limbs(cast_shadows=True, fogScale=FIGURE_FOG) + [
+                # A re-roll that lands within 15 m rises out of the dark where it lands.
+                {"id": "arrivalCue", "name": "ArrivalCue",
+                 "components": [{"type": "AudioSource", "clip": "rise", "volume": CUE_VOLUME, "spatial": True,
+                                  "rolloff": 0.0},
+                                sound_caption(playCaption="[A rush of air: it is near]")]}]}
 
 
 # The stalker grows more dangerous at each page milestone: it may stray less
 # far before it re-appears (chase), re-appears nearer (teleport) and sees the
 # player's stare from farther (ray). (chase, teleport, ray) per milestone; the
-# figure starts with its component's own 30, 50 and 10, and every step
-# tightens. Play-tested with scripts/autoplay-report over seeds 1 to 40: the
-# all-knowing built-in player wins all 40 (median 132 s).
+# figure starts with its component's own 50 and 10, and a chase of 34 (its
+# own is 30), beyond where the tearing starts, so the first minutes are
+# quiet and the dread has room to grow; every step tightens.
 #
-# The chase distance C tightens only a little: each time the player gets
-# farther than C from the figure, it re-appears at a random place within C
-# and lands inside the 5 m that catch with a chance of about (5 / C)^2, a
-# catch no one sees coming, and a player who has to search for the pages
-# walks off that far often. With scripts/autoplay-report --explore (the
-# player who knows only what it sees) over seeds 1 to 40, these steps win 33
-# of 40, the median match 501 s; steps of 28, 25, 22 and 20 won 22 of 40
-# (and 38 of 40 for the all-knowing player).
+# A re-roll never lands within 12 m, so tightening the chase no longer means
+# catches nobody sees coming: it means a figure more often near and in view.
+# With scripts/autoplay-report --explore (the player who knows only what it
+# sees) over seeds 1 to 64, these steps win 63 of 64 (median match 586 s), and
+# by pages held the mean tearing climbs 0.40, 0.53, 0.52, 0.57, 0.59, 0.61,
+# 0.62, 0.66 and the time with the figure within 15 m 34 % to 66 %. The old
+# steps (30 to start, then 29, 28, 27, 26 with 46, 42, 38, 32) stayed flat at
+# 0.47 to 0.56 and 34 % to 45 %; steeper ones (18 and 26 at seven pages) left
+# a match unfinished after an hour.
+START_CHASE = 34.0
 MILESTONES = [
     ("OnCollect1Page", 29.0, 46.0, 12.0),
-    ("OnCollect3Pages", 28.0, 42.0, 14.0),
-    ("OnCollect5Pages", 27.0, 38.0, 16.0),
-    ("OnCollect7Pages", 26.0, 32.0, 18.0),
+    ("OnCollect3Pages", 25.0, 40.0, 14.0),
+    ("OnCollect5Pages", 22.0, 34.0, 16.0),
+    ("OnCollect7Pages", 19.0, 28.0, 18.0),
 ]
 # After the last page the ending plays in 5 s; the stalker backs off so it does
 # not re-appear on the player meanwhile.
@@ -701,7 +718,7 @@ def build_hud():
                                                           color=[0, 1, 0, 1], raycastTarget=False))]),
         ui("batteryLabel", "BatteryLabel", widget("Text", (0.0, 0.0), (0.0, 0.0), (40, 95), (200, 40),
                                                   text="Batteries:", fontSize=28, alignment="MiddleLeft")),
-        ui("batteryCount", "BatteryCount", widget("Text", (0.0, 0.0), (0.0, 0.0), (200, 95), (80, 40), text="0",
+        ui("batteryCount", "BatteryCount", widget("Text", (0.0, 0.0), (0.0, 0.0), (250, 95), (80, 40), text="0",
                                                   fontSize=28, alignment="MiddleLeft")),
         # Captions of the sounds that tell something, at the bottom between
         # the touch controls and under the item's hint: two lines at most.
@@ -759,17 +776,19 @@ TOUCH_CONTROLS = ["lookPad", "joystick", "zoomOut", "zoomIn", "flashButton", "ba
 
 
 # What the glitch's static sounds like at each of its volumes, which follow
-# the stalker's distance (0 at 30 m, 1 at 5 m). Against the wind it is a faint
-# crackle far off (-20 dB at 0.2, 25 m), rises steadily as the figure nears
-# (-3 dB at 0.8, the stare's reach of 10 m), is level with the wind at 0.85
-# (8.75 m) and only stands out above it when the figure is in the player's
-# face (+4 dB at 0.9, +8 dB at 1).
-STATIC_MIX = [[0.0, 0.0], [0.2, 0.027], [0.4, 0.048], [0.6, 0.097], [0.7, 0.136], [0.8, 0.193], [0.85, 0.272],
-              [0.9, 0.431], [1.0, 0.684]]
+# the stalker's distance (0 at 30 m, 1 at 5 m). Against the wind (as it blows
+# before the first page) it is a faint crackle far off (-25 dB at 0.2, 25 m),
+# heard mostly in the bed's lulls, so it never fills the quiet while the
+# figure only prowls; it rises steeply from 15 m in (-13 dB at 0.6, -8 dB at
+# 0.7), so it carries over the thicker bed of later pages, is near level with
+# the wind at the stare's reach of 10 m (-1 dB at 0.8) and stands out above
+# it when the figure is in the player's face (+6 dB at 0.9, +10 dB at 1).
+STATIC_MIX = [[0.0, 0.0], [0.2, 0.0157], [0.4, 0.028], [0.6, 0.065], [0.7, 0.13], [0.8, 0.253], [0.85, 0.357],
+              [0.9, 0.566], [1.0, 0.897]]
 
 # The static's gain at which its caption first shows: the faint crackle at
-# about 25 m; each doubling after it (19, 15, 10 and 8 m) shows "louder".
-STATIC_AUDIBLE = 0.025
+# about 25 m; each doubling after it (19, 15, 12.5, 10 and 8 m) shows "louder".
+STATIC_AUDIBLE = 0.0157
 
 
 def sound_caption(**captions):
@@ -777,23 +796,55 @@ def sound_caption(**captions):
     return dict({"type": "SoundCaption", "captions": ref("captions")}, **captions)
 
 # The night around the player: the random ambience never plays the stalker's
-# own sounds (the sting, the static) or the flashlight's click.
-FOREST_SOUNDS = ["twig", "owl", "creak", "rustle"]
+# own sounds (the sting, the static) or the flashlight's click. Two variants
+# of each, every one at its own pitch and level each time.
+FOREST_SOUNDS = ["twig", "twig2", "owl", "owl2", "creak", "creak2", "rustle", "rustle2"]
+NIGHT_VARIATION = {"minPitch": 0.84, "maxPitch": 1.16, "minVolume": 0.45, "maxVolume": 1.0}
+
+# The sting of each jump and the one of the catch: the loudest moments of a
+# match, set so that over the seventh page's bed they stay under -1 dBTP.
+STING_VOLUME = 0.6
+# The rising cue of the figure landing near: under the sting, over the bed.
+CUE_VOLUME = 0.5
+CAUGHT_STING_VOLUME = 0.75
+
+# The player's own steps, close to the ear, sit about 6 dB under full so they
+# never make the loudest moments of the mix.
+FOOTSTEP_VOLUME = 0.5
+
+# The wind: its body and a whistle in the branches, loops of unrelated
+# lengths; each fades in as the level starts.
+WIND_LAYERS = [("wind", "Wind", "wind", 0.95), ("windHigh", "WindHigh", "windhigh", 0.7)]
 
 # The tension bed: the drone and the layers the page milestones bring in, in
-# order, with their full volumes (each a few dB under the wind).
-TENSION_LAYERS = [("DroneBed", "drone", 0.28), ("DroneThrob", "throb", 0.41), ("DroneStrings", "strings", 0.19),
-                  ("DroneHeartbeat", "heartbeat", 0.2), ("DronePulse", "pulse", 0.18)]
+# order, with their full volumes. It starts as a faint hum under the wind and
+# by the seventh page stands well above it: each page milestone adds a layer
+# louder than the last, and the wind gives way (WIND_DUCKING, of its volume,
+# per level), so the bed's short-term loudness rises some 9 LU from the first
+# page to the seventh (tests/game/sound/MatchMixTest.cpp holds it).
+TENSION_LAYERS = [("DroneBed", "drone", 0.6), ("DroneThrob", "throb", 1.0), ("DroneStrings", "strings", 0.6),
+                  ("DroneHeartbeat", "heartbeat", 0.34), ("DronePulse", "pulse", 0.7)]
+WIND_DUCKING = [1.0, 0.8, 0.6, 0.45, 0.35]
+# Now and then the bed over the drone falls back to a tenth of itself for a
+# few seconds, and the drone and the wind with it: the quiet that makes the next sound land.
+BED_LULLS = {"lullGain": 0.1, "lullSeconds": 6.0, "lullFadeSeconds": 1.5, "lullMinGap": 10.0, "lullMaxGap": 20.0}
+# As the stalker comes within 15 m (its static's volume 0.6 and up) the bed
+# and the wind sink, by up to 8 dB in its face, so the static that warns of
+# it carries over even the seventh page's bed.
+BED_YIELDS = {"yieldTo": ref("glitchAudio"), "yieldFrom": 0.6, "yieldDepth": 0.6}
+# Seconds over which the level's beds come in as it starts.
+BED_FADE_IN = 3.0
 
 
 def build_tension():
     layers = [{"id": "tension%d" % i, "name": name,
                "components": [{"type": "AudioSource", "clip": clip, "volume": volume, "loop": True,
-                               "playOnAwake": True, "spatial": False, "group": "Ambience"}]}
+                               "playOnAwake": True, "spatial": False, "group": "Ambience", "fadeIn": BED_FADE_IN}]}
               for i, (name, clip, volume) in enumerate(TENSION_LAYERS)]
     return {"id": "tension", "name": "TensionBed",
             "components": [{"type": "TensionBed", "layers": [ref(layer["id"]) for layer in layers],
-                            "fadeSeconds": 4.0}],
+                            "fadeSeconds": 4.0, "ducked": [ref(i) for i, _, _, _ in WIND_LAYERS],
+                            "duckGains": WIND_DUCKING, **BED_LULLS, **BED_YIELDS}],
             "children": layers}
 
 
@@ -826,10 +877,13 @@ def build_logic(spawn_ids):
                         {"type": "PictureBrightness"}]},
         # The static is an effect, not ambience, though it sounds like one:
         # it is how the player hears the stalker coming, so turning the
-        # ambience down must never take the warning away with it.
+        # ambience down must never take the warning away with it. The
+        # stalker moves it to where it stands every frame; placed there but
+        # not faded by distance (rolloff 0), its loudness is the distance
+        # rule's through the curve.
         {"id": "glitchAudio", "name": "GlitchSound",
          "components": [{"type": "AudioSource", "clip": "static", "volume": 0.0, "loop": True, "playOnAwake": True,
-                         "spatial": False, "volumeCurve": STATIC_MIX},
+                         "spatial": True, "rolloff": 0.0, "volumeCurve": STATIC_MIX},
                         sound_caption(audibleCaption="[Static crackles]", louderCaption="[Static grows louder]",
                                       fadeCaption="[Static fades]", audibleGain=STATIC_AUDIBLE)]},
         {"id": "breathing", "name": "Breathing",
@@ -837,13 +891,14 @@ def build_logic(spawn_ids):
                          "spatial": False},
                         sound_caption(audibleCaption="[Heavy breathing]", fadeCaption="[Breathing calms]",
                                       audibleGain=0.1)]},
-        {"id": "wind", "name": "Wind",
-         "components": [{"type": "AudioSource", "clip": "wind", "volume": 0.5, "loop": True, "playOnAwake": True,
-                         "spatial": False, "group": "Ambience"}]},
+    ] + [{"id": i, "name": name,
+          "components": [{"type": "AudioSource", "clip": clip, "volume": volume, "loop": True, "playOnAwake": True,
+                          "spatial": False, "group": "Ambience", "fadeIn": BED_FADE_IN}]}
+         for i, name, clip, volume in WIND_LAYERS] + [
         {"id": "ambience", "name": "Ambience",
          "components": [{"type": "AudioSource", "volume": 1.0, "group": "Ambience"},
-                        {"type": "AmbienceSound", "Player": ref("player"), "soundsFX": FOREST_SOUNDS,
-                         "minTime": 5.0, "maxTime": 15.0, "radius": 5.0}]},
+                        dict({"type": "AmbienceSound", "Player": ref("player"), "soundsFX": FOREST_SOUNDS,
+                              "minTime": 5.0, "maxTime": 15.0, "radius": 5.0}, **NIGHT_VARIATION)]},
     ]
 
 

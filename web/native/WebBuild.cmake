@@ -66,6 +66,22 @@ target_compile_options(web_stb PRIVATE ${quiet})
 # are never used by the game, and building them cost every clean build ~10 s of CPU.
 file(GLOB_RECURSE BULLET_SOURCES ${d}/bullet/src/BulletCollision/*.cpp ${d}/bullet/src/LinearMath/*.cpp)
 list(FILTER BULLET_SOURCES EXCLUDE REGEX "/(Gimpact|TaskScheduler)/")
+# Nor the files the page's link never takes a symbol from (listed with
+# -Wl,--trace): 41 of the remaining 97, ~30 s of CPU. A page that comes to
+# need one fails to link naming its class; take that file off this list.
+set(BULLET_UNUSED
+    btAxisSweep3 btBox2dBox2dCollisionAlgorithm btBox2dShape btBroadphaseProxy
+    btCollisionDispatcherMt btCollisionWorldImporter btCompoundShape btConeShape
+    btConvex2dConvex2dAlgorithm btConvex2dShape btConvexHull btConvexHullShape
+    btConvexPointCloudShape btConvexTriangleMeshShape btCylinderShape btEmptyShape btGhostObject
+    btInternalEdgeUtility btMinkowskiSumShape btMultiSphereShape btMultimaterialTriangleMeshShape
+    btPolarDecomposition btReducedVector btScaledBvhTriangleMeshShape btSerializer btSerializer64
+    btShapeHull btSimpleBroadphase btSimulationIslandManager btSphereBoxCollisionAlgorithm
+    btStaticPlaneShape btStridingMeshInterface btTetrahedronShape btThreads btTriangleBuffer
+    btTriangleIndexVertexArray btTriangleIndexVertexMaterialArray btTriangleMesh
+    btUniformScalingShape btUnionFind btVector3)
+list(JOIN BULLET_UNUSED "|" BULLET_UNUSED)
+list(FILTER BULLET_SOURCES EXCLUDE REGEX "/(${BULLET_UNUSED})\\.cpp$")
 add_library(web_bullet STATIC ${BULLET_SOURCES})
 target_include_directories(web_bullet SYSTEM PUBLIC ${d}/bullet/src)
 target_compile_options(web_bullet PRIVATE ${quiet})

@@ -23,12 +23,19 @@
 // engine/Audio.hpp): "Effects" (the default) or "Ambience". heardGain() is
 // gain() times that group's volume; the listener's master comes on top.
 //
+// `fadeIn` (seconds, 0 for none) brings the main clip in gently: from each
+// Play its heard gain rises from 0 over that long of unscaled time, so a
+// scene's beds come in rather than switching on.
+//
+// A one-shot may play at another pitch (a speed: 2 is an octave up and
+// lasts half as long), so one clip gives many sounds.
+//
 // A sound device backend (the desktop's OpenAlOutput) mirrors this state each
 // frame: it tells restarts apart by playCount(), sees Stop by stopCount(), and
 // reads the one-shots started since it last looked from the end of oneShots().
 //
-// Not done here: mixing to a device, 3-D attenuation (`spatial` is for the
-// device backend), pitch, seeking.
+// Not done here: mixing to a device, 3-D attenuation (`spatial` and
+// `rolloff` are for the device backend), the main clip's pitch, seeking.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +55,7 @@ class AudioSource : public Component {
   struct OneShot {
     std::shared_ptr<AudioClip> clip;
     float volumeScale = 1.0f;
+    float pitch = 1.0f;  // playback speed
   };
 
   std::string clipName;  // scene field "clip": a synthesised clip's name
@@ -55,8 +63,13 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnAwake = false;
   bool spatial = true;
+  // How a spatial sound fades with distance: 1 by the device's rule (see
+  // OpenAlOutput), 0 not at all, for a sound placed in the world whose
+  // loudness the game sets itself (it is still heard from where it is).
+  float rolloff = 1.0f;
   std::vector<Vector2> volumeCurve;  // (volume, gain) points; empty: gain is volume
   AudioGroup group = AudioGroup::Effects;
+  float fadeIn = 0.0f;  // seconds over which each Play fades the main clip in
 
   // The main clip, resolved from `clipName` on first use; null when none.
   std::shared_ptr<AudioClip> clip();
@@ -65,18 +78,20 @@ class AudioSource : public Component {
   void SetVolume(float value);
   // The gain heard for the current volume: volumeCurve applied to it, in [0, 1].
   float gain() const;
-  // gain() times the volume of the source's group: what a device plays it at
-  // under the listener's master volume.
+  // gain() times the volume of the source's group and the fade-in: what a
+  // device plays it at under the listener's master volume.
   float heardGain() const;
+  // Where the fade-in is: 0 at Play, 1 once fadeIn seconds have passed (and always without one).
+  float fadeLevel() const;
   // The gain heard at `volume`, through `curve` (empty: the volume itself).
   static float CurveGain(const std::vector<Vector2>& curve, float volume);
   // Whether `curve` is one CurveGain can use: volumes rising, gains in [0, 1].
   static bool IsValidCurve(const std::vector<Vector2>& curve);
   // Plays the main clip from its start; a warning and nothing more without one.
   void Play();
-  // Plays `clip` once over whatever plays, at volume * volumeScale; a null
-  // clip is ignored.
-  void PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale = 1.0f);
+  // Plays `clip` once over whatever plays, at volume * volumeScale and at
+  // `pitch` (clamped to 0.25 to 4); a null clip is ignored.
+  void PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale = 1.0f, float pitch = 1.0f);
   // PlayOneShot of the synthesised clip of that name, at full scale.
   void PlayOneShotNamed(const std::string& name);
   // Ends the main clip and every one-shot.
@@ -110,6 +125,7 @@ class AudioSource : public Component {
   struct Voice {
     std::shared_ptr<AudioClip> clip;
     double time = 0;
+    float pitch = 1.0f;
   };
   static std::uint64_t NextInstanceId();
 
@@ -120,6 +136,7 @@ class AudioSource : public Component {
   bool resolved_ = false;
   bool playing_ = false;
   double time_ = 0;
+  double sincePlay_ = 0;  // unscaled seconds of playing since the last Play, for the fade-in
   std::vector<OneShot> oneShots_;
   std::vector<Voice> active_;
 };

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/Backend.hpp"
@@ -20,6 +22,13 @@ struct HeadlessOptions {
   // Sleep so that frames take real time (for a person watching the log).
   bool realTime = false;
   std::vector<ScriptAction> script;
+  // Where the script's `screenshot FILE` lines go: whoever draws the frames
+  // off-screen takes them (none: they are skipped with a warning).
+  std::function<void(const std::string& file)> screenshot;
+  // The clock real time is kept by, in seconds, and the wait on it: the
+  // steady clock and a sleep unless the caller brings its own.
+  std::function<double()> clock;
+  std::function<void(double seconds)> sleep;
 };
 
 class HeadlessBackend final : public Backend {
@@ -33,6 +42,7 @@ class HeadlessBackend final : public Backend {
  private:
   HeadlessOptions options_;
   ScriptPlayer script_;
+  bool started_ = false;
   double frameStart_ = 0.0;
 };
 

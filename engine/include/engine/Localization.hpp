@@ -5,6 +5,10 @@
 //    "phrases": {"Take": {"English": "Taken", "Russian": "...", "Turkish": "..."}}}
 // Get() gives the phrase in the current language with no fallback: a phrase
 // or language without text gives the empty text (logged once at warning level).
+// An optional "textScale" object gives a language's interface texts a size of
+// their own, as a factor ({"Hindi": 1.3}): a script whose fallback face draws
+// small in the base face's line (Devanagari, CJK) is drawn larger, with its
+// line height growing alike; every other language has 1.
 //
 // Interface captions (button and label texts) are written in English in scene
 // data and code, and translated by caption tables keyed by that English text,
@@ -55,6 +59,9 @@ class Localization {
   // a change only, after it is made.
   void SetLanguage(std::string language);
   const std::vector<std::string>& languages() const { return languages_; }
+  // The current language's "textScale", or another's (1 when the table gives none).
+  float textScale() const { return textScale(language_); }
+  float textScale(std::string_view language) const;
 
   // Called after every change of the current language; the id removes it
   // again (0, for an empty function, is none). A listener may add or remove
@@ -68,6 +75,7 @@ class Localization {
   // English caption -> language -> text, and the file each caption came from.
   std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> captions_;
   std::map<std::string, std::string, std::less<>> captionSources_;
+  std::map<std::string, float, std::less<>> textScales_;
   std::string language_ = "English";
   mutable std::set<std::string, std::less<>> warned_;
   std::vector<std::pair<std::uint64_t, std::function<void()>>> listeners_;

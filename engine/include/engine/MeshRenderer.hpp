@@ -30,6 +30,10 @@ class MeshRenderer final : public Component {
   Vector3 size{1.0f};     // local size, multiplied with the transform's scale
   bool emissive = false;  // drawn at full colour whatever the lighting (lamps, screens)
   bool castShadows = true;
+  // How thickly the night's fog veils this mesh, as a share of the fog's
+  // density: 1 like everything else; less for a thing meant to stand out
+  // darker than the mist around it (a figure seen as a silhouette).
+  float fogScale = 1.0f;
   // The name of a texture the renderer makes by code ("ground", "bark",
   // "page1".."page8"); empty for the plain colour. The colour tints it.
   std::string texture;

@@ -32,14 +32,26 @@
 namespace engine {
 
 struct ScriptAction {
-  enum class Kind { KeyDown, KeyUp, MouseMove, Click, GuiClick, Focus, Pause, Message, Resize, Quit };
+  enum class Kind {
+    KeyDown,
+    KeyUp,
+    MouseMove,
+    Click,
+    GuiClick,
+    Focus,
+    Pause,
+    Message,
+    Resize,
+    Screenshot,
+    Quit
+  };
 
   std::uint64_t frame = 0;
   Kind kind = Kind::Quit;
   Key key = Key::A;      // KeyDown, KeyUp
   Vector2 vector{0.0f};  // MouseMove (dx, dy), Click (x, y), Resize (width, height)
   bool flag = false;     // Focus, Pause
-  std::string text;      // GuiClick: button text; Message: value
+  std::string text;      // GuiClick: button text; Message: value; Screenshot: the file
   std::string object;    // Message
   std::string method;    // Message
   int line = 0;          // where it was written
@@ -78,6 +90,9 @@ class ScriptPlayer {
   // How a `resize` reaches the screen: a window backend resizes its window;
   // without one the engine's screen size is set directly.
   std::function<void(int width, int height)> resize;
+  // How a `screenshot FILE` is taken: the backend writes the frame it draws
+  // next to FILE. Without one the line is skipped with a warning.
+  std::function<void(const std::string& file)> screenshot;
   // A `quit` action has played.
   bool quit() const { return quit_; }
   bool finished() const { return next_ >= actions_.size(); }

@@ -62,7 +62,13 @@ bool AudioSource::IsValidCurve(const std::vector<Vector2>& curve) {
 
 float AudioSource::gain() const { return CurveGain(volumeCurve, volume); }
 
-float AudioSource::heardGain() const { return gain() * AudioListener::groupVolume(group); }
+float AudioSource::fadeLevel() const {
+  if (!(fadeIn > 0.0f)) return 1.0f;
+  const double x = std::clamp(sincePlay_ / fadeIn, 0.0, 1.0);
+  return static_cast<float>(x * x * (3.0 - 2.0 * x));
+}
+
+float AudioSource::heardGain() const { return gain() * AudioListener::groupVolume(group) * fadeLevel(); }
 
 void AudioSource::Play() {
   if (!clip()) {
@@ -71,13 +77,15 @@ void AudioSource::Play() {
   }
   playing_ = clip_->frameCount() > 0;
   time_ = 0;
+  sincePlay_ = 0;
   ++playCount_;
 }
 
-void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
+void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale, float pitch) {
   if (!clip) return;
-  oneShots_.push_back({clip, std::max(volumeScale, 0.0f)});
-  if (clip->frameCount() > 0) active_.push_back({std::move(clip), 0});
+  const float speed = std::isnan(pitch) ? 1.0f : std::clamp(pitch, 0.25f, 4.0f);
+  oneShots_.push_back({clip, std::max(volumeScale, 0.0f), speed});
+  if (clip->frameCount() > 0) active_.push_back({std::move(clip), 0, speed});
 }
 
 void AudioSource::PlayOneShotNamed(const std::string& name) {
@@ -113,6 +121,7 @@ void AudioSource::Update() {
   double dt = Time::unscaledDeltaTime();
   if (playing_) {
     time_ += dt;
+    sincePlay_ += dt;
     double length = clip_->length();
     if (time_ >= length) {
       if (loop) {
@@ -123,7 +132,7 @@ void AudioSource::Update() {
       }
     }
   }
-  for (auto& voice : active_) voice.time += dt;
+  for (auto& voice : active_) voice.time += dt * voice.pitch;
   std::erase_if(active_, [](const Voice& v) { return v.time >= v.clip->length(); });
 }
 
@@ -135,8 +144,10 @@ ENGINE_REGISTER_COMPONENT(AudioSource) {
       .Field("loop", &AudioSource::loop)
       .Field("playOnAwake", &AudioSource::playOnAwake)
       .Field("spatial", &AudioSource::spatial)
+      .Field("rolloff", &AudioSource::rolloff)
       .Field("volumeCurve", &AudioSource::volumeCurve)
       .Field("group", &AudioSource::group)
+      .Field("fadeIn", &AudioSource::fadeIn)
       .Method("Play", &AudioSource::Play)
       .Method("Stop", &AudioSource::Stop)
       .Method("SetVolume", &AudioSource::SetVolume)

@@ -35,36 +35,42 @@ std::vector<float> Footstep(int variant) {
   Filter crunch(2400.0 + 450.0 * (variant % 3), 0.6);
   const double toe = 0.11 + 0.012 * variant;
   double grain = 0;
+  const double decay = Decay(0.994), chance = Chance(0.0035);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = At(i);
     thud.Step(noise.Next());
     const double heel = 5.0 * thud.low() * std::min(1.0, t / 0.003) * std::exp(-t / 0.035);
-    const double density = 0.0035 * (std::exp(-t / 0.05) + 0.6 * Bump(t, toe, 0.03));
+    const double density = chance * (std::exp(-t / 0.05) + 0.6 * Bump(t, toe, 0.03));
     if (noise.Unit() < density) grain = 0.4 + 0.6 * noise.Unit();
-    grain *= 0.994;
+    grain *= decay;
     crunch.Step(noise.Next());
     s[i] = heel + 1.3 * grain * crunch.band();
   }
   return Finished(s, 0.8, 0.03);
 }
 
-std::vector<float> Twig() {
+std::vector<float> Twig(int variant) {
   std::vector<double> s(Frames(0.6));
-  Noise noise(0x54574947u);
-  // Two sharp cracks and a small one, ringing in the wood, then splinters.
+  Noise noise(0x54574947u + 104729u * static_cast<std::uint32_t>(variant));
+  // Two sharp cracks and a small one (a thicker branch: one crack and a
+  // long tear), ringing in the wood, then splinters.
   struct Crack {
     double at, level;
   };
-  const Crack cracks[] = {{0.0, 1.0}, {0.045, 0.8}, {0.11, 0.35}};
-  Filter high(2600.0, 0.2), middle(1400.0, 0.15), body(600.0, 0.1);
+  const Crack thin[] = {{0.0, 1.0}, {0.045, 0.8}, {0.11, 0.35}};
+  const Crack thick[] = {{0.0, 1.0}, {0.02, 0.3}, {0.16, 0.6}};
+  const Crack* cracks = variant == 0 ? thin : thick;
+  const double wood = variant == 0 ? 1.0 : 0.7;
+  Filter high(2600.0 * wood, 0.2), middle(1400.0 * wood, 0.15), body(600.0 * wood, 0.1);
   double splinter = 0;
+  const double chance = Chance(variant == 0 ? 0.0012 : 0.002), decay = Decay(0.99);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = At(i);
     double excite = 0;
-    for (const Crack& crack : cracks)
-      if (t >= crack.at) excite += crack.level * std::exp(-(t - crack.at) / 0.0025);
-    if (t > 0.05 && t < 0.35 && noise.Unit() < 0.0012) splinter = 0.3 * noise.Unit();
-    splinter *= 0.99;
+    for (int k = 0; k < 3; ++k)
+      if (t >= cracks[k].at) excite += cracks[k].level * std::exp(-(t - cracks[k].at) / 0.0025);
+    if (t > 0.05 && t < 0.35 && noise.Unit() < chance) splinter = 0.3 * noise.Unit();
+    splinter *= decay;
     const double n = noise.Next() * (excite + splinter);
     high.Step(n);
     middle.Step(n);
@@ -74,28 +80,33 @@ std::vector<float> Twig() {
   return Finished(s, 0.9, 0.1);
 }
 
-std::vector<float> Owl() {
+std::vector<float> Owl(int variant) {
   std::vector<double> s(Frames(1.9));
-  Noise noise(0x4f574c53u);
-  // Hoo ... hoo-hoo: a soft, breathy tone falling a little in each hoot.
+  Noise noise(0x4f574c53u + 7u * static_cast<std::uint32_t>(variant));
+  // Hoo ... hoo-hoo (or a farther owl's hoo-hoo ... hoo, a little lower): a
+  // soft, breathy tone falling a little in each hoot.
   struct Hoot {
     double at, length, level;
   };
-  const Hoot hoots[] = {{0.05, 0.45, 1.0}, {0.8, 0.2, 0.7}, {1.05, 0.55, 0.9}};
-  Filter breath(360.0, 0.15);
+  const Hoot near[] = {{0.05, 0.45, 1.0}, {0.8, 0.2, 0.7}, {1.05, 0.55, 0.9}};
+  const Hoot far[] = {{0.05, 0.22, 0.8}, {0.32, 0.4, 1.0}, {1.2, 0.5, 0.75}};
+  const Hoot* hoots = variant == 0 ? near : far;
+  const double pitch = variant == 0 ? 372.0 : 340.0;
+  Filter breath(pitch, 0.15);
   double phase = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = At(i);
     double envelope = 0, fall = 0;
-    for (const Hoot& hoot : hoots) {
+    for (int k = 0; k < 3; ++k) {
+      const Hoot& hoot = hoots[k];
       const double x = (t - hoot.at) / hoot.length;
       if (x <= 0 || x >= 1) continue;
       const double rise = std::sin(kPi * x);
       envelope = hoot.level * rise * std::sqrt(rise);
       fall = x;
     }
-    const double hertz = 372.0 - 30.0 * fall;
-    phase += 2 * kPi * hertz / kRate;
+    const double hertz = pitch - 30.0 * fall;
+    phase += 2 * kPi * hertz / Rate();
     breath.SetCutoff(hertz);
     breath.Step(noise.Next());
     s[i] = envelope * (std::sin(phase) + 0.12 * std::sin(2 * phase) + 0.5 * breath.band());
@@ -103,17 +114,19 @@ std::vector<float> Owl() {
   return Finished(s, 0.7, 0.05);
 }
 
-std::vector<float> Creak() {
+std::vector<float> Creak(int variant) {
   std::vector<double> s(Frames(1.5));
-  Noise noise(0x4352454bu);
+  Noise noise(0x4352454bu + 31u * static_cast<std::uint32_t>(variant));
   // Stick and slip: a train of little impulses, quickening and slowing as
-  // the trunk sways, ringing in the wood's resonances.
-  Filter low(380.0, 0.08), middle(1050.0, 0.12), high(2300.0, 0.2);
+  // the trunk sways, ringing in the wood's resonances (a thinner trunk's
+  // higher and faster).
+  const double wood = variant == 0 ? 1.0 : 1.35;
+  Filter low(380.0 * wood, 0.08), middle(1050.0 * wood, 0.12), high(2300.0 * wood, 0.2);
   double phase = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = At(i);
-    const double rate = 35.0 + 30.0 * std::sin(kPi * t / 1.5) + 8.0 * std::sin(2 * kPi * 2.3 * t);
-    phase += rate / kRate;
+    const double rate = wood * (35.0 + 30.0 * std::sin(kPi * t / 1.5) + 8.0 * std::sin(2 * kPi * 2.3 * t));
+    phase += rate / Rate();
     double impulse = 0;
     if (phase >= 1.0) {
       phase -= 1.0;
@@ -128,9 +141,9 @@ std::vector<float> Creak() {
   return Finished(s, 0.9, 0.05);
 }
 
-std::vector<float> Rustle() {
+std::vector<float> Rustle(int variant) {
   std::vector<double> s(Frames(1.3));
-  Noise noise(0x52555354u);
+  Noise noise(0x52555354u + 613u * static_cast<std::uint32_t>(variant));
   // Leaves pushed aside in a few movements, each a swell of bright noise
   // with crackles in it.
   double centres[5], widths[5], levels[5];
@@ -141,12 +154,13 @@ std::vector<float> Rustle() {
   }
   Filter leaves(3200.0, 0.9), stems(900.0, 0.7);
   double grain = 0;
+  const double chance = Chance(0.002), decay = Decay(0.995);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = At(i);
     double envelope = 0;
     for (int k = 0; k < 5; ++k) envelope += levels[k] * Bump(t, centres[k], widths[k]);
-    if (noise.Unit() < 0.002 * envelope) grain = 0.5 + 0.5 * noise.Unit();
-    grain *= 0.995;
+    if (noise.Unit() < chance * envelope) grain = 0.5 + 0.5 * noise.Unit();
+    grain *= decay;
     const double n = noise.Next();
     leaves.Step(n);
     stems.Step(n);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/SynthClips.hpp"
@@ -16,10 +17,32 @@
 namespace engine::synth {
 
 inline constexpr double kPi = 3.14159265358979323846;
-inline constexpr double kRate = SynthClips::kSampleRate;
 
-inline std::size_t Frames(double seconds) { return static_cast<std::size_t>(seconds * kRate); }
-inline double At(std::size_t i) { return static_cast<double>(i) / kRate; }
+// The sample rate of the clip being made: each clip is made at its own rate
+// (noise and sharp attacks need 44.1 kHz, low hums do not), which the maker
+// table sets around each synthesiser with a RateScope.
+namespace detail {
+inline thread_local double rate = SynthClips::kSampleRate;
+}
+inline double Rate() { return detail::rate; }
+class RateScope {
+ public:
+  explicit RateScope(double rate) : previous_(detail::rate) { detail::rate = rate; }
+  ~RateScope() { detail::rate = previous_; }
+  RateScope(const RateScope&) = delete;
+  RateScope& operator=(const RateScope&) = delete;
+
+ private:
+  double previous_;
+};
+
+// A per-sample decay factor or chance tuned at 22,050 Hz, giving the same
+// time course at the current rate.
+inline double Decay(double perSampleAt22k) { return std::pow(perSampleAt22k, 22050.0 / Rate()); }
+inline double Chance(double perSampleAt22k) { return perSampleAt22k * 22050.0 / Rate(); }
+
+inline std::size_t Frames(double seconds) { return static_cast<std::size_t>(seconds * Rate()); }
+inline double At(std::size_t i) { return static_cast<double>(i) / Rate(); }
 inline float Clip(double v) { return static_cast<float>(std::clamp(v, -1.0, 1.0)); }
 
 // Scales `s` so its loudest sample is `peak`.
@@ -51,11 +74,11 @@ class Noise {
 };
 
 // Chamberlin's state-variable filter: low-, band- and high-pass of one input
-// at once. Stable for the cut-offs used here (well below a sixth of the rate).
+// at once. Stable up to about a sixth of the rate: higher cut-offs are held there.
 class Filter {
  public:
   Filter(double cutoff, double damping) : damping_(damping) { SetCutoff(cutoff); }
-  void SetCutoff(double hertz) { f_ = 2.0 * std::sin(kPi * hertz / kRate); }
+  void SetCutoff(double hertz) { f_ = 2.0 * std::sin(kPi * std::min(hertz, Rate() / 6.5) / Rate()); }
   void Step(double in) {
     low_ += f_ * band_;
     high_ = in - low_ - damping_ * band_;
@@ -121,6 +144,36 @@ inline void FoldTail(std::vector<float>& s, double fade) {
     s[i] = Clip(s[i] * std::sin(kPi / 2 * x) + s[length + i] * std::cos(kPi / 2 * x));
   }
   s.resize(length);
+}
+
+// A sawtooth from -1 to 1 with its step smoothed over one sample either side
+// (polyBLEP), so its harmonics fold back under the rate far less than a bare
+// ramp's. `phase` is in cycles and advances by `step` cycles a sample.
+inline double SoftSaw(double phase, double step) {
+  double v = 2.0 * phase - 1.0;
+  if (phase < step) {
+    const double x = phase / step;
+    v -= x + x - x * x - 1.0;
+  } else if (phase > 1.0 - step) {
+    const double x = (phase - 1.0) / step;
+    v -= x * x + x + x + 1.0;
+  }
+  return v;
+}
+
+// A slow, irregular level between 0 and 1 for a loop of `seconds`: swells of
+// several whole numbers of cycles (so it closes on itself) with unrelated
+// phases, so nothing in it comes round again within the loop.
+inline double Drift(double t, double seconds, std::initializer_list<int> cycles, double phase) {
+  double sum = 0, weight = 0, w = 1.0;
+  double p = phase;
+  for (int c : cycles) {
+    sum += w * std::sin(2 * kPi * c * t / seconds + p);
+    weight += w;
+    w *= 0.7;
+    p = p * 1.618 + 2.4;
+  }
+  return 0.5 + 0.5 * sum / weight;
 }
 
 // Adds a sound event into a loop at frame `start`: whatever runs past the

@@ -14,16 +14,22 @@ namespace engine {
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options)
     : options_(std::move(options)), script_(std::move(options_.script)) {
+  script_.screenshot = options_.screenshot;
   if (!std::isfinite(options_.step) || options_.step <= 0.0) {
     Log::Warning("Headless frame step must be a positive number of seconds; using 1/60.");
     options_.step = 1.0 / 60.0;
   }
+  if (!options_.clock) options_.clock = SteadySeconds;
+  if (!options_.sleep)
+    options_.sleep = [](double seconds) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    };
 }
 
 double HeadlessBackend::BeginFrame(Engine& engine) {
-  // frameStart_ is zero only before the first frame: the steady clock never reads 0 again.
-  if (frameStart_ == 0.0) {
-    frameStart_ = SteadySeconds();
+  if (!started_) {
+    started_ = true;
+    frameStart_ = options_.clock();
     // Application::OpenURL records the address itself; with no browser to
     // start, the opener has nothing left to do.
     engine.application().urlOpener = [](const std::string&) {};
@@ -37,8 +43,8 @@ void HeadlessBackend::EndFrame(Engine&) {
   // Frames are paced against a running deadline rather than each frame's own
   // start, so sleeping late does not make the whole run drift behind.
   const double deadline = frameStart_ + options_.step;
-  const double now = SteadySeconds();
-  if (now < deadline) std::this_thread::sleep_for(std::chrono::duration<double>(deadline - now));
+  const double now = options_.clock();
+  if (now < deadline) options_.sleep(deadline - now);
   // After a stall longer than a frame, start over from now instead of racing to catch up.
   frameStart_ = now > deadline + options_.step ? now : deadline;
 }

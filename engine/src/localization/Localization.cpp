@@ -93,8 +93,22 @@ void Localization::LoadFromText(std::string_view text, std::string_view sourceNa
     }
   }
 
+  std::map<std::string, float, std::less<>> textScales;
+  if (auto scales = root.find("textScale"); scales != root.end()) {
+    if (!scales->is_object()) Fail(sourceName, "\"textScale\" must be an object of factors by language");
+    for (const auto& [language, value] : scales->items()) {
+      if (std::find(languages.begin(), languages.end(), language) == languages.end())
+        Fail(sourceName, "\"textScale\": language \"" + language + "\" is not in \"languages\"");
+      // A text a quarter of its size or four times it is a mistake, not a script's need.
+      if (!value.is_number() || !(value.get<double>() >= 0.5 && value.get<double>() <= 2.0))
+        Fail(sourceName, "\"textScale\": the " + language + " factor must be a number from 0.5 to 2");
+      textScales.emplace(language, value.get<float>());
+    }
+  }
+
   languages_ = std::move(languages);
   phrases_ = std::move(phrases);
+  textScales_ = std::move(textScales);
   warned_.clear();
 }
 
@@ -165,6 +179,11 @@ std::string Localization::Translate(std::string_view english) const {
     if (text != texts->second.end()) return text->second;
   }
   return std::string(english);
+}
+
+float Localization::textScale(std::string_view language) const {
+  auto found = textScales_.find(language);
+  return found != textScales_.end() ? found->second : 1.0f;
 }
 
 bool Localization::HasPhrase(std::string_view phrase) const { return phrases_.contains(phrase); }

@@ -22,6 +22,7 @@ ENGINE_REGISTER_COMPONENT(MeshRenderer) {
       .Field("size", &MeshRenderer::size)
       .Field("emissive", &MeshRenderer::emissive)
       .Field("castShadows", &MeshRenderer::castShadows)
+      .Field("fogScale", &MeshRenderer::fogScale)
       .Field("texture", &MeshRenderer::texture)
       .Method("SetEnabled", &MeshRenderer::SetEnabled);
 }

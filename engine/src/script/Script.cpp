@@ -139,6 +139,11 @@ struct LineParser {
       if (action.vector.x < 1 || action.vector.y < 1 || action.vector.x > 16384 || action.vector.y > 16384 ||
           action.vector.x != std::floor(action.vector.x) || action.vector.y != std::floor(action.vector.y))
         Fail("resize needs whole numbers of pixels from 1 to 16384");
+    } else if (name == "screenshot") {
+      // The file's name is the rest of the line, so it may hold spaces.
+      if (rest.empty()) ExpectCount(name, {}, 1, "FILE");
+      action.kind = Kind::Screenshot;
+      action.text = std::string(rest);
     } else if (name == "quit") {
       ExpectCount(name, Words(rest), 0, "");
       action.kind = Kind::Quit;

@@ -3,6 +3,7 @@
 
 #include "engine/Application.hpp"
 #include "engine/Engine.hpp"
+#include "engine/Log.hpp"
 #include "engine/Script.hpp"
 
 namespace engine {
@@ -57,6 +58,13 @@ void ScriptPlayer::Apply(const ScriptAction& action, Engine& engine) {
       }
       break;
     }
+    case Kind::Screenshot:
+      if (screenshot)
+        screenshot(action.text);
+      else
+        Log::Warning("Script line " + std::to_string(action.line) +
+                     ": no frames are drawn here, so no screenshot " + action.text + ".");
+      break;
     case Kind::Quit:
       quit_ = true;
       engine.application().quitRequested = true;

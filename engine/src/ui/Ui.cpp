@@ -197,7 +197,7 @@ void Text::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   c.rect = rect;
   c.color = color;
   c.text = Localization::Current().Translate(text);
-  c.fontSize = fontSize * UiScale();
+  c.fontSize = fontSize * UiScale() * Localization::Current().textScale();
   c.alignment = alignment;
   c.widget = this;
   out.push_back(std::move(c));
@@ -230,7 +230,7 @@ void Button::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   label.rect = rect;
   label.color = textColor;
   label.text = Localization::Current().Translate(text);
-  label.fontSize = fontSize * UiScale();
+  label.fontSize = fontSize * UiScale() * Localization::Current().textScale();
   label.widget = this;
   out.push_back(std::move(label));
 }

@@ -67,6 +67,15 @@ class AutoPlayer {
     double darkSeconds = 0.0;         // of play with the flashlight out
     bool explored = false;            // played by the exploring player
     std::vector<std::string> unseen;  // explorer: the pages it never saw, "Page3 at (-2.5, 64.0)"
+    // How the threat felt, by the pages held at the time (index 0 to 8):
+    // seconds played, and of them the tearing summed over time and the
+    // seconds with the stalker within 15 m. Read from the world for the
+    // report; the player never acts on it.
+    std::vector<double> secondsByPages, tearingByPages, nearByPages;
+    // A loss: seconds from the stalker's last move to the catch, and
+    // whether the explorer saw it in between (explorer only).
+    double leadSeconds = -1.0;
+    bool seenSinceMove = false;
   };
 
   explicit AutoPlayer(engine::Engine& engine, Mode mode = Mode::AllKnowing);
@@ -113,6 +122,8 @@ class AutoPlayer {
   bool FindMatch();
   void PlayMatch();
   void KeepLight();
+  // Notes for the report how near and how felt the stalker is this frame.
+  void WatchThreat(double now, double dt);
   // Turns the view towards `target`; true once aimed at it.
   bool Aim(const engine::Vector3& target);
   // Moves the mouse to turn the view by these many degrees, at a person's pace.
@@ -205,6 +216,12 @@ class AutoPlayer {
   std::vector<double> pageSeconds_;
   double darkSeconds_ = 0.0;
   double lastFrameTime_ = 0.0;
+  // For the report on the threat (never for the player's choices).
+  std::vector<double> secondsByPages_, tearingByPages_, nearByPages_;
+  engine::Vector3 stalkerWas_{0.0f};
+  double stalkerMovedAt_ = -1.0;
+  bool seenSinceMove_ = false;
+  bool sawStalker_ = false;  // Sight showed it this frame
 
   // The explorer's knowledge and errands.
   std::unique_ptr<autoplay::Memory> memory_;

@@ -7,7 +7,9 @@
 //   - a ray from the eye reaches it: nothing solid stands in between;
 //   - it is lit: inside the flashlight's cone within the light's range while
 //     the light is on, within the range of another lamp that is on, glowing
-//     by itself (an emissive mesh), or near enough to make out in the dark.
+//     by itself (an emissive mesh), or near enough to make out in the dark;
+//     the stalker, drawn darker than the mist behind it, is made out unlit
+//     as a silhouette within kSilhouetteSight.
 // Pages and batteries are found by their tags, the stalker by its component,
 // buildings and other structures by a fan of rays through the flashlight's
 // beam (the nearest solid each ray meets). Trees (upright capsules) and the
@@ -82,6 +84,8 @@ class Sight {
   static constexpr float kSmallThingSight = 20.0f;
   // Shapes this near are made out in the dark, without a light.
   static constexpr float kDarkSight = 2.0f;
+  // The stalker's silhouette against the mist reads up to this far.
+  static constexpr float kSilhouetteSight = 25.0f;
   // A solid wider than this (horizontally) is the ground or a boundary, not a landmark.
   static constexpr float kLandmarkSpan = 30.0f;
   // The fan of rays through the beam: this many across, and this many up and down.

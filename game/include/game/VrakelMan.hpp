@@ -7,9 +7,13 @@
 // `raycastDistance` long, must hit the player's object first (the figure's
 // own colliders are skipped), and the player's view must point at the figure
 // within 45 degrees. Any frame without that resets the stare and the jumps.
+// The glitch sound is moved to the figure every frame: it is heard from
+// where the figure stands, its volume still set by the distance rule.
 // Timers run on scaled time; distance, glitch, catch and re-roll run every
 // frame, also while the game stands at time scale 0.
 #pragma once
+
+#include <functional>
 
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
@@ -23,6 +27,16 @@ class Transform;
 namespace game {
 
 class LoseGame;
+
+// Where a re-roll of a figure standing at `from` around `player` lands: a
+// point of the unit ball from `draw`, flattened onto the ground and scaled by
+// `reach`, at the figure's height; drawn again while it lies nearer than
+// 12 units (the full distance, as the catch measures it). The spots kept
+// keep the ball's uniform spread beyond that distance. A reach too short to
+// leave any such spot ends the drawing after a few tries: the figure keeps
+// its bearing from the player, out at exactly 12 units.
+engine::Vector3 ReRollSpot(const engine::Vector3& player, const engine::Vector3& from, float reach,
+                           const std::function<engine::Vector3()>& draw);
 
 class VrakelMan final : public engine::Component {
  public:
@@ -41,13 +55,16 @@ class VrakelMan final : public engine::Component {
   int teleportStage = 0;  // 0 none, 1 before the first jump, 2 before the second
   // Optional: played as the first jump lands in the player's face.
   engine::AudioSource* jumpSound = nullptr;
+  // Optional: played when a re-roll lands within 15 units, so a near
+  // arrival is heard where it happens.
+  engine::AudioSource* arrivalSound = nullptr;
 
   void Start() override { TeleportNearPlayer(); }
   void Update() override;
 
   // Re-rolls the position around the player: a uniform point of the unit
   // ball, flattened onto the ground and scaled by teleportDistance; the
-  // figure keeps its height.
+  // figure keeps its height. Never nearer than 12 units (see ReRollSpot).
   void TeleportNearPlayer();
   // Places the figure `distance` units along the player's view, keeping its
   // height; the view's horizontal part is not renormalised.
@@ -56,7 +73,8 @@ class VrakelMan final : public engine::Component {
   void UpdateGlitchEffectBasedOnDistance();
   // Back to no stare and no jump sequence.
   void ResetTeleportation();
-  // Tells loseGame the player was caught.
+  // Tells loseGame the player was caught; the figure's meshes are switched
+  // off, as the catch shows its own figure in the player's face.
   void YouLose();
   void SetRayDistance(float a) { raycastDistance = a; }
   void SetTeleportDistance(float a) { teleportDistance = a; }
@@ -67,6 +85,8 @@ class VrakelMan final : public engine::Component {
   bool IsStaredAt(const engine::Vector3& position, const engine::Vector3& target) const;
   // One frame of stare: the timers and the two jumps.
   void StareFrame(float dt);
+  // Switches off the meshes of `part` and everything below it.
+  static void HideFigure(engine::Transform& part);
 };
 
 }  // namespace game

@@ -81,6 +81,21 @@ std::string AutoPlayer::Describe(const Outcome& outcome) {
   line += text;
   for (std::size_t i = 0; i < outcome.unseen.size(); ++i)
     line += (i == 0 ? "; never saw " : ", ") + outcome.unseen[i];
+  // By pages held: seconds played / mean tearing / share with the stalker within 15 m.
+  bool any = false;
+  for (std::size_t k = 0; k < outcome.secondsByPages.size(); ++k) {
+    const double seconds = outcome.secondsByPages[k];
+    if (seconds <= 0.0) continue;
+    std::snprintf(text, sizeof text, "%s %zu:%.1f/%.3f/%.3f", any ? "" : "; tension", k, seconds,
+                  outcome.tearingByPages[k] / seconds, outcome.nearByPages[k] / seconds);
+    line += text;
+    any = true;
+  }
+  if (!outcome.won && outcome.leadSeconds >= 0.0) {
+    std::snprintf(text, sizeof text, "; caught %.2f s after its last move, %s", outcome.leadSeconds,
+                  outcome.seenSinceMove ? "seen" : "unseen");
+    line += text;
+  }
   return line;
 }
 
@@ -264,12 +279,21 @@ void AutoPlayer::PlayMatch() {
     lastFrameTime_ = now;
     pageSeconds_.clear();
     darkSeconds_ = 0.0;
+    secondsByPages_.assign(9, 0.0);
+    tearingByPages_.assign(9, 0.0);
+    nearByPages_.assign(9, 0.0);
+    stalkerMovedAt_ = now;
+    seenSinceMove_ = false;
+    if (const engine::GameObject* stalker = world().FindById(stalkerId_))
+      stalkerWas_ = stalker->transform().position();
   }
   while (static_cast<int>(pageSeconds_.size()) < manager_->pages) pageSeconds_.push_back(now - matchStart_);
+  const double dt = now - lastFrameTime_;
   if (flashlight_ != nullptr && flashlight_->light != nullptr && !flashlight_->light->isActiveAndEnabled())
-    darkSeconds_ += now - lastFrameTime_;
+    darkSeconds_ += dt;
   lastFrameTime_ = now;
   pages_ = manager_->pages;
+  WatchThreat(now, dt);
 
   // Caught: the catch shows, and then the lose panel.
   const bool caught = lose_ != nullptr && pages_ < 8 && lose_->loseVrakel != nullptr &&
@@ -394,9 +418,28 @@ void AutoPlayer::KeepLight() {
   }
 }
 
+void AutoPlayer::WatchThreat(double now, double dt) {
+  const engine::GameObject* stalker = world().FindById(stalkerId_);
+  if (stalker == nullptr || controller_ == nullptr || secondsByPages_.size() < 9) return;
+  const Vector3 at = stalker->transform().position();
+  // It never walks: a change of place is a jump or a re-roll.
+  if (glm::distance(at, stalkerWas_) > 0.5f) {
+    stalkerMovedAt_ = now;
+    seenSinceMove_ = false;
+  }
+  stalkerWas_ = at;
+  const auto k = static_cast<std::size_t>(std::clamp(pages_, 0, 8));
+  const float tearing = glitch_ != nullptr && glitch_->enabled() ? glitch_->intensity : 0.0f;
+  secondsByPages_[k] += dt;
+  tearingByPages_[k] += tearing * dt;
+  if (glm::distance(at, controller_->transform().position()) <= 15.0f) nearByPages_[k] += dt;
+}
+
 std::optional<AutoPlayer::Outcome> AutoPlayer::progress() const {
   if (matchStart_ < 0.0) return std::nullopt;
-  return Summary(false);
+  Outcome outcome = Summary(false);
+  outcome.leadSeconds = -1.0;  // not caught, only not over
+  return outcome;
 }
 
 AutoPlayer::Outcome AutoPlayer::Summary(bool won) const {
@@ -408,6 +451,13 @@ AutoPlayer::Outcome AutoPlayer::Summary(bool won) const {
   outcome.darkSeconds = darkSeconds_;
   if (memory_ != nullptr) {
     outcome.explored = true;
+    outcome.secondsByPages = secondsByPages_;
+    outcome.tearingByPages = tearingByPages_;
+    outcome.nearByPages = nearByPages_;
+    if (!won) {
+      outcome.leadSeconds = Now() - stalkerMovedAt_;
+      outcome.seenSinceMove = seenSinceMove_;
+    }
     // For whoever tunes the level: where the pages it never saw were. This
     // is read after the match, never while it plays.
     for (std::uint64_t id : items_) {

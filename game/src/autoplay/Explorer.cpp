@@ -104,7 +104,11 @@ void AutoPlayer::Perceive(double now) {
       static_cast<float>(screen.screenWidth) / static_cast<float>(std::max(screen.screenHeight, 1));
   const Eye eye = Eye::Of(*camera, flashlight_ != nullptr ? flashlight_->light : nullptr, aspect,
                           &controller_->gameObject());
-  memory_->Remember(Sight::Look(eye, world()), eye, controller_->transform().position(), now);
+  const std::vector<Sighting> seen = Sight::Look(eye, world());
+  sawStalker_ = std::any_of(seen.begin(), seen.end(),
+                            [](const Sighting& s) { return s.kind == SightingKind::Stalker; });
+  if (sawStalker_) seenSinceMove_ = true;  // for the report only
+  memory_->Remember(seen, eye, controller_->transform().position(), now);
 
   // The tearing tells how near the stalker stands: a place remembered for it
   // that does not fit is out of date (it has jumped). The tearing of this

@@ -163,7 +163,8 @@ std::vector<Sighting> Sight::Look(const Eye& eye, engine::World& world) {
     const float distance = glm::distance(eye.position, position);
     const bool small = c.kind == SightingKind::Page || c.kind == SightingKind::Battery;
     if ((small && !c.glows && distance > kSmallThingSight) || !InFrustum(eye, position)) continue;
-    if (!scene.Lit(eye, position, c.glows) || !Clear(eye, position, c.object)) continue;
+    const bool silhouette = c.kind == SightingKind::Stalker && distance <= kSilhouetteSight;
+    if ((!silhouette && !scene.Lit(eye, position, c.glows)) || !Clear(eye, position, c.object)) continue;
     Sighting s;
     s.kind = c.kind;
     s.position = position;

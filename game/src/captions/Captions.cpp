@@ -11,10 +11,16 @@ namespace game {
 
 namespace {
 
-// Characters, not bytes: Russian letters take two bytes each in UTF-8.
-std::size_t CodePoints(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(
-      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+// Characters, not bytes: Russian letters take two bytes each in UTF-8. A
+// CJK character or Hangul syllable (from U+3000, a lead byte of 0xE3 or
+// more) is a full em wide, and counts as 1.3 of the average.
+float CodePoints(const std::string& text) {
+  float count = 0.0f;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) count += byte >= 0xE3 ? 1.3f : 1.0f;
+  }
+  return count;
 }
 
 // About how wide a line of the interface's face is: its characters average a
@@ -63,16 +69,17 @@ void Captions::Update() {
 }
 
 void Captions::Draw(const engine::Rect& rect, std::vector<engine::UiDrawCommand>& out) const {
-  const float scale = engine::UiScale();
+  const engine::Localization& localization = engine::Localization::Current();
+  // A script drawn larger (Devanagari, CJK) takes taller lines too.
+  const float scale = engine::UiScale() * localization.textScale();
   const float height = lineHeight * scale;
   const float size = fontSize * scale;
-  const engine::Localization& localization = engine::Localization::Current();
   // The newest line sits on the rectangle's bottom edge, older ones above it.
   float bottom = rect.y + rect.height;
   for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
     const std::string text = localization.Translate(it->text);
-    const float width = std::min(
-        rect.width, static_cast<float>(CodePoints(text)) * size * kAverageAdvance + 2.0f * padding * scale);
+    const float width =
+        std::min(rect.width, CodePoints(text) * size * kAverageAdvance + 2.0f * padding * scale);
     const engine::Rect line{rect.x + (rect.width - width) * 0.5f, bottom - height, width, height};
     engine::UiDrawCommand back;
     back.rect = line;

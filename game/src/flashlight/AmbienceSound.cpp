@@ -9,6 +9,13 @@
 // unless `randomSeed` gives it a source of its own: a scene whose sounds must
 // not change what a seeded run plays afterwards (the menu before a match)
 // sets one.
+//
+// So that the night never repeats itself exactly, each sound also plays at a
+// pitch between minPitch and maxPitch and a level between minVolume and
+// maxVolume (of the source's volume). Those come from a source of their own
+// (seeded by `variationSeed`), so varying them changes nothing else a seeded
+// run draws.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -34,10 +41,14 @@ class AmbienceSound final : public engine::Component {
   float maxTime = 15.0f;
   float radius = 5.0f;
   std::int64_t randomSeed = 0;  // 0: the game's random source
+  float minPitch = 1.0f, maxPitch = 1.0f;
+  float minVolume = 1.0f, maxVolume = 1.0f;
+  std::int64_t variationSeed = 1;
 
   void Start() override {
     audioSource = GetComponent<engine::AudioSource>();
     if (randomSeed != 0) random_.emplace(static_cast<std::uint64_t>(randomSeed));
+    variation_.Seed(static_cast<std::uint64_t>(variationSeed));
     StartRandomSoundPlay();
   }
 
@@ -55,7 +66,10 @@ class AmbienceSound final : public engine::Component {
     }
     if (!soundsFX.empty() && audioSource) {
       const int pick = Range(0, static_cast<int>(soundsFX.size()));
-      audioSource->PlayOneShot(engine::SynthClips::Get(soundsFX[static_cast<std::size_t>(pick)]));
+      // Pitch in equal steps of the ear (a ratio), level likewise.
+      const float pitch = Between(minPitch, maxPitch), level = Between(minVolume, maxVolume);
+      audioSource->PlayOneShot(engine::SynthClips::Get(soundsFX[static_cast<std::size_t>(pick)]), level,
+                               pitch);
     }
     StartRandomSoundPlay();
   }
@@ -66,7 +80,15 @@ class AmbienceSound final : public engine::Component {
     return random_ ? random_->Range(min, max) : engine::Random::Range(min, max);
   }
 
+  // Between two positive bounds, uniform in their ratio; the bound itself when
+  // they are not both positive or come in the wrong order.
+  float Between(float low, float high) {
+    if (!(low > 0.0f) || !(high > low)) return std::max(low, 0.0f);
+    return low * std::pow(high / low, variation_.Range(0.0f, 1.0f));
+  }
+
   std::optional<engine::RandomSource> random_;
+  engine::RandomSource variation_;
 };
 
 ENGINE_REGISTER_COMPONENT(AmbienceSound) {
@@ -76,6 +98,11 @@ ENGINE_REGISTER_COMPONENT(AmbienceSound) {
       .Field("maxTime", &AmbienceSound::maxTime)
       .Field("radius", &AmbienceSound::radius)
       .Field("randomSeed", &AmbienceSound::randomSeed)
+      .Field("minPitch", &AmbienceSound::minPitch)
+      .Field("maxPitch", &AmbienceSound::maxPitch)
+      .Field("minVolume", &AmbienceSound::minVolume)
+      .Field("maxVolume", &AmbienceSound::maxVolume)
+      .Field("variationSeed", &AmbienceSound::variationSeed)
       .Method("StartRandomSoundPlay", &AmbienceSound::StartRandomSoundPlay);
 }
 

@@ -28,5 +28,13 @@ inline float AngleBetween(const engine::Vector3& a, const engine::Vector3& b) {
 inline constexpr float kStareAngle = 45.0f;
 // At this distance or closer the figure has caught the player.
 inline constexpr float kCatchDistance = 5.0f;
+// A re-roll never lands nearer the player than this. Any spot the player
+// could walk straight into before seeing it would be a catch nobody could
+// see coming; at 12 units even a spot at the beam's edge (25 degrees off the
+// view) lies 12 * sin 25 = 5.07 units from the line walked, outside the
+// catching distance, so whatever stands in the way stands in the light.
+inline constexpr float kMinReRollDistance = 12.0f;
+// A re-roll that lands this near is announced by a rising cue.
+inline constexpr float kNearArrivalDistance = 15.0f;
 
 }  // namespace game

@@ -1,7 +1,9 @@
 #include "game/VrakelMan.hpp"
 
 #include "engine/AudioSource.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/GlitchEffect.hpp"
+#include "engine/MeshRenderer.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Random.hpp"
 #include "engine/Reflection.hpp"
@@ -32,22 +34,35 @@ void VrakelMan::Update() {
   // Measured again, after any jump this frame. A re-roll may land outside
   // the chase distance again; the next frame rolls once more.
   if (glm::distance(self.position(), player->position()) > chaseDistance) TeleportNearPlayer();
+
+  // The static sounds from where the figure stands (after any move this
+  // frame), so the player can turn towards it by ear.
+  if (glitchAudio != nullptr) glitchAudio->transform().SetPosition(self.position());
+}
+
+engine::Vector3 ReRollSpot(const engine::Vector3& player, const engine::Vector3& from, float reach,
+                           const std::function<engine::Vector3()>& draw) {
+  constexpr int kTries = 32;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    const engine::Vector3 p = draw();
+    const engine::Vector3 spot{player.x + p.x * reach, from.y, player.z + p.z * reach};
+    if (glm::distance(spot, player) >= kMinReRollDistance) return spot;
+  }
+  engine::Vector3 bearing{from.x - player.x, 0.0f, from.z - player.z};
+  bearing = glm::length(bearing) > 1e-4f ? glm::normalize(bearing) : engine::Vector3{0.0f, 0.0f, 1.0f};
+  // The horizontal distance that makes the full distance the minimum.
+  const float rise = from.y - player.y;
+  const float across = std::sqrt(std::max(kMinReRollDistance * kMinReRollDistance - rise * rise, 0.0f));
+  return {player.x + bearing.x * across, from.y, player.z + bearing.z * across};
 }
 
 void VrakelMan::TeleportNearPlayer() {
   if (player == nullptr) return;
   const engine::Vector3 target = player->position();
-  const float height = transform().position().y;
-  // A spot within the catching distance would end the match before the
-  // player could do anything: such a draw is drawn again (a few times at
-  // most, for a teleport distance too small to leave any other spot).
-  engine::Vector3 spot;
-  for (int attempt = 0; attempt < 32; ++attempt) {
-    const engine::Vector3 p = engine::Random::insideUnitSphere();
-    spot = {target.x + p.x * teleportDistance, height, target.z + p.z * teleportDistance};
-    if (glm::distance(spot, target) > kCatchDistance) break;
-  }
+  const engine::Vector3 spot = ReRollSpot(target, transform().position(), teleportDistance,
+                                          [] { return engine::Random::insideUnitSphere(); });
   transform().SetPosition(spot);
+  if (arrivalSound != nullptr && glm::distance(spot, target) <= kNearArrivalDistance) arrivalSound->Play();
 }
 
 void VrakelMan::TeleportInFrontOfPlayer(float distance) {
@@ -71,7 +86,16 @@ void VrakelMan::ResetTeleportation() {
 }
 
 void VrakelMan::YouLose() {
+  // The catch shows the figure close up in the player's face (the lose
+  // sequence's own figure): this one, standing a few units off, would be a
+  // second figure in that frame.
+  HideFigure(transform());
   if (loseGame != nullptr) loseGame->Lose();
+}
+
+void VrakelMan::HideFigure(engine::Transform& part) {
+  for (auto* mesh : part.gameObject().GetComponents<engine::MeshRenderer>()) mesh->SetEnabled(false);
+  for (engine::Transform* child : part.children()) HideFigure(*child);
 }
 
 bool VrakelMan::IsStaredAt(const engine::Vector3& position, const engine::Vector3& target) const {
@@ -122,6 +146,7 @@ ENGINE_REGISTER_COMPONENT(VrakelMan) {
       .Field("isTeleporting", &VrakelMan::isTeleporting)
       .Field("teleportStage", &VrakelMan::teleportStage)
       .Field("jumpSound", &VrakelMan::jumpSound)
+      .Field("arrivalSound", &VrakelMan::arrivalSound)
       .Method("TeleportNearPlayer", &VrakelMan::TeleportNearPlayer)
       .Method("TeleportInFrontOfPlayer", &VrakelMan::TeleportInFrontOfPlayer)
       .Method("UpdateGlitchEffectBasedOnDistance", &VrakelMan::UpdateGlitchEffectBasedOnDistance)

@@ -17,9 +17,10 @@ using namespace testing_support;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-const char* const kOptions[] = {
-    "--help",    "--headless", "--frames",   "--scene", "--seed",  "--editor", "--mobile",       "--autoplay",
-    "--matches", "--script",   "--data-dir", "--log",   "--width", "--height", "--render-scale", "--version"};
+const char* const kOptions[] = {"--help",     "--headless", "--frames",   "--scene",   "--seed",
+                                "--editor",   "--mobile",   "--autoplay", "--matches", "--script",
+                                "--data-dir", "--log",      "--width",    "--height",  "--render-scale",
+                                "--version",  "--audio-out"};
 
 TEST_F(Program, HelpListsEveryOptionAndSucceeds) {
   Child child(dir_, {"--help"});
@@ -56,6 +57,7 @@ TEST_F(Program, BadCommandLinePrintsUsageAndFails) {
       {"--ad-faults", "double-close,tripple-close"},
       {"--screenshot-count", "3"},
       {"--screenshot", "shot.png", "--screenshot-count", "0"},
+      {"--audio-out", "mix.wav"},  // only headless: a window plays to the sound card
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
@@ -104,9 +106,19 @@ TEST_F(Program, UnusableInputFailsWithOneErrorLine) {
   }
 }
 
+// The run also mixes its sound as a device would (--audio-out): five frames
+// of 1/60 s are 4000 stereo float frames at 48 kHz, and the timeline says
+// which scene each frame ended in from when (the start-up scene hands over to
+// the warning within the first frame).
 TEST_F(Program, HeadlessRunLoadsTheStartupSceneAndLogsEveryLine) {
-  Child child(dir_, Headless({"--frames", "5"}));
+  const fs::path mix = dir_ / "mix.wav";
+  Child child(dir_, Headless({"--frames", "5", "--audio-out", mix.string()}));
   ASSERT_EQ(child.Wait(), 0) << child.err();
+  const std::string wav = ReadFile(mix);
+  ASSERT_EQ(wav.size(), 44u + 4000u * 2 * sizeof(float));
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(36, 4), "data");
+  EXPECT_EQ(ReadFile(fs::path(mix.string() + ".timeline")), "scene Warning 0.000\n");
   const auto lines = Lines(ReadFile(log()));
   EXPECT_NE(std::find(lines.begin(), lines.end(), "info\tScene Startup loaded."), lines.end());
   EXPECT_NE(
@@ -162,11 +174,13 @@ TEST_F(Program, TerminationSignalEndsTheRunGracefully) {
 
 // The exploring player's line, as scripts/autoplay-report reads it: every
 // page time it prints is counted, and the summary adds them up. Matches are
-// cut at ten minutes of play; an unfinished one tells how far it got too.
+// cut at two minutes of play; an unfinished one tells how far it got too. In
+// that time seed 2 takes no page (its light goes out) and seed 3 takes two, so
+// both kinds of line are read.
 TEST_F(Program, TheReportReadsTheExplorersLines) {
   const fs::path report = dir_ / "report.txt";
   const std::string command = "cd '" + std::string(VRAKEL_SOURCE_DIR) + "' && VRAKEL='" + kProgram.string() +
-                              "' JOBS=2 FRAMES=36000 sh scripts/autoplay-report --explore 2 > '" +
+                              "' JOBS=2 FRAMES=7200 sh scripts/autoplay-report --explore 2 2 > '" +
                               report.string() + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(report);
   const auto lines = Lines(ReadFile(report));

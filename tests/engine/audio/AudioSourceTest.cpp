@@ -54,6 +54,44 @@ TEST_F(AudioSourceTest, StopsAtTheEndOfAClipUnlessItLoops) {
   }
 }
 
+// A fade-in brings the main clip in from silence over its seconds of
+// unscaled time, from every Play, looping or not; without one it is heard at
+// once. A one-shot at pitch 2 is over in half its length, at 0.5 in twice it.
+TEST_F(AudioSourceTest, AFadeInBringsTheClipInAndAOneShotsPitchIsItsSpeed) {
+  AudioSource& source = Source(Silence(1.0));
+  source.loop = true;
+  source.fadeIn = 2.0f;
+  source.Play();
+  EXPECT_FLOAT_EQ(source.heardGain(), 0.0f);
+  Frames(60);
+  EXPECT_NEAR(source.heardGain(), 0.5f, 0.02f) << "half way";
+  Frames(30);
+  const float later = source.heardGain();
+  EXPECT_GT(later, 0.5f);
+  EXPECT_LT(later, 1.0f);
+  Frames(31);
+  EXPECT_FLOAT_EQ(source.heardGain(), 1.0f) << "through the loop's seams";
+  source.Play();
+  EXPECT_FLOAT_EQ(source.heardGain(), 0.0f) << "every Play fades in again";
+  source.fadeIn = 0.0f;
+  EXPECT_FLOAT_EQ(source.heardGain(), 1.0f);
+
+  struct Case {
+    float pitch;
+    int framesHeard;  // of a 1 s one-shot, at 60 frames a second
+  };
+  for (const Case& c : {Case{1.0f, 60}, Case{2.0f, 30}, Case{0.5f, 120}, Case{9.0f, 15}}) {
+    SCOPED_TRACE(c.pitch);
+    AudioSource& shot = Source(nullptr);
+    shot.PlayOneShot(Silence(1.0), 1.0f, c.pitch);
+    EXPECT_FLOAT_EQ(shot.oneShots().back().pitch, std::min(c.pitch, 4.0f));
+    Frames(c.framesHeard - 1);
+    EXPECT_TRUE(shot.isPlaying());
+    Frames(2);
+    EXPECT_FALSE(shot.isPlaying());
+  }
+}
+
 TEST_F(AudioSourceTest, LoopWrapsTimeAroundTheClip) {
   AudioSource& source = Source(Silence(1.0));
   source.loop = true;

@@ -139,30 +139,57 @@ TEST_F(HeadlessBackendTest, RecordsUrlsInsteadOfStartingABrowser) {
   EXPECT_EQ(engine_.application().openedUrls, std::vector<std::string>{"https://example.com/page"});
 }
 
+// Paced on a clock of the test's own: each frame's work takes the time given,
+// and the backend's sleeps move the clock on.
 TEST_F(HeadlessBackendTest, PacesToRealTimeOnlyWhenAsked) {
-  using Clock = std::chrono::steady_clock;
   struct Case {
+    const char* name;
     bool realTime;
-    double step;
-    double atLeast, below;  // seconds for five frames
+    std::vector<double> work, slept;  // seconds, a frame each
   };
-  const Case cases[] = {{true, 0.01, 0.045, 10.0}, {false, 0.2, 0.0, 0.5}};
+  const Case cases[] = {
+      {"fast", false, {0.004, 0.05, 0.004}, {0, 0, 0}},
+      // Up to each frame's deadline, counted from the first frame's start, so
+      // a late frame is made up by the next; after a stall of over a frame
+      // the deadlines start again from then, with no rush to catch up.
+      {"real time", true, {0.004, 0.013, 0.002, 0.05, 0.004}, {0.006, 0, 0.005, 0, 0.006}},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.realTime ? "real time" : "fast");
+    SCOPED_TRACE(c.name);
+    double now = 100.0, slept = 0.0;
     engine::HeadlessOptions options;
     options.realTime = c.realTime;
-    options.step = c.step;
+    options.step = 0.01;
+    options.clock = [&] { return now; };
+    options.sleep = [&](double seconds) {
+      slept += seconds;
+      now += seconds;
+    };
     engine::HeadlessBackend backend(options);
-    const auto start = Clock::now();
-    for (int i = 0; i < 5; ++i) {
-      EXPECT_EQ(backend.BeginFrame(engine_), c.step);
-      engine_.Frame(c.step);
+    for (std::size_t i = 0; i < c.work.size(); ++i) {
+      slept = 0.0;
+      EXPECT_EQ(backend.BeginFrame(engine_), 0.01);
+      engine_.Frame(0.01);
+      now += c.work[i];
       backend.EndFrame(engine_);
+      EXPECT_NEAR(slept, c.slept[i], 1e-9) << "frame " << i;
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    EXPECT_GE(seconds, c.atLeast);
-    EXPECT_LT(seconds, c.below);
   }
+}
+
+// The program's own pacing sleeps on the steady clock: five frames of 10 ms
+// take at least 45 ms (the first starts the clock).
+TEST_F(HeadlessBackendTest, RealTimeSleepsOnTheSteadyClock) {
+  engine::HeadlessOptions options;
+  options.realTime = true;
+  options.step = 0.01;
+  engine::HeadlessBackend backend(options);
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) {
+    backend.BeginFrame(engine_);
+    backend.EndFrame(engine_);
+  }
+  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.045);
 }
 
 }  // namespace

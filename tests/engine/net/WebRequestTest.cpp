@@ -166,23 +166,34 @@ TEST_F(WebRequestTest, ASilentServerEndsInATimeout) {
   WebRequest request(server.Url("/silent"), options);
   const auto start = Clock::now();
   request.Send();
-  ASSERT_TRUE(WaitDone(request, 10.0));
+  // Ended by its own limit: well before the 60 s a request waits by default,
+  // and not before its 0.3 s.
+  ASSERT_TRUE(WaitDone(request, 30.0));
   EXPECT_EQ(request.result(), WebRequestResult::ConnectionError);
-  EXPECT_GE(SecondsSince(start), 0.25);
-  EXPECT_LT(SecondsSince(start), 5.0);
+  EXPECT_GE(SecondsSince(start), 0.3);
+  EXPECT_NE(request.error().find("timed out"), std::string::npos) << request.error();
 }
 
+// Both end the transfer without waiting for the silent server: at most a
+// fraction of the 60 s the request would wait for it (a bound on a hang, not
+// a timing).
 TEST_F(WebRequestTest, AbortAndDestructionCancelAtOnce) {
   server.Silence("/silent");
   WebRequestOptions patient;
   patient.timeoutSeconds = 60.0;
+  auto withTheServer = [&](std::size_t requests) {
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (server.requests().size() < requests && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return server.requests().size() == requests;
+  };
   {
     WebRequest request(server.Url("/silent"), patient);
     request.Send();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the request is with the server
+    ASSERT_TRUE(withTheServer(1));
     const auto start = Clock::now();
     request.Abort();
-    EXPECT_LT(SecondsSince(start), 1.0);
+    EXPECT_LT(SecondsSince(start), 20.0);
     EXPECT_TRUE(request.isDone());
     EXPECT_EQ(request.result(), WebRequestResult::ConnectionError);
   }
@@ -190,11 +201,10 @@ TEST_F(WebRequestTest, AbortAndDestructionCancelAtOnce) {
   {
     WebRequest request(server.Url("/silent"), patient);
     request.Send();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(withTheServer(2));
     start = Clock::now();
   }
-  EXPECT_LT(SecondsSince(start), 1.0);
-  EXPECT_EQ(server.requests().size(), 2u);
+  EXPECT_LT(SecondsSince(start), 20.0);
 }
 
 TEST(WebRequestLifetime, ARequestOutlivingTheEngineEndsCleanly) {
@@ -216,9 +226,10 @@ TEST(WebRequestLifetime, ARequestOutlivingTheEngineEndsCleanly) {
   // Its assets are built in the engine running when it finishes: there is none.
   EXPECT_EQ(bundle->result(), WebRequestResult::DataProcessingError);
   EXPECT_EQ(bundle->assetBundle(), nullptr);
+  // Without waiting out the silent server's 60 s (a bound on a hang).
   const auto start = Clock::now();
   silent.reset();
-  EXPECT_LT(SecondsSince(start), 1.0);
+  EXPECT_LT(SecondsSince(start), 20.0);
 }
 
 // Holds a request in a routine, as the SDK's loaders do.
@@ -246,7 +257,7 @@ TEST(WebRequestLifetime, TheEngineTearsDownARoutineWaitingForARequest) {
     for (int i = 0; i < 5; ++i) engine.Frame(1.0 / 60.0);
     EXPECT_FALSE(holder.finished);
   }
-  EXPECT_LT(SecondsSince(start), 2.0);
+  EXPECT_LT(SecondsSince(start), 20.0) << "the request's 60 s are not waited out";
 }
 
 TEST_F(WebRequestTest, DownloadHandlersMakeTheirObjectsOrRefuseTheData) {

@@ -26,19 +26,20 @@ TEST(Script, ParsesEveryActionSortedByFrame) {
       "90  message JSCallbacks OnWebDocumentPause some  spaced value\n"
       "91  message Bridge Ping\n"
       "95  resize 800 600\n"
+      "96  screenshot shots/the menu.png\n"
       "100 quit\n",
       "input.txt");
 
-  ASSERT_EQ(actions.size(), 11u);
+  ASSERT_EQ(actions.size(), 12u);
   struct Expected {
     std::uint64_t frame;
     Kind kind;
     int line;
   };
   const Expected expected[] = {
-      {0, Kind::KeyDown, 4},   {30, Kind::KeyUp, 3},   {30, Kind::GuiClick, 7}, {40, Kind::MouseMove, 5},
-      {50, Kind::Click, 6},    {70, Kind::Focus, 8},   {80, Kind::Pause, 9},    {90, Kind::Message, 10},
-      {91, Kind::Message, 11}, {95, Kind::Resize, 12}, {100, Kind::Quit, 13},
+      {0, Kind::KeyDown, 4},   {30, Kind::KeyUp, 3},   {30, Kind::GuiClick, 7},    {40, Kind::MouseMove, 5},
+      {50, Kind::Click, 6},    {70, Kind::Focus, 8},   {80, Kind::Pause, 9},       {90, Kind::Message, 10},
+      {91, Kind::Message, 11}, {95, Kind::Resize, 12}, {96, Kind::Screenshot, 13}, {100, Kind::Quit, 14},
   };
   for (std::size_t i = 0; i < actions.size(); ++i) {
     SCOPED_TRACE("action " + std::to_string(i));
@@ -60,6 +61,7 @@ TEST(Script, ParsesEveryActionSortedByFrame) {
   EXPECT_EQ(actions[8].method, "Ping");
   EXPECT_EQ(actions[8].text, "");
   EXPECT_EQ(actions[9].vector, Vector2(800.0f, 600.0f));
+  EXPECT_EQ(actions[10].text, "shots/the menu.png");
 }
 
 TEST(Script, KeepsTheWrittenOrderWithinAFrame) {
@@ -101,6 +103,7 @@ TEST(Script, RejectsBadLinesNamingFileAndLine) {
       {"0 click 10px 5", "bad number '10px'"},
       {"0 click nan 5", "bad number 'nan'"},
       {"0 gui_click", "gui_click is missing arguments"},
+      {"0 screenshot", "screenshot is missing arguments"},
       {"0 focus yes", "bad flag 'yes'"},
       {"0 pause True", "bad flag 'True'"},
       {"0 pause", "pause is missing arguments"},

@@ -186,7 +186,7 @@ TEST_F(CaptionsTest, EveryCaptionOfTheLevelIsTranslated) {
       engine::Localization::Current().SetLanguage("English");
     }
   }
-  EXPECT_EQ(captioned, 4) << "the static, breathing, the page's paper and the stalker's sting";
+  EXPECT_EQ(captioned, 5) << "the static, breathing, the page's paper, the stalker's sting and its arrival";
 }
 
 // In the real level: the page's paper when one is taken, breathing when the

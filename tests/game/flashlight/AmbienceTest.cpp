@@ -77,7 +77,8 @@ TEST_F(GameTest, AnAmbienceWithItsOwnSeedLeavesTheGamesRandomSourceAlone) {
       engine::Random::InitState(99);
       LoadScene(R"({"objects": [{"id": "player", "name": "Player"},
         {"name": "Ambience", "components": [{"type": "AudioSource"}, {"type": "AmbienceSound",
-         "Player": {"ref": "player"}, "soundsFX": ["owl"], "minTime": 1, "maxTime": 2, "randomSeed": )" +
+         "Player": {"ref": "player"}, "soundsFX": ["owl"], "minTime": 1, "maxTime": 2, "minPitch": 0.8,
+         "maxPitch": 1.2, "minVolume": 0.5, "randomSeed": )" +
                 std::string(c.seed) + "}]}]}");
       for (int second = 0; second < 12; ++second) {
         Seconds(1.0);
@@ -93,6 +94,8 @@ TEST_F(GameTest, AnAmbienceWithItsOwnSeedLeavesTheGamesRandomSourceAlone) {
 
 // In the level the night's random sounds are the forest's, placed around
 // the player: never the stalker's sting or static, which mean something.
+// They are never quite the same twice: of two variants of each sound, each
+// played at its own pitch (within about three semitones) and level.
 TEST_F(GameTest, TheLevelsRandomSoundsAreTheForestsNeverTheStalkers) {
   engine_.scenes().LoadSceneNow("Game");
   Frames(1);
@@ -102,6 +105,7 @@ TEST_F(GameTest, TheLevelsRandomSoundsAreTheForestsNeverTheStalkers) {
   auto& source = *ambience->GetComponent<engine::AudioSource>();
   EXPECT_TRUE(source.spatial);
   std::set<std::string> heard;
+  std::set<float> pitches, levels;
   for (int second = 0; second < 180; ++second) {
     const std::size_t before = source.oneShots().size();
     Seconds(1.0);
@@ -110,13 +114,22 @@ TEST_F(GameTest, TheLevelsRandomSoundsAreTheForestsNeverTheStalkers) {
     const engine::Vector3 player = world().Find("Player")->transform().position();
     EXPECT_GT(std::hypot(at.x - player.x, at.z - player.z), 2.0f) << "placed away from the player";
     for (std::size_t i = before; i < source.oneShots().size(); ++i) {
-      ASSERT_NE(source.oneShots()[i].clip, nullptr);
-      heard.insert(source.oneShots()[i].clip->name());
+      const engine::AudioSource::OneShot& shot = source.oneShots()[i];
+      ASSERT_NE(shot.clip, nullptr);
+      heard.insert(shot.clip->name());
+      pitches.insert(shot.pitch);
+      levels.insert(shot.volumeScale);
+      EXPECT_TRUE(shot.pitch >= 0.84f && shot.pitch <= 1.16f) << shot.pitch;
+      EXPECT_TRUE(shot.volumeScale >= 0.45f && shot.volumeScale <= 1.0f) << shot.volumeScale;
     }
   }
-  EXPECT_GE(heard.size(), 3u);
-  for (const std::string& name : heard)
-    EXPECT_TRUE(name == "twig" || name == "owl" || name == "creak" || name == "rustle") << name;
+  EXPECT_GE(heard.size(), 5u);
+  for (const std::string& name : heard) {
+    const std::string sound = name.back() == '2' ? name.substr(0, name.size() - 1) : name;
+    EXPECT_TRUE(sound == "twig" || sound == "owl" || sound == "creak" || sound == "rustle") << name;
+  }
+  EXPECT_GE(pitches.size(), 10u);
+  EXPECT_GE(levels.size(), 10u);
 }
 
 TEST_F(GameTest, PoliceLightsAlternateRedAndBlue) {

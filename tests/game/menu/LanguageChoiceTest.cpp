@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,21 @@ TEST_F(LanguageChoiceTest, ClicksStepThroughTheGamesLanguagesNamedInTheirOwnWord
     LanguageType sdk;
     const char* caption;
   };
+  // All fifteen, in the SDK's order, and after the last the first again.
   const Case cases[] = {{"Russian", LanguageType::Russian, "Русский"},
+                        {"Japanese", LanguageType::Japanese, "日本語"},
+                        {"Chinese", LanguageType::Chinese, "中文"},
                         {"Turkish", LanguageType::Turkish, "Türkçe"},
+                        {"Hindi", LanguageType::Hindi, "हिन्दी"},
+                        {"Korean", LanguageType::Korean, "한국어"},
+                        {"Portuguese", LanguageType::Portuguese, "Português"},
+                        {"Indonesian", LanguageType::Indonesian, "Bahasa Indonesia"},
+                        {"German", LanguageType::German, "Deutsch"},
+                        {"Spanish", LanguageType::Spanish, "Español"},
+                        {"Italian", LanguageType::Italian, "Italiano"},
+                        {"Ukrainian", LanguageType::Ukrainian, "Українська"},
+                        {"Polish", LanguageType::Polish, "Polski"},
+                        {"French", LanguageType::French, "Français"},
                         {"English", LanguageType::English, "English"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
@@ -77,10 +91,47 @@ TEST_F(LanguageChoiceTest, ClicksStepThroughTheGamesLanguagesNamedInTheirOwnWord
   }
   // Backwards from English wraps round to the last.
   Get<game::LanguageChoice>("LanguageButton").Previous();
-  EXPECT_EQ(engine::Localization::Current().language(), "Turkish");
+  EXPECT_EQ(engine::Localization::Current().language(), "French");
+}
+
+// The Language tab's list: a button a language of the phrase table, in its
+// order, named in its own words and each in its own row and column; the one
+// in use is lit, and pressing another chooses it.
+TEST_F(LanguageChoiceTest, TheListHasAButtonForEachOfTheFifteenLanguages) {
+  engine::Localization::Current().SetLanguage("German");
+  LoadScene(R"({"objects": [
+    {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "List", "components": [{"type": "LanguageList", "size": [1440, 420], "columns": 3}]}]}]})");
+  Frames(1);
+  const auto& list = Get<game::LanguageList>("List");
+  const auto& languages = engine::Localization::Current().languages();
+  ASSERT_EQ(languages.size(), 15u);
+  std::set<std::pair<float, float>> places;
+  for (const std::string& language : languages) {
+    SCOPED_TRACE(language);
+    engine::Button* button = list.ButtonOf(language);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->gameObject().name(), "Language." + language);
+    EXPECT_EQ(button->text, game::NativeName(language));
+    EXPECT_EQ(button->color == list.currentColor, language == "German") << "only the language in use is lit";
+    places.emplace(button->position.x, button->position.y);
+  }
+  EXPECT_EQ(places.size(), 15u) << "two buttons in one place";
+  EXPECT_EQ(list.ButtonOf("Hindi")->text, "हिन्दी");
+  engine_.input().QueueGuiClick("Language.Japanese");
+  Frames(1);
+  EXPECT_EQ(engine::Localization::Current().language(), "Japanese");
+  EXPECT_EQ(zorva::ZorvaSDK::Language()->Current(), LanguageType::Japanese);
+  EXPECT_EQ(list.ButtonOf("Japanese")->color, list.currentColor);
+  EXPECT_EQ(list.ButtonOf("German")->color, list.buttonColor);
 }
 
 TEST_F(LanguageChoiceTest, ALanguageWithoutTextsIsRefusedAndChangesNothing) {
+  // A phrase table that lacks German, as one a modder cut down might.
+  engine::Localization::Current().LoadFromText(
+      R"({"languages": ["English", "Russian"], "phrases": {"Take": {"English": "Take", "Russian": "Взять"}}})",
+      "Phrases.json");
   zorva::ZorvaSDK::Language()->SetCurrent(LanguageType::Russian);
   engine::Localization::Current().SetLanguage("Russian");
   LoadScene(kChoiceScene);

@@ -23,9 +23,10 @@ TEST_F(LocalizationSettingTest, TheSdkLanguagePicksTheTextLanguageThenTheMenuLoa
     LanguageType sdk;
     const char* text;
   };
-  const Case cases[] = {{LanguageType::Russian, "Russian"},   {LanguageType::Turkish, "Turkish"},
-                        {LanguageType::English, "English"},   {LanguageType::German, "English"},
-                        {LanguageType::Ukrainian, "English"}, {LanguageType::Japanese, "English"}};
+  const Case cases[] = {{LanguageType::Russian, "Russian"},     {LanguageType::Turkish, "Turkish"},
+                        {LanguageType::English, "English"},     {LanguageType::German, "German"},
+                        {LanguageType::Ukrainian, "Ukrainian"}, {LanguageType::Japanese, "Japanese"},
+                        {LanguageType::Hindi, "Hindi"},         {LanguageType::French, "French"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     zorva::ZorvaSDK::Language()->SetCurrent(c.sdk);

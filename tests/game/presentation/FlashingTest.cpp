@@ -72,10 +72,14 @@ class Flashing : public testing_support::Program {
   // The figure keeps within `distance` of the player by its own rules (it
   // re-rolls its place, never within the catching distance of 5 m), so the
   // glitch follows the distance as in a match.
-  void StalkerWithin(double distance) {
+  // The figure `distance` m up the road from the player (at (0, 6)): its
+  // re-roll's reach too short to land anywhere but at 12 m on its bearing,
+  // and no jumps at a stare.
+  void StalkerAhead(double distance) {
+    Object("stalker")["position"] = {0.0, 1.2, 6.0 + distance};
     json& stalker = Component(Object("stalker"), "VrakelMan");
-    stalker["teleportDistance"] = distance;
-    stalker["chaseDistance"] = distance;
+    stalker["teleportDistance"] = 2.0;
+    stalker["lookTimeThreshold"] = 100.0;
   }
   void StalkerAway() {
     Object("stalker")["position"] = {-70.0, 1.2, -70.0};
@@ -138,16 +142,20 @@ double RedOverBlue(const Image& image) {
   return image.rgba.empty() ? 0.0 : sum / (image.rgba.size() / 4.0);
 }
 
-// The player runs up the old road with the figure keeping within 10 m: each
-// time it falls behind it re-appears nearer, and the glitch jumps with it.
-// Off, the static floods the whole frame at each jump; on, the frame keeps
-// its brightness through them, well inside the limit of three changes a second.
+// On the old road the figure stands 12 m ahead when the level starts (a
+// re-roll lands no nearer) and the player stares at it: after half a second
+// of stare and one more it jumps to 6 m, and the glitch jumps with it from
+// tearing to static. Off, the static floods the whole frame at the jump; on,
+// the frame keeps its brightness through it, well inside the limit of three
+// changes a second. (The frames end before its second jump, which catches.)
 TEST_F(Flashing, TheStalkersStaticJumpsOffAndKeepsTheFramesBrightnessOn) {
   PlacePlayer(0.0, 6.0, 0.0);
-  StalkerWithin(10.0);
-  const std::string run = "0 key_down W\n0 key_down LeftShift\n";
-  const std::vector<Image> off = Frames("near-off", 30, 180, false, run);
-  const std::vector<Image> on = Frames("near-on", 30, 180, true, run);
+  StalkerAhead(12.0);
+  json& stalker = Component(Object("stalker"), "VrakelMan");
+  stalker["lookTimeThreshold"] = 0.5;
+  stalker["raycastDistance"] = 13.0;
+  const std::vector<Image> off = Frames("near-off", 30, 110, false);
+  const std::vector<Image> on = Frames("near-on", 30, 110, true);
   ASSERT_EQ(off.size(), on.size());
   const flash_count::Report offReport = flash_count::Measure(off), onReport = flash_count::Measure(on);
   const double offStep = LargestStep(off), onStep = LargestStep(on);

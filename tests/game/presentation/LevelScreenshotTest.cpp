@@ -130,13 +130,20 @@ class LevelScreenshot : public ScreenTest {
 
   // The same off-screen, with the fixed 60 Hz clock: for what must happen
   // at a given time of the match, whatever the machine's speed.
-  Image OffscreenLevel(const std::string& name, std::uint64_t frame) {
+  Image OffscreenLevel(const std::string& name, std::uint64_t frame, std::vector<std::string> more = {}) {
     const std::filesystem::path file = dir_ / name;
-    testing_support::Child child(
-        dir_,
-        Headless({"--scene", "Game", "--seed", "3", "--screenshot", file.string(), "--screenshot-frame",
-                  std::to_string(frame), "--frames", std::to_string(frame + 1)}),
-        {AssetsWith({{"scenes/Game.json", level_.dump()}})});
+    std::vector<std::string> args = {"--scene",
+                                     "Game",
+                                     "--seed",
+                                     "3",
+                                     "--screenshot",
+                                     file.string(),
+                                     "--screenshot-frame",
+                                     std::to_string(frame),
+                                     "--frames",
+                                     std::to_string(frame + 1)};
+    args.insert(args.end(), more.begin(), more.end());
+    testing_support::Child child(dir_, Headless(args), {AssetsWith({{"scenes/Game.json", level_.dump()}})});
     EXPECT_EQ(child.Wait(std::chrono::seconds(120)), 0) << child.err();
     Keep(name);
     return screen_test::LoadPng(file);
@@ -219,6 +226,54 @@ TEST_F(LevelScreenshot, TheStalkerTenMetresAheadSeparatesFromTheDark) {
   EXPECT_GE(ratio, 2.0) << "figure " << figure << ", around " << around;
 }
 
+// The median luma of a rectangle (fractions of the frame): a small bright
+// thing inside it (the view's centre mark) does not move it.
+double MedianLuma(const Image& image, double x0, double y0, double x1, double y1) {
+  std::vector<double> lumas;
+  for (int y = static_cast<int>(y0 * image.height); y < static_cast<int>(y1 * image.height); ++y)
+    for (int x = static_cast<int>(x0 * image.width); x < static_cast<int>(x1 * image.width); ++x)
+      lumas.push_back(image.Luma(x, y));
+  if (lumas.empty()) return 0.0;
+  std::nth_element(lumas.begin(), lumas.begin() + lumas.size() / 2, lumas.end());
+  return lumas[lumas.size() / 2];
+}
+
+// Seen before it is felt: down the old road, with the light off, the figure
+// 15 m ahead reads as a dark shape against the mist and the forest behind
+// it, at least 1.5 times darker; in the beam at 20 m it stands out at least
+// twice as bright as what is beside it. Its body from the hips to the
+// shoulders (0.7 to 1.85 m above the ground) is measured against columns
+// 0.5 to 0.9 m to either side at the same height.
+TEST_F(LevelScreenshot, TheFigureReadsAsASilhouetteAt15mAndStandsOutInTheBeamAt20m) {
+  NoPages();
+  PlacePlayer(0.0, 6.0, 0.0);
+  struct Case {
+    double distance;
+    bool light;
+    double ratio;
+  };
+  for (const Case c : {Case{15.0, false, 1.5}, Case{20.0, true, 2.0}}) {
+    SCOPED_TRACE(c.distance);
+    PlaceStalker(0.0, 6.0 + c.distance, 180.0);
+    Component(Object("flashlight"), "Light")["enabled"] = c.light;
+    Component(Object("camera"), "FlashLightSystems")["isOn"] = !c.light;
+    const Image frame = Level("figure-" + std::to_string(static_cast<int>(c.distance)) + ".png");
+    ASSERT_FALSE(frame.empty());
+    // The view is 2 d tan 30 degrees tall at d metres; the eyes at 1.604 m.
+    const double tall = 2.0 * c.distance * std::tan(kPi / 6.0);
+    const double wide = tall * frame.width / frame.height;
+    const double top = 0.5 - (1.85 - 1.604) / tall, bottom = 0.5 + (1.604 - 0.7) / tall;
+    const auto across = [&](double metres) { return 0.5 + metres / wide; };
+    const double figure = MedianLuma(frame, across(-0.09), top, across(0.09), bottom);
+    const double beside = (MedianLuma(frame, across(-0.9), top, across(-0.5), bottom) +
+                           MedianLuma(frame, across(0.5), top, across(0.9), bottom)) /
+                          2;
+    const double ratio = std::max(figure, beside) / std::max(std::min(figure, beside), 0.5);
+    EXPECT_EQ(figure > beside, c.light) << "figure " << figure << ", beside " << beside;
+    EXPECT_GE(ratio, c.ratio) << "figure " << figure << ", beside " << beside;
+  }
+}
+
 // The same view with the glitch at 0.5 and at 1: halfway it unsettles but
 // leaves most of the picture as it was; at full it drowns it in static.
 TEST_F(LevelScreenshot, TheGlitchLeavesMostOfTheFrameAtHalfAndDrownsItAtFull) {
@@ -236,12 +291,25 @@ TEST_F(LevelScreenshot, TheGlitchLeavesMostOfTheFrameAtHalfAndDrownsItAtFull) {
 }
 
 // Caught: the figure's pale blank face at eye level fills the middle third
-// of the view, half a second into the catch (the lose panel comes at 2 s).
-TEST_F(LevelScreenshot, WhenCaughtTheFaceFillsTheMiddleThird) {
+// of the view, half a second into the catch (the lose panel comes at 2 s),
+// and it is the only figure in the frame: the stalker that walked into the
+// beam a little to the right, its face lit, gives way to the close-up.
+TEST_F(LevelScreenshot, WhenCaughtTheFaceFillsTheMiddleThirdAndNoOtherFigureShows) {
   PlacePlayer(0.0, 6.0, 0.0);
-  // It re-rolls its place within 2 m of the player when it starts: caught at once.
-  Component(Object("stalker"), "VrakelMan")["teleportDistance"] = 2.0;
-  const Image frame = OffscreenLevel("caught.png", 30);
+  // Its first place is 12 m off on its bearing from the player (the reach is
+  // too short for any other), 1.1 m right of the way ahead; it does not jump
+  // at the stare. The player walks on until within 5 m of it (caught about
+  // frame 175) and a little further: it would stand some 18 degrees to the
+  // right, its face in the beam beside the close-up.
+  json& stalker = Object("stalker");
+  stalker["position"] = {1.12, 1.2, 17.95};
+  json& rules = Component(stalker, "VrakelMan");
+  rules["teleportDistance"] = 2.0;
+  rules["lookTimeThreshold"] = 100.0;
+  NoPages();
+  const std::filesystem::path walk = dir_ / "walk.script";
+  std::ofstream(walk) << "1 key_down W\n";
+  const Image frame = OffscreenLevel("caught.png", 210, {"--script", walk.string()});
   ASSERT_FALSE(frame.empty());
   // Rows of the middle column that are pale: they should span most of the
   // middle third and lie inside it.
@@ -259,6 +327,10 @@ TEST_F(LevelScreenshot, WhenCaughtTheFaceFillsTheMiddleThird) {
   EXPECT_LE(last, 2 * third * 1.08);
   EXPECT_GT(frame.MeanLuma(1 / 3.0, 0.4, 2 / 3.0, 0.6), 2 * frame.MeanLuma(0.0, 0.4, 0.15, 0.6))
       << "the face should stand out of the dark around it";
+  // Nothing pale beside the close-up: the stalker's own face, lit by the
+  // beam, would stand there.
+  EXPECT_LT(frame.BrightPixels(0.0, 0.15, 0.38, 0.9, 110) + frame.BrightPixels(0.62, 0.15, 1.0, 0.9, 110), 40)
+      << "a second figure beside the close-up";
 }
 
 // A page a metre ahead, looked at: its phrase shows low on the screen on a

@@ -269,12 +269,15 @@ TEST_F(GameScene, ThePlayerCannotWalkOutThroughTheFence) {
   }
 }
 
+// The level starts it a little farther off than its own default chase
+// distance (34 rather than 30 units, where the tearing has not yet begun), so
+// the dread has somewhere to grow from; the rest is its own tuning.
 TEST_F(GameScene, TheStalkerStartsWithItsOwnTuningAndKeepsWithinChaseDistance) {
   Frames(1);
   const game::VrakelMan defaults;
   auto& stalker = Get<game::VrakelMan>("Vrakel");
   EXPECT_FLOAT_EQ(stalker.teleportDistance, defaults.teleportDistance);
-  EXPECT_FLOAT_EQ(stalker.chaseDistance, defaults.chaseDistance);
+  EXPECT_FLOAT_EQ(stalker.chaseDistance, 34.0f);
   EXPECT_FLOAT_EQ(stalker.raycastDistance, defaults.raycastDistance);
   EXPECT_FLOAT_EQ(stalker.lookTimeThreshold, defaults.lookTimeThreshold);
   for (int frame = 0; frame < 30; ++frame) {
@@ -318,7 +321,9 @@ TEST_F(GameScene, EachMilestoneMakesTheStalkerMoreDangerousAndTheLastPageWins) {
     EXPECT_LT(stalker.chaseDistance, chase);
     EXPECT_LT(stalker.teleportDistance, teleport);
     EXPECT_GT(stalker.raycastDistance, ray);
-    EXPECT_GT(stalker.chaseDistance, 5.0f) << "never inside the catch distance";
+    // A re-roll lands 12 units off at least: a chase distance inside that
+    // would have it re-roll on every frame.
+    EXPECT_GT(stalker.chaseDistance, 12.0f) << "never inside the re-roll's minimum";
   }
   manager.OnCollectAllPages.Invoke();
   Seconds(6.9);

@@ -78,7 +78,8 @@ TEST(SceneCaptions, EveryCaptionOfEverySceneHasATextInEachLanguage) {
   }
 
   std::map<std::string, std::string> captions;  // caption -> the scene it is in
-  for (const auto& entry : fs::directory_iterator(kAssets / "scenes"))
+  // Scene parts (scenes/parts/) hold captions too: the Settings panel is one.
+  for (const auto& entry : fs::recursive_directory_iterator(kAssets / "scenes"))
     if (entry.path().extension() == ".json")
       CollectCaptions(Read(entry.path()), entry.path().filename().string(), captions);
   ASSERT_GT(captions.size(), 20u) << "the scenes' captions were not found";

@@ -175,9 +175,12 @@ TEST_F(SoundGroups, EverySoundOfTheMenuAndTheLevelIsInItsGroup) {
       {"Menu",
        {{"MenuMusic", AudioGroup::Ambience},
         {"MenuWind", AudioGroup::Ambience},
+        {"MenuWindHigh", AudioGroup::Ambience},
         {"MenuNight", AudioGroup::Ambience}}},
+      {"Loading", {{"LoadingWind", AudioGroup::Ambience}}},
       {"Game",
        {{"Wind", AudioGroup::Ambience},
+        {"WindHigh", AudioGroup::Ambience},
         {"Ambience", AudioGroup::Ambience},
         {"DroneBed", AudioGroup::Ambience},
         {"DroneThrob", AudioGroup::Ambience},
@@ -191,6 +194,7 @@ TEST_F(SoundGroups, EverySoundOfTheMenuAndTheLevelIsInItsGroup) {
         {"Vrakel", AudioGroup::Effects},
         {"CaughtFigure", AudioGroup::Effects},
         {"GlitchSound", AudioGroup::Effects},
+        {"ArrivalCue", AudioGroup::Effects},
         {"Breathing", AudioGroup::Effects}}},
   };
   for (const auto& [scene, groups] : expected) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "../GameFixture.hpp"
 #include "engine/AudioSource.hpp"
@@ -29,10 +30,12 @@ constexpr const char* kLevel = R"({"objects": [
   {"id": "caught", "name": "LoseVrakel", "active": false},
   {"id": "lose", "name": "Lose", "components": [{"type": "LoseGame", "loseVrakel": {"ref": "caught"}}]},
   {"id": "sting", "name": "Sting", "components": [{"type": "AudioSource", "clip": "sting"}]},
+  {"id": "arrival", "name": "Arrival", "components": [{"type": "AudioSource", "clip": "rise"}]},
   {"name": "Figure", "position": [0, 1, 8], "components": [
     {"type": "CapsuleCollider", "radius": 0.4, "height": 2},
     {"type": "VrakelMan", "player": {"ref": "player"}, "glitch": {"ref": "cam"},
-     "glitchAudio": {"ref": "glitchAudio"}, "loseGame": {"ref": "lose"}, "jumpSound": {"ref": "sting"}}]}
+     "glitchAudio": {"ref": "glitchAudio"}, "loseGame": {"ref": "lose"}, "jumpSound": {"ref": "sting"},
+     "arrivalSound": {"ref": "arrival"}}]}
 ]})";
 
 class VrakelManTest : public testing_support::GameTest {
@@ -188,28 +191,80 @@ TEST_F(VrakelManTest, BeyondTheChaseDistanceItReRollsAroundThePlayerUntilWithin)
   EXPECT_FLOAT_EQ(figure().transform().position().y, 1);
 
   // A re-roll is a uniform point of the unit ball, flattened and scaled by
-  // teleportDistance: about 35 % land within half the radius (a flat disc
-  // would give 25 %).
-  // None lands within the catching distance: that would end the match
-  // before the player could do anything.
+  // teleportDistance, never within 12 units (the full distance, as the catch
+  // measures it): a spot the player could walk into unseen. Beyond 12 the
+  // spread stays the ball's: of the radii from 0.24 to 1, those up to 0.5
+  // take (F(0.5) - F(0.24)) / (1 - F(0.24)) = 29 %, with F(a) = 1 - (1 - a²)^1.5
+  // the ball's share within a radius a of its axis.
   constexpr int kRolls = 4000;
+  const auto within = [](double a) { return 1.0 - std::pow(1.0 - a * a, 1.5); };
   int inner = 0;
+  float nearest = 1e9f;
   for (int i = 0; i < kRolls; ++i) {
     figure().TeleportNearPlayer();
     const Vector3 p = figure().transform().position();
     const float r = std::hypot(p.x, p.z);
     ASSERT_LE(r, 50.0f + 1e-3f);
-    ASSERT_GT(glm::distance(p, player().position()), 5.0f);
+    nearest = std::min(nearest, glm::distance(p, player().position()));
     ASSERT_FLOAT_EQ(p.y, 1);
     if (r <= 25.0f) ++inner;
   }
-  EXPECT_NEAR(static_cast<double>(inner) / kRolls, 1.0 - std::pow(0.75, 1.5), 0.03);
+  EXPECT_GE(nearest, 12.0f);
+  EXPECT_LT(nearest, 12.5f) << "the draws just beyond the minimum are kept";
+  EXPECT_NEAR(static_cast<double>(inner) / kRolls, (within(0.5) - within(0.24)) / (1.0 - within(0.24)), 0.03);
 
-  // With a teleport distance too small to land anywhere else it still moves
-  // (and catches), rather than drawing for ever.
+  // With a teleport distance too small to land that far it still moves,
+  // rather than drawing for ever: out to the minimum on its bearing from the
+  // player, never into a catch.
   figure().SetTeleportDistance(4.0f);
+  figure().transform().SetPosition({-3, 1, 4});
   figure().TeleportNearPlayer();
-  EXPECT_LE(glm::distance(figure().transform().position(), player().position()), 5.0f);
+  const Vector3 out = figure().transform().position();
+  EXPECT_NEAR(out.x, -3 * 12.0f / 5, 1e-3f);
+  EXPECT_NEAR(out.z, 4 * 12.0f / 5, 1e-3f);
+  Frames(1);
+  EXPECT_FALSE(Caught());
+}
+
+// A re-roll that lands within 15 units plays the rising cue; one farther off
+// does not, nor does a jump after a stare.
+TEST_F(VrakelManTest, AReRollLandingWithinFifteenUnitsPlaysTheRisingCue) {
+  auto& cue = Get<engine::AudioSource>("Arrival");
+  int near = 0;
+  for (int i = 0; i < 600; ++i) {
+    const std::uint64_t plays = cue.playCount();
+    figure().TeleportNearPlayer();
+    const float d = glm::distance(figure().transform().position(), player().position());
+    ASSERT_EQ(cue.playCount() != plays, d <= 15.0f) << d;
+    near += d <= 15.0f;
+  }
+  EXPECT_GT(near, 10) << "some re-rolls should land that near";
+  const std::uint64_t plays = cue.playCount();
+  figure().TeleportInFrontOfPlayer(6);
+  EXPECT_EQ(cue.playCount(), plays);
+}
+
+// The edge of the minimum: a draw landing 12 units off exactly is kept, one a
+// hair nearer is drawn again; the figure keeps its own height throughout.
+TEST(ReRollSpot, KeepsADrawAtTwelveUnitsExactlyAndDrawsAgainJustInside) {
+  const Vector3 player{3, 1, -2};
+  struct Case {
+    std::vector<Vector3> draws;  // in the order drawn, scaled by 16
+    Vector3 lands;
+  };
+  const Case cases[] = {
+      {{{0.75f, 0.9f, 0}}, {15, 1, -2}},                                        // 12 exactly, first time
+      {{{0, 0, 0.7499f}, {0, -0.3f, -0.75f}}, {3, 1, -14}},                     // 11.998, then 12
+      {{{0.1f, 0, 0.1f}, {0.5f, 0, 0.5f}, {0.6f, 0, 0.6f}}, {12.6f, 1, 7.6f}},  // 2.3, 11.3, then 13.6
+  };
+  for (const Case& c : cases) {
+    std::size_t next = 0;
+    const Vector3 spot = game::ReRollSpot(player, {40, 1, 40}, 16.0f, [&] { return c.draws.at(next++); });
+    EXPECT_EQ(next, c.draws.size());
+    EXPECT_NEAR(spot.x, c.lands.x, 1e-4f);
+    EXPECT_FLOAT_EQ(spot.y, c.lands.y);
+    EXPECT_NEAR(spot.z, c.lands.z, 1e-4f);
+  }
 }
 
 }  // namespace

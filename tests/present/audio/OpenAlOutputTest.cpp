@@ -24,6 +24,7 @@
 #include "engine/Audio.hpp"
 #include "engine/AudioSource.hpp"
 #include "engine/Camera.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/Transform.hpp"
 #include "engine/World.hpp"
 
@@ -350,6 +351,24 @@ TEST_F(OpenAlOutputTest, DestroyedOrInactiveSourcesAreSilent) {
       Steps(1);
     }
   }
+}
+
+// A scene change is never a hard cut: the sounds of the scene that went on
+// playing fade out over kReleaseSeconds, and are given back after it.
+TEST_F(OpenAlOutputTest, TheSoundsOfAnUnloadedSceneFadeOut) {
+  Speaker(Tone(2.0), {0, 0, 2}, true, false);
+  const double before = Settled().total() / 10;
+  engine_.scenes().LoadSceneFromText("Next", R"({"objects": [{"name": "Empty"}]})");
+  const double first = Measure(Steps(3)).total() / 3;
+  EXPECT_GT(first, 0.6 * before) << "still sounding just after the change";
+  EXPECT_EQ(output_->stats().releasing, 1);
+  const auto half = static_cast<int>(OpenAlOutput::kReleaseSeconds * 60 / 2);
+  Steps(half - 3);
+  const double middle = Measure(Steps(2)).total() / 2;
+  EXPECT_LT(middle, 0.5 * first) << "fading";
+  EXPECT_GT(middle, 0.05 * first);
+  Steps(half + 2);
+  EXPECT_EQ(output_->stats().releasing, 0) << "gone once faded";
 }
 
 // One buffer per clip however many sources play it; buffers of clips that are

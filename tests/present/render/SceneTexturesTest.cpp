@@ -92,7 +92,12 @@ TEST(SceneTextures, APageLettersItsPhraseAcrossItsTop) {
   };
   const Case cases[] = {{"English", "Keep the light on."},
                         {"Russian", "Не выключай фонарь."},
-                        {"Turkish", "Feneri kapatma. Ağaçların arkasında"}};
+                        {"Turkish", "Feneri kapatma. Ağaçların arkasında"},
+                        {"Hindi", "भागो मत। वह तुम्हारी साँसें सुनता है।"},
+                        {"Japanese", "古い道を見つけた。朝には消えていた。"},
+                        {"Chinese", "我找到了那条老路。天亮时，它不见了。"},
+                        {"Korean", "뛰지 마. 숨소리를 듣고 있다."},
+                        {"German", "Ich fand die alte Straße. Am Morgen war sie fort."}};
   std::vector<TextureImage> lettered;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);

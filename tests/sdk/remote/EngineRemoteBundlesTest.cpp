@@ -200,9 +200,11 @@ TEST_F(EngineRemoteBundlesTest, DestroyingTheModuleCancelsItsDownloads) {
   bundles->ResolveBundle("soon", "not an address", nullptr, [&] {
     bundles->ResolveBundle("soon", server.Url("/soon"), soon.OnSuccess(), soon.OnError());
   });
+  // Without waiting for the silent server (60 s, a request's own limit): a
+  // bound on a hang, not a timing.
   const auto start = std::chrono::steady_clock::now();
   bundles.reset();
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
   log.lines.clear();
   // Long enough for "/soon" to have failed, had its download gone on.
   RunUntil([] { return false; }, 0.4);

@@ -35,16 +35,41 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace engine {
 
+// What the timer asks of the GPU, one call each: the current GL context's
+// queries, or a stand-in on a clock of one's own (the timer's tests use one).
+// Queries are numbered 0 to GpuTimer::kQueries - 1.
+class GpuQueries {
+ public:
+  virtual ~GpuQueries() = default;
+  // The GPU's clock now, in nanoseconds.
+  virtual std::int64_t Now() = 0;
+  // An elapsed-time query opens around the commands given after it; closes.
+  virtual void BeginElapsed(int query) = 0;
+  virtual void EndElapsed() = 0;
+  // A timestamp query: the GPU's clock when it reaches this point.
+  virtual void Timestamp(int query) = 0;
+  // Whether the query's result is in, without waiting for it; the result, in nanoseconds.
+  virtual bool Ready(int query) = 0;
+  virtual std::uint64_t Result(int query) = 0;
+  // Whether the GPU's clock jumped since the last asking (asking clears it).
+  virtual bool Disjoint() = 0;
+};
+
 class GpuTimer {
  public:
   enum class Method { Automatic, Elapsed, Span };
+  static constexpr int kQueries = 4;
 
-  // Automatic picks Span for a software rasteriser, Elapsed otherwise.
+  // On the current GL context. Automatic picks Span for a software
+  // rasteriser, Elapsed otherwise.
   explicit GpuTimer(Method method = Method::Automatic);
+  // On the given queries (Automatic is Elapsed); available at once.
+  GpuTimer(std::unique_ptr<GpuQueries> queries, Method method);
   ~GpuTimer();
   GpuTimer(const GpuTimer&) = delete;
   GpuTimer& operator=(const GpuTimer&) = delete;
@@ -64,12 +89,10 @@ class GpuTimer {
   std::optional<double> latest() const { return latest_; }
 
  private:
-  static constexpr int kQueries = 4;
   // Frames in a row that found every query pending before the timer decides
   // results will not come.
   static constexpr int kGiveUpFrames = 120;
 
-  std::int64_t Now() const;  // the GPU's clock, in nanoseconds
   void Collect();
   // A free query for this frame, or none (every one pending).
   std::optional<int> FreeSlot();
@@ -77,9 +100,8 @@ class GpuTimer {
 
   Method method_ = Method::Elapsed;
   bool available_ = false;
-  bool running_ = false;  // an elapsed-time query is open
-  bool es_ = false;       // OpenGL ES or WebGL: the extension's rules
-  std::array<unsigned, kQueries> queries_{};
+  bool running_ = false;                         // an elapsed-time query is open
+  std::unique_ptr<GpuQueries> queries_;          // none once the timer gave up
   std::array<std::int64_t, kQueries> starts_{};  // each pending frame's start
   int oldest_ = 0;                               // ring index of the oldest pending query
   int pending_ = 0;                              // queries placed and not yet read

@@ -13,12 +13,15 @@
 //     `loop`, gain `heardGain()`, at its object's position when `spatial`, else at
 //     the listener, unattenuated);
 //   - one-shots play on pooled AL sources, each to its end, at volume *
-//     volumeScale, following their source's object;
-//   - Stop, a destroyed source or an inactive object silences its sounds;
+//     volumeScale and their own pitch, following their source's object;
+//   - Stop, a destroyed source or an inactive object silences its sounds,
+//     except that the sounds of a scene that was just unloaded fade out
+//     over kReleaseSeconds (a scene change is never a hard cut);
 //     the listener's pause pauses every AL source and resuming continues them
 //     where they were.
 // Spatial sources fade with the inverse of distance, full up to
-// kReferenceDistance and no quieter than at kMaxDistance. Clips become AL
+// kReferenceDistance and no quieter than at kMaxDistance, scaled by their
+// `rolloff` (0: placed in the world, never fainter for it). Clips become AL
 // buffers once each (16-bit; mono for spatial sources, as OpenAL places only
 // mono sounds in space).
 //
@@ -37,7 +40,7 @@
 // A fresh device rather than alcReopenDeviceSOFT: that extension came with
 // OpenAL Soft 1.22, and the reopened device's sources are stopped anyway.
 //
-// Not done here: pitch, Doppler, streaming long clips, following a change of
+// Not done here: the main clip's pitch, Doppler, streaming long clips, following a change of
 // the system's default device while the old one still works.
 #pragma once
 
@@ -54,6 +57,8 @@ class OpenAlOutput {
  public:
   static constexpr float kReferenceDistance = 3.0f;  // metres heard at full volume
   static constexpr float kMaxDistance = 60.0f;       // metres beyond which nothing fades further
+  // Seconds over which the sounds of an unloaded scene fade out.
+  static constexpr double kReleaseSeconds = 0.8;
   // One-shot voices sounding at once; a one-shot beyond that is dropped.
   static constexpr int kMaxVoices = 32;
   // Seconds between attempts to open a device again after losing one.
@@ -70,6 +75,7 @@ class OpenAlOutput {
     int buffers = 0;         // clips uploaded
     bool device = false;     // a device is open and connected
     int reopenAttempts = 0;  // attempts to open a device after the first
+    int releasing = 0;       // sources of an unloaded scene still fading out
   };
 
   // For tests of a device that comes and goes: the loopback device, there

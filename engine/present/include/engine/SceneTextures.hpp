@@ -30,7 +30,7 @@ class ContentCache;
 
 // The version of the painting code: raise it whenever a change to it alters
 // any texture's pixels, so the textures kept from older runs are made again.
-inline constexpr int kSceneTextureVersion = 1;
+inline constexpr int kSceneTextureVersion = 2;
 
 // RGBA8 pixels, top row first.
 struct TextureImage {

@@ -19,6 +19,7 @@
 #include "engine/Clock.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/Transform.hpp"
 
 namespace engine {
@@ -52,6 +53,7 @@ struct Params {
   bool relative = true;
   AlVector position{0, 0, 0};
   float gain = 1.0f;
+  float rolloff = 1.0f;
   bool loop = false;
 };
 
@@ -68,6 +70,7 @@ void Send(ALuint source, const Params& want, Sent& sent) {
       had.position.z != want.position.z)
     alSource3f(source, AL_POSITION, want.position.x, want.position.y, want.position.z);
   if (!sent.valid || had.gain != want.gain) alSourcef(source, AL_GAIN, want.gain);
+  if (!sent.valid || had.rolloff != want.rolloff) alSourcef(source, AL_ROLLOFF_FACTOR, want.rolloff);
   if (!sent.valid || had.loop != want.loop) alSourcei(source, AL_LOOPING, want.loop ? AL_TRUE : AL_FALSE);
   sent = {true, want};
 }
@@ -104,6 +107,13 @@ struct Connection {
   std::unique_ptr<audio::AlBufferCache> buffers = std::make_unique<audio::AlBufferCache>();
   std::unordered_map<std::uint64_t, Mirror> mirrors;
   std::vector<ALuint> idleVoices;
+  // Sources of a scene that was just unloaded, fading out over kReleaseSeconds.
+  struct Release {
+    Mirror mirror;
+    double left = 0;
+  };
+  std::vector<Release> releasing;
+  std::string scene;  // the scene the last frame ended in
   int voicesInUse = 0;
   std::uint64_t frame = 0;
   bool paused = false;
@@ -113,6 +123,7 @@ struct Connection {
     if (context != nullptr) {
       MakeCurrent();
       for (auto& [id, mirror] : mirrors) Forget(mirror);
+      for (Release& r : releasing) Forget(r.mirror);
       if (!idleVoices.empty()) alDeleteSources(static_cast<ALsizei>(idleVoices.size()), idleVoices.data());
       buffers.reset();
       alcMakeContextCurrent(nullptr);
@@ -232,6 +243,7 @@ struct Connection {
     }
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     // Placed and started by the caller, once every new voice of the frame is in.
+    alSourcef(source, AL_PITCH, shot.pitch > 0.0f ? shot.pitch : 1.0f);
     m.voices.push_back({source, buffer, shot.volumeScale, {}});
     ++voicesInUse;
   }
@@ -285,6 +297,7 @@ struct Connection {
     Params params;
     params.relative = !s.spatial;
     if (s.spatial) params.position = ToAl(s.position());
+    params.rolloff = std::isfinite(s.rolloff) ? std::max(s.rolloff, 0.0f) : 1.0f;
     const float gain = Gain(s.heardGain());
     if (m.main != 0 && m.mainBuffer != 0) {
       params.gain = gain;
@@ -302,16 +315,33 @@ struct Connection {
     }
   }
 
+  // Fades the released sounds by `dt` seconds; those faded out are forgotten.
+  void StepReleases(double dt) {
+    std::erase_if(releasing, [&](Release& r) {
+      r.left -= dt;
+      if (r.left <= 0) {
+        Forget(r.mirror);
+        return true;
+      }
+      const auto fade = static_cast<float>(r.left / OpenAlOutput::kReleaseSeconds);
+      if (r.mirror.main != 0) alSourcef(r.mirror.main, AL_GAIN, r.mirror.mainSent.params.gain * fade);
+      for (Voice& voice : r.mirror.voices) alSourcef(voice.source, AL_GAIN, voice.sent.params.gain * fade);
+      return false;
+    });
+  }
+
   // Pauses every playing AL source while the listener pauses, and plays on
   // the ones paused when it resumes.
   void ApplyPause(bool pause) {
     std::vector<ALuint> change;
     const ALint from = pause ? AL_PLAYING : AL_PAUSED;
-    for (const auto& [id, m] : mirrors) {
+    const auto add = [&](const Mirror& m) {
       if (m.main != 0 && SourceState(m.main) == from) change.push_back(m.main);
       for (const Voice& voice : m.voices)
         if (SourceState(voice.source) == from) change.push_back(voice.source);
-    }
+    };
+    for (const auto& [id, m] : mirrors) add(m);
+    for (const Release& r : releasing) add(r.mirror);
     if (change.empty()) return;
     if (pause)
       alSourcePausev(static_cast<ALsizei>(change.size()), change.data());
@@ -512,13 +542,20 @@ void OpenAlOutput::Update(Engine& engine) {
 
   for (AudioSource* source : engine.world().FindObjectsOfType<AudioSource>(true)) s.Follow(*source);
   s.resumed = false;
-  // A source not seen this frame was destroyed.
+  if (!listener.pause) s.StepReleases(engine.clock().unscaledDeltaTime());
+  // A source not seen this frame was destroyed. Those that went with the
+  // scene fade out rather than stop dead, so a scene change is never a cut.
+  const bool sceneChanged = engine.scenes().activeSceneName() != s.scene;
+  s.scene = engine.scenes().activeSceneName();
   for (auto it = s.mirrors.begin(); it != s.mirrors.end();) {
     if (it->second.frame == s.frame) {
       ++it;
       continue;
     }
-    s.Forget(it->second);
+    if (sceneChanged)
+      s.releasing.push_back({std::move(it->second), OpenAlOutput::kReleaseSeconds});
+    else
+      s.Forget(it->second);
     it = s.mirrors.erase(it);
   }
 
@@ -546,6 +583,7 @@ OpenAlOutput::Stats OpenAlOutput::stats() const {
   if (c == nullptr) return stats;
   stats.device = true;
   for (const auto& [id, mirror] : c->mirrors) stats.sources += mirror.main != 0;
+  stats.releasing = static_cast<int>(c->releasing.size());
   stats.voices = c->voicesInUse;
   stats.buffers = c->buffers->size();
   return stats;

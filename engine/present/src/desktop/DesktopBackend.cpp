@@ -56,6 +56,7 @@ struct DesktopBackend::State {
   std::optional<bool> iconified;
   bool toggleFullscreen = false;
   bool screenshotRequested = false;
+  std::vector<std::string> scriptShots;  // files the script's `screenshot` lines asked for
 
   // The cursor in window coordinates; motion accumulates until the frame takes it.
   double cursorX = 0, cursorY = 0;
@@ -287,6 +288,9 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Create(DesktopOptions options, s
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ".");
   if (o.fullscreen) state->SetFullscreen(true);
   state->script = ScriptPlayer(std::move(state->options.script));
+  state->script.screenshot = [raw = state.get()](const std::string& file) {
+    raw->scriptShots.push_back(file);
+  };
   // A script gives framebuffer pixels; the window is sized in screen coordinates.
   state->script.resize = [raw = state.get()](int width, int height) {
     if (glfwGetWindowMonitor(raw->window) != nullptr) raw->SetFullscreen(false);
@@ -358,6 +362,7 @@ void DesktopBackend::EndFrame(Engine& engine) {
         frame - s.options.screenshotFrame < s.options.screenshotCount)
       SaveScreenshot(ScreenshotSequencePath(s.options.screenshotPath, frame, s.options.screenshotCount),
                      width, height);
+    for (const std::string& file : std::exchange(s.scriptShots, {})) SaveScreenshot(file, width, height);
     if (std::exchange(s.screenshotRequested, false)) {
       std::error_code ignored;
       std::filesystem::create_directories(s.options.screenshotFolder, ignored);

@@ -52,20 +52,57 @@ bool SoftwareRasteriser() {
   return false;
 }
 
-// Whether the GPU's clock jumped since the last asking (asking clears it).
-bool Disjoint() {
-  GLint disjoint = 0;
-  glGetIntegerv(GL_GPU_DISJOINT_EXT, &disjoint);
-  return disjoint != 0;
-}
+// The current context's queries. OpenGL ES and WebGL report jumps of the
+// GPU's clock; core OpenGL has no such report.
+class GlQueries final : public GpuQueries {
+ public:
+  explicit GlQueries(bool es) : es_(es) {
+    glGenQueries(GpuTimer::kQueries, ids_.data());
+    if (es_) Disjoint();  // clears what came before the timer
+  }
+  ~GlQueries() override { glDeleteQueries(GpuTimer::kQueries, ids_.data()); }
+  GlQueries(const GlQueries&) = delete;
+  GlQueries& operator=(const GlQueries&) = delete;
+
+  std::int64_t Now() override {
+    GLint64 now = 0;
+    glGetInteger64v(GL_TIMESTAMP, &now);
+    return static_cast<std::int64_t>(now);
+  }
+  void BeginElapsed(int query) override { glBeginQuery(GL_TIME_ELAPSED, Id(query)); }
+  void EndElapsed() override { glEndQuery(GL_TIME_ELAPSED); }
+  void Timestamp(int query) override { VRAKEL_QUERY_COUNTER(Id(query), GL_TIMESTAMP); }
+  bool Ready(int query) override {
+    GLuint ready = GL_FALSE;
+    glGetQueryObjectuiv(Id(query), GL_QUERY_RESULT_AVAILABLE, &ready);
+    return ready != GL_FALSE;
+  }
+  std::uint64_t Result(int query) override {
+    GLuint64 result = 0;
+    VRAKEL_QUERY_RESULT_64(Id(query), GL_QUERY_RESULT, &result);
+    return static_cast<std::uint64_t>(result);
+  }
+  bool Disjoint() override {
+    if (!es_) return false;
+    GLint disjoint = 0;
+    glGetIntegerv(GL_GPU_DISJOINT_EXT, &disjoint);
+    return disjoint != 0;
+  }
+
+ private:
+  GLuint Id(int query) const { return ids_[static_cast<std::size_t>(query)]; }
+
+  bool es_;
+  std::array<GLuint, GpuTimer::kQueries> ids_{};
+};
 
 }  // namespace
 
 GpuTimer::GpuTimer(Method method) {
   while (glGetError() != GL_NO_ERROR) {
   }
-  es_ = CurrentGlslDialect() == GlslDialect::Es300;
-  if (es_ && !HasExtension("GL_EXT_disjoint_timer_query_webgl2") &&
+  const bool es = CurrentGlslDialect() == GlslDialect::Es300;
+  if (es && !HasExtension("GL_EXT_disjoint_timer_query_webgl2") &&
       !HasExtension("GL_EXT_disjoint_timer_query"))
     return;
   // A counter of no bits is the extension saying it has no timestamps (as
@@ -77,38 +114,33 @@ GpuTimer::GpuTimer(Method method) {
     method = SoftwareRasteriser() && timestamps ? Method::Span : Method::Elapsed;
   if (method == Method::Span && !timestamps) return;
   method_ = method;
-  glGenQueries(kQueries, queries_.data());
-  if (es_) Disjoint();
+  queries_ = std::make_unique<GlQueries>(es);
   if (glGetError() != GL_NO_ERROR) {
-    glDeleteQueries(kQueries, queries_.data());
-    queries_ = {};
+    queries_.reset();
     return;
   }
   available_ = true;
 }
 
-GpuTimer::~GpuTimer() {
-  if (available_) glDeleteQueries(kQueries, queries_.data());
-}
+GpuTimer::GpuTimer(std::unique_ptr<GpuQueries> queries, Method method)
+    : method_(method == Method::Span ? Method::Span : Method::Elapsed),
+      available_(queries != nullptr),
+      queries_(std::move(queries)) {}
 
-std::int64_t GpuTimer::Now() const {
-  GLint64 now = 0;
-  glGetInteger64v(GL_TIMESTAMP, &now);
-  return static_cast<std::int64_t>(now);
-}
+GpuTimer::~GpuTimer() = default;
 
 void GpuTimer::MarkFrameStart() {
-  if (available_ && method_ == Method::Span) frameStart_ = Now();
+  if (available_ && method_ == Method::Span) frameStart_ = queries_->Now();
 }
 
 void GpuTimer::Begin() {
   if (!available_ || running_) return;
   if (method_ == Method::Span) {
-    if (!frameStart_) frameStart_ = Now();
+    if (!frameStart_) frameStart_ = queries_->Now();
     return;
   }
   if (const std::optional<int> slot = FreeSlot()) {
-    glBeginQuery(GL_TIME_ELAPSED, queries_[static_cast<std::size_t>(*slot)]);
+    queries_->BeginElapsed(*slot);
     running_ = true;
   }
 }
@@ -117,7 +149,7 @@ void GpuTimer::End() {
   if (!available_) return;
   if (method_ == Method::Elapsed) {
     if (!running_) return;
-    glEndQuery(GL_TIME_ELAPSED);
+    queries_->EndElapsed();
     running_ = false;
     ++pending_;
     return;
@@ -127,7 +159,7 @@ void GpuTimer::End() {
   frameStart_.reset();
   if (const std::optional<int> slot = FreeSlot()) {
     starts_[static_cast<std::size_t>(*slot)] = start;
-    VRAKEL_QUERY_COUNTER(queries_[static_cast<std::size_t>(*slot)], GL_TIMESTAMP);
+    queries_->Timestamp(*slot);
     ++pending_;
   }
 }
@@ -148,12 +180,8 @@ std::optional<int> GpuTimer::FreeSlot() {
 void GpuTimer::Collect() {
   bool collected = false;
   while (pending_ > 0) {
-    const GLuint query = queries_[static_cast<std::size_t>(oldest_)];
-    GLuint ready = GL_FALSE;
-    glGetQueryObjectuiv(query, GL_QUERY_RESULT_AVAILABLE, &ready);
-    if (ready == GL_FALSE) break;
-    GLuint64 result = 0;
-    VRAKEL_QUERY_RESULT_64(query, GL_QUERY_RESULT, &result);
+    if (!queries_->Ready(oldest_)) break;
+    const std::uint64_t result = queries_->Result(oldest_);
     if (method_ == Method::Elapsed) {
       latest_ = static_cast<double>(result) * 1e-9;
     } else {
@@ -168,7 +196,7 @@ void GpuTimer::Collect() {
     oldest_ = (oldest_ + 1) % kQueries;
     --pending_;
   }
-  if (collected && es_ && Disjoint()) {
+  if (collected && queries_->Disjoint()) {
     // A jump of the GPU's clock makes every result since the last check suspect.
     latest_.reset();
     previousEnd_.reset();
@@ -176,12 +204,11 @@ void GpuTimer::Collect() {
 }
 
 void GpuTimer::GiveUp() {
-  if (running_) glEndQuery(GL_TIME_ELAPSED);
+  if (running_) queries_->EndElapsed();
   running_ = false;
   available_ = false;
   latest_.reset();
-  glDeleteQueries(kQueries, queries_.data());
-  queries_ = {};
+  queries_.reset();
 }
 
 }  // namespace engine

@@ -3,107 +3,326 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Log.hpp"
 #include "engine/Utf8.hpp"
+#include "ui/FontSource.hpp"
+#include "ui/TextShaper.hpp"
 
 namespace engine::texturing {
 namespace {
 
-// Slanted and heavy first (fonts-dejavu-extra): it reads as written with a
-// pressing pen rather than printed, and holds up when the page is seen small;
-// then the upright faces every install has (fonts-dejavu-core). All carry
-// Latin, Cyrillic and Turkish letters.
-constexpr const char* kFaces[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf",
-                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-
-struct Face {
-  std::vector<unsigned char> data;
-  stbtt_fontinfo info{};
-  bool ok = false;
+// A face to letter with: a file, and for a collection the family of the face
+// wanted in it.
+struct FaceFile {
+  const char* path;
+  const char* family;  // null: the file's first face
 };
 
-const Face& LoadFace() {
-  static Face face;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (const char* file : kFaces) {
-      std::ifstream in(file, std::ios::binary);
-      face.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      if (!face.data.empty() && stbtt_InitFont(&face.info, face.data.data(), 0)) {
-        face.ok = true;
-        return;
-      }
-    }
-    Log::Warning("Pages: no font for the handwriting found (" + std::string(kFaces[2]) +
-                 "); the pages carry drawings only");
-  });
-  return face;
+// The faces of each script, a hand-lettered one first where Debian has one,
+// then the plain face every install has for the same letters:
+// - Latin, Cyrillic and Turkish: DejaVu Sans slanted and heavy
+//   (fonts-dejavu-extra), which reads as written with a pressing pen;
+// - Devanagari: Lohit Devanagari (fonts-lohit-deva); no hand-lettered
+//   Devanagari face is packaged, so the hand is only in how it is laid down;
+// - Japanese: kiloji (fonts-kiloji), a pen's longhand;
+// - Chinese: AR PL UKai (fonts-arphic-ukai), brush-written kaishu;
+// - Korean: Nanum Pen Script (fonts-nanum-extra);
+// the three CJK scripts fall back on Noto Sans CJK's regional face.
+constexpr const char* kNotoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+const std::map<Script, std::vector<FaceFile>>& FaceFiles() {
+  static const std::map<Script, std::vector<FaceFile>> files = {
+      {Script::Latin,
+       {{"/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf", nullptr},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", nullptr},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", nullptr}}},
+      {Script::Devanagari,
+       {{"/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf", nullptr},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", nullptr}}},
+      {Script::Japanese,
+       {{"/usr/share/fonts/truetype/kiloji/kiloji_b.ttf", nullptr}, {kNotoCjk, "Noto Sans CJK JP"}}},
+      {Script::Chinese,
+       {{"/usr/share/fonts/truetype/arphic/ukai.ttc", "AR PL UKai CN"}, {kNotoCjk, "Noto Sans CJK SC"}}},
+      {Script::Korean,
+       {{"/usr/share/fonts/truetype/nanum/NanumPen.ttf", nullptr}, {kNotoCjk, "Noto Sans CJK KR"}}},
+  };
+  return files;
 }
 
-struct Glyph {
-  char32_t code;
-  float advance;  // pixels at the line's scale
+// How large a script's letters are drawn, as the size of their em against
+// the line's height: Latin capitals then stand about 0.55 of it, and the
+// others are matched to them by eye (CJK characters fill their em; a pen
+// face draws its letters small in theirs). The plain fallback faces get the
+// printed sizes.
+float EmFor(Script script, bool hand) {
+  switch (script) {
+    case Script::Latin: return 0.73f;
+    case Script::Devanagari: return 0.8f;
+    case Script::Japanese: return hand ? 0.68f : 0.58f;
+    case Script::Chinese: return hand ? 0.72f : 0.58f;
+    case Script::Korean: return hand ? 1.15f : 0.58f;
+  }
+  return 0.73f;
+}
+
+// Whether a script's faces are thin beside the heavy Latin one, and are
+// drawn with a broader pen: each letter pressed twice, a little apart.
+bool Broadened(Script script) { return script != Script::Latin; }
+
+// The family name (name id 1, or the typographic family, id 16) of one face.
+bool FamilyIs(const stbtt_fontinfo& info, std::string_view family) {
+  for (int nameId : {16, 1}) {
+    int length = 0;
+    const char* name = stbtt_GetFontNameString(&info, &length, STBTT_PLATFORM_ID_MICROSOFT,
+                                               STBTT_MS_EID_UNICODE_BMP, STBTT_MS_LANG_ENGLISH, nameId);
+    if (name == nullptr) continue;
+    std::string ascii;  // UTF-16 big-endian; the family names here are ASCII
+    for (int i = 0; i + 1 < length; i += 2) ascii.push_back(name[i] == 0 ? name[i + 1] : '?');
+    if (ascii == family) return true;
+  }
+  return false;
+}
+
+int FaceIndex(const std::vector<unsigned char>& bytes, const char* family) {
+  const int count = stbtt_GetNumberOfFonts(bytes.data());
+  for (int i = 0; i < count && family != nullptr; ++i) {
+    const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), i);
+    stbtt_fontinfo info;
+    if (offset >= 0 && stbtt_InitFont(&info, bytes.data(), offset) != 0 && FamilyIs(info, family)) return i;
+  }
+  return 0;
+}
+
+// The faces of one script, read once, then only read from (pages are painted
+// on worker threads).
+struct Hand {
+  std::vector<std::unique_ptr<std::vector<unsigned char>>> files;
+  std::vector<std::unique_ptr<FontSource>> faces;
+  std::vector<const FontSource*> chain;
+  bool first = false;  // whether the script's hand-lettered face is first
+};
+
+Hand Read(Script script) {
+  Hand hand;
+  const auto& files = FaceFiles().at(script);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const FaceFile& file = files[i];
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file.path, ec)) continue;
+    std::ifstream in(file.path, std::ios::binary);
+    auto bytes = std::make_unique<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
+                                                              std::istreambuf_iterator<char>());
+    if (bytes->size() < 12 || stbtt_GetNumberOfFonts(bytes->data()) <= 0) continue;
+    auto face = std::make_unique<FontSource>(*bytes, FaceIndex(*bytes, file.family));
+    if (!face->valid()) continue;
+    // The Latin faces are one hand in three weights: the first found is enough.
+    if (script == Script::Latin && !hand.chain.empty()) break;
+    if (hand.chain.empty()) hand.first = i == 0;
+    hand.chain.push_back(face.get());
+    hand.faces.push_back(std::move(face));
+    hand.files.push_back(std::move(bytes));
+  }
+  return hand;
+}
+
+const Hand& HandFor(Script script) {
+  static std::array<Hand, 5> hands;
+  static std::array<std::once_flag, 5> once;
+  const auto i = static_cast<std::size_t>(script);
+  std::call_once(once[i], [&] {
+    hands[i] = Read(script);
+    if (hands[i].chain.empty())
+      Log::Warning("Pages: no font for " + std::string(ScriptName(script)) + " handwriting found (" +
+                   FaceFiles().at(script).front().path + "); such pages carry drawings only");
+  });
+  return hands[i];
+}
+
+bool Between(char32_t c, char32_t low, char32_t high) { return c >= low && c <= high; }
+
+// Characters a line of Japanese or Chinese must not begin with: closing
+// punctuation, small kana, the long-vowel mark.
+bool HoldsToThePrevious(char32_t c) {
+  static constexpr std::u32string_view kClosing =
+      U"。、，．・：；！？）」』】〉》”’ー〜ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ…";
+  return kClosing.find(c) != std::u32string_view::npos;
+}
+
+char32_t CodepointAt(std::string_view text, std::size_t offset) {
+  char32_t found = 0;
+  ForEachCodepoint(text.substr(offset, std::min<std::size_t>(4, text.size() - offset)),
+                   [&](char32_t c, std::size_t at) {
+                     if (at == 0) found = c;
+                   });
+  return found;
+}
+
+// One glyph of a word, in canvas pixels.
+struct Placed {
+  std::uint32_t glyph;
+  const FontSource* face;
+  float along;             // its pen position from the word's start
+  float offsetX, offsetY;  // from its pen position, as the shaping placed it; y downwards
+  float advance;           // to the next glyph
+  float scaleX, scaleY;    // pixels per font unit
 };
 
 }  // namespace
 
-float Letter(TextureCanvas& canvas, TextureRandom& random, std::string_view phrase, float x0, float x1,
-             float baseline, float height, float squash) {
-  if (phrase.empty()) return baseline;
-  const Face& face = LoadFace();
-  if (!face.ok) return baseline;
-  const float scaleY = stbtt_ScaleForPixelHeight(&face.info, height * 0.85f), scale = scaleY / squash;
+const char* ScriptName(Script script) {
+  switch (script) {
+    case Script::Latin: return "Latin";
+    case Script::Devanagari: return "Devanagari";
+    case Script::Japanese: return "Japanese";
+    case Script::Chinese: return "Chinese";
+    case Script::Korean: return "Korean";
+  }
+  return "Latin";
+}
 
-  // Words as glyph runs, each letter's width a little uneven as a hand's is.
-  std::vector<std::vector<Glyph>> words(1);
+Script ScriptOf(std::string_view phrase) {
+  bool han = false, hangul = false, devanagari = false;
+  bool kana = false;
   ForEachCodepoint(phrase, [&](char32_t c, std::size_t) {
-    if (c == U' ' || c == U'\n' || c == U'\t') {
-      if (!words.back().empty()) words.emplace_back();
-      return;
-    }
-    int advance = 0, bearing = 0;
-    stbtt_GetCodepointHMetrics(&face.info, static_cast<int>(c), &advance, &bearing);
-    words.back().push_back({c, advance * scale * random.Range(0.95f, 1.12f)});
+    kana = kana || Between(c, 0x3041, 0x30FF) || Between(c, 0x31F0, 0x31FF);
+    hangul = hangul || Between(c, 0xAC00, 0xD7AF) || Between(c, 0x1100, 0x11FF) || Between(c, 0x3131, 0x318E);
+    han = han || Between(c, 0x4E00, 0x9FFF) || Between(c, 0x3400, 0x4DBF) || Between(c, 0xF900, 0xFAFF);
+    devanagari = devanagari || Between(c, 0x0900, 0x097F) || Between(c, 0xA8E0, 0xA8FF);
   });
-  if (words.back().empty()) words.pop_back();
-  int space = 0, bearing = 0;
-  stbtt_GetCodepointHMetrics(&face.info, ' ', &space, &bearing);
-  const float gap = space * scale * 1.1f;
+  // Kanji alone could be either: kana make it Japanese, and a Japanese
+  // sentence without kana is rare.
+  if (kana) return Script::Japanese;
+  if (hangul) return Script::Korean;
+  if (han) return Script::Chinese;
+  if (devanagari) return Script::Devanagari;
+  return Script::Latin;
+}
+
+float Letter(TextureCanvas& canvas, TextureRandom& random, std::string_view phrase, float x0, float x1,
+             float baseline, float height, float squash, LetteringReport* report) {
+  if (report != nullptr) *report = {};
+  if (phrase.empty()) return baseline;
+  const Script script = ScriptOf(phrase);
+  const Hand& hand = HandFor(script);
+  if (report != nullptr) {
+    report->script = script;
+    report->handLettered = hand.first;
+  }
+  if (hand.chain.empty()) return baseline;
+
+  std::vector<ShapedGlyph> shaped;
+  std::vector<char32_t> missing;
+  TextShaper().Shape(hand.chain, phrase, shaped, missing);
+  if (report != nullptr) report->missing = missing.size();
+
+  // Words: runs between spaces; in Japanese and Chinese, which have none,
+  // every character is one, closing punctuation kept with the one before.
+  // Devanagari letters join along their headline, so a word of it turns
+  // and grows as one; elsewhere each letter is a little uneven on its own.
+  const bool everyCharacter = script == Script::Japanese || script == Script::Chinese;
+  const bool joined = script == Script::Devanagari;
+  const float em = EmFor(script, hand.first);
+  struct Word {
+    std::vector<Placed> glyphs;
+    float width = 0;
+    bool newLine = false;  // a '\n' before it
+  };
+  std::vector<Word> words(1);
+  bool pendingNewLine = false;
+  for (const ShapedGlyph& g : shaped) {
+    if ((g.flags & ShapedGlyph::NewLine) != 0) {
+      pendingNewLine = true;
+      if (!words.back().glyphs.empty()) words.emplace_back();
+      continue;
+    }
+    if ((g.flags & ShapedGlyph::Blank) != 0) {
+      if (!words.back().glyphs.empty()) words.emplace_back();
+      continue;
+    }
+    if (everyCharacter && (g.flags & ShapedGlyph::ClusterStart) != 0 && !words.back().glyphs.empty() &&
+        !HoldsToThePrevious(CodepointAt(phrase, g.cluster)))
+      words.emplace_back();
+    Word& word = words.back();
+    if (word.glyphs.empty()) word.newLine = std::exchange(pendingNewLine, false);
+    const FontSource& face = *hand.chain[g.face];
+    const float scaleY = height * em / static_cast<float>(face.unitsPerEm()), scaleX = scaleY / squash;
+    const float uneven = joined           ? 1.0f
+                         : everyCharacter ? random.Range(0.9f, 1.0f)
+                                          : random.Range(0.95f, 1.12f);
+    word.glyphs.push_back({g.glyph, &face, word.width, g.offsetX * scaleX, -g.offsetY * scaleY,
+                           g.advance * scaleX * uneven, scaleX, scaleY});
+    word.width += g.advance * scaleX * uneven;
+  }
+  if (words.back().glyphs.empty()) words.pop_back();
+
+  const FontSource& first = *hand.chain.front();
+  const float firstScale = height * em / static_cast<float>(first.unitsPerEm()) / squash;
+  const std::uint32_t spaceGlyph = first.GlyphOf(U' ');
+  const float gap =
+      everyCharacter ? 0.0f
+      : spaceGlyph != 0
+          ? static_cast<float>([&] {
+              int advance = 0, bearing = 0;
+              stbtt_GetGlyphHMetrics(&first.outlines(), static_cast<int>(spaceGlyph), &advance, &bearing);
+              return advance;
+            }()) *
+                firstScale * 1.1f
+          : height * 0.3f;
 
   float x = x0 + random.Range(0.0f, height * 0.3f), y = baseline;
   float drift = random.Range(-0.03f, 0.03f);
   float lineStart = x;
-  for (const auto& word : words) {
-    float width = 0;
-    for (const Glyph& g : word) width += g.advance;
-    if (x > lineStart && x + width > x1) {
-      // A new line, starting a little in or out, drifting its own way.
-      y += height * random.Range(1.05f, 1.2f);
-      x = x0 + random.Range(-0.1f, 0.3f) * height;
-      lineStart = x;
-      drift = random.Range(-0.03f, 0.03f);
-    }
+  const auto newLine = [&] {
+    // A new line, starting a little in or out, drifting its own way.
+    y += height * random.Range(1.05f, 1.2f);
+    x = x0 + random.Range(-0.1f, 0.3f) * height;
+    lineStart = x;
+    drift = random.Range(-0.03f, 0.03f);
+  };
+  for (const Word& word : words) {
+    if (word.newLine || (x > lineStart && x + word.width > x1)) newLine();
     const float pressure = random.Range(0.8f, 0.97f);
-    for (const Glyph& g : word) {
+    // A joined word's one turn, size and height off the line.
+    const float wordAngle = random.Range(-0.05f, 0.05f), wordSize = random.Range(0.94f, 1.06f);
+    const float wordLift = random.Range(-0.04f, 0.04f) * height;
+    const float wordX = x, wordY = y + drift * (x - lineStart);
+    for (const Placed& g : word.glyphs) {
+      // A joined word is laid as shaped, turned about its start; other
+      // letters each turn about their own foot.
+      const float grow = joined ? wordSize : random.Range(0.9f, 1.1f);
+      const float angle = joined ? wordAngle : random.Range(-0.09f, 0.09f);
+      const Point pen = joined ? Point{wordX + g.along * wordSize, wordY + wordLift}
+                               : Point{x, y + drift * (x - lineStart) + random.Range(-0.05f, 0.05f) * height};
       int w = 0, h = 0, left = 0, top = 0;
-      const float size = random.Range(0.9f, 1.1f);
-      unsigned char* bitmap = stbtt_GetCodepointBitmap(&face.info, scale * size, scaleY * size,
-                                                       static_cast<int>(g.code), &w, &h, &left, &top);
+      unsigned char* bitmap = stbtt_GetGlyphBitmap(&g.face->outlines(), g.scaleX * grow, g.scaleY * grow,
+                                                   static_cast<int>(g.glyph), &w, &h, &left, &top);
       if (bitmap != nullptr) {
-        const float lineY = y + drift * (x - lineStart) + random.Range(-0.05f, 0.05f) * height;
-        canvas.Stamp(bitmap, w, h, {x + static_cast<float>(left), lineY + static_cast<float>(top)},
-                     {x, lineY}, random.Range(-0.09f, 0.09f), pressure * random.Range(0.9f, 1.0f));
+        const Point corner{pen.x + g.offsetX * grow + static_cast<float>(left),
+                           pen.y + g.offsetY * grow + static_cast<float>(top)};
+        const Point pivot = joined ? Point{wordX, wordY} : pen;
+        const float opacity = pressure * random.Range(0.9f, 1.0f);
+        canvas.Stamp(bitmap, w, h, corner, pivot, angle, opacity);
+        if (Broadened(script)) {
+          const float nib = height * 0.025f;
+          canvas.Stamp(bitmap, w, h, {corner.x + nib, corner.y + 0.4f * nib}, {pivot.x + nib, pivot.y}, angle,
+                       opacity);
+        }
         stbtt_FreeBitmap(bitmap, nullptr);
       }
-      x += g.advance;
+      if (!joined) x += g.advance;
     }
+    if (joined) x += word.width * wordSize;
     x += gap * random.Range(0.8f, 1.3f);
   }
   return y + height * 1.15f;

@@ -72,6 +72,7 @@ class Hand {
     top_ = top;
     squash_ = (kPageHeight - top) / kPageHeight;
   }
+  float top() const { return top_; }
   float Pen() const { return std::max(1.0f, canvas_.size() / 256.0f * 1.5f); }
 
   // A stroke through page points, shaken a little like a tired hand.
@@ -287,6 +288,7 @@ void PaintPage(TextureCanvas& canvas, int pageNumber, std::string_view phrase) {
       for (int line = 0; line < 6; ++line) {
         TextureRandom again(words);
         Hand same(canvas, again);
+        same.StartBelow(hand.top());  // under the phrase, as the rest of the drawing
         const float height = 0.1f + line * 0.04f;
         same.Writing(0.25f, 2.3f + line * 0.08f, 0.5f + line * 0.6f, height, 1.0f + line * 0.15f);
       }

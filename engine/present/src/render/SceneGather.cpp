@@ -164,6 +164,8 @@ void SceneGather::Gather(World& world, const Camera& camera, float aspect, bool 
     const glm::mat3 normal = glm::transpose(glm::inverse(basis));
     std::memcpy(instance.normal, &normal[0][0], sizeof instance.normal);
     std::memcpy(instance.color, &mesh->color[0], sizeof instance.color);
+    // The colour's alpha is not drawn; it carries the fog's share.
+    instance.color[3] = std::isfinite(mesh->fogScale) ? std::clamp(mesh->fogScale, 0.0f, 4.0f) : 1.0f;
     const float width = glm::length(Vector3(model[0])), height = glm::length(Vector3(model[1]));
     instance.params[0] = mesh->emissive ? 1.0f : 0.0f;
     instance.params[1] = static_cast<float>(LayerOf(mesh->texture));

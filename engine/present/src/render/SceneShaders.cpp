@@ -40,6 +40,7 @@ out vec3 vNormal;
 out vec3 vUv;
 out vec3 vColor;
 flat out float vEmissive;
+flat out float vFogScale;
 out vec4 vShadow;
 void main() {
   float ratio = iParams.w;
@@ -65,6 +66,7 @@ void main() {
              uMoonColor * max(dot(n, uMoonDirection) * 0.6 + 0.4, 0.0);
   vUv = vec3(uv, iParams.y);
   vColor = iColor.rgb;
+  vFogScale = iColor.a;
   vEmissive = iParams.x;
   vShadow = uLightViewProjection * world;
   gl_Position = uViewProjection * world;
@@ -97,6 +99,7 @@ in vec3 vNormal;
 in vec3 vUv;
 in vec3 vColor;
 flat in float vEmissive;
+flat in float vFogScale;
 in vec4 vShadow;
 out vec4 fragColor;
 
@@ -120,7 +123,7 @@ float Lit() {
 // and range nothing of it is computed.
 // A view fading in (uFadedIn below 1) is seen through that much more fog.
 void main() {
-  float fog = exp2(uFogDensity * -1.442695 * distance(vWorld, uCamera)) * uFadedIn;
+  float fog = exp2(uFogDensity * vFogScale * -1.442695 * distance(vWorld, uCamera)) * uFadedIn;
   if (fog < 0.015) {
     fragColor = vec4(Display(uFogColor), 1.0);
     return;

@@ -83,7 +83,13 @@ GLuint TextureCache::Get(const std::shared_ptr<const Texture>& texture,
                          const std::vector<std::filesystem::path>& roots) {
   if (!texture) return 0;
   auto [it, added] = entries_.try_emplace(texture.get());
-  if (added) it->second = Entry{texture, Make(*texture, roots), true};
+  const bool lettered = texture->file.empty() && texture->generator.rfind("page", 0) == 0;
+  const std::string language = lettered ? Localization::Current().language() : std::string();
+  if (!added && it->second.language != language) {
+    glDeleteTextures(1, &it->second.id);
+    added = true;
+  }
+  if (added) it->second = Entry{texture, Make(*texture, roots), true, language};
   it->second.used = true;
   return it->second.id;
 }

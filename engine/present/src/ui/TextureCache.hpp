@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,9 @@ class TextureCache {
     std::shared_ptr<const Texture> texture;
     GLuint id = 0;
     bool used = true;
+    // For a page lettered with its phrase, the language it was lettered in:
+    // a change of language letters it again.
+    std::string language;
   };
   std::unordered_map<const Texture*, Entry> entries_;
 };
