@@ -66,6 +66,10 @@ const std::vector<Option>& Options() {
        }},
       {"--editor", "", "behave as inside the editor", [](ProgramOptions& o, auto) { o.editor = true; }},
       {"--mobile", "", "behave as an Android phone", [](ProgramOptions& o, auto) { o.mobile = true; }},
+      {"--dpi", "N", "the screen has N pixels per inch (touch controls are sized by it)",
+       [](ProgramOptions& o, std::string_view v) {
+         o.dpi = static_cast<float>(ParseNumber<int>("--dpi", v, 50, 2000));
+       }},
       {"--autoplay", "[explore]",
        "let the built-in player play one match and report how it ended; 'explore': one who knows only "
        "what it sees",

@@ -23,6 +23,7 @@ struct ProgramOptions {
   std::optional<std::uint64_t> seed;
   bool editor = false;
   bool mobile = false;
+  float dpi = 0.0f;  // 0: the screen's own
   bool autoplay = false;
   bool explore = false;           // with autoplay: the player who knows only what it sees
   std::uint64_t matches = 1;      // with autoplay

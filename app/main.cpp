@@ -32,16 +32,19 @@
 #include "engine/DesktopBackend.hpp"
 #include "engine/DynamicResolution.hpp"
 #include "engine/Engine.hpp"
+#include "engine/FirstPersonController.hpp"
 #include "engine/FramePresenter.hpp"
 #include "engine/Gl.hpp"
 #include "engine/HeadlessBackend.hpp"
 #include "engine/LoadError.hpp"
+#include "engine/Localization.hpp"
 #include "engine/Log.hpp"
 #include "engine/OffscreenContext.hpp"
 #include "engine/OpenAlOutput.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Script.hpp"
 #include "engine/Time.hpp"
+#include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
 #include "game/AutoPlayer.hpp"
 #include "game/GameManager.hpp"
@@ -134,14 +137,16 @@ class FrameTimes {
     drawCalls_.push_back(stats.drawCalls);
     triangles_.push_back(stats.triangles);
   }
-  void Report(const app::ProgramOptions& options, const std::string& renderer) {
+  // `width` x `height`: what the frames were drawn at (a page's canvas
+  // follows its box, whatever the options said).
+  void Report(int width, int height, const std::string& renderer) {
     if (times_.empty()) return;
     const double mean =
         std::accumulate(times_.begin(), times_.end(), 0.0) / static_cast<double>(times_.size());
     std::printf(
         "Benchmark: %zu frames at %d x %d on %s: median %.2f ms, mean %.2f ms, 95th percentile %.2f ms; "
         "%lld draw calls and %lld triangles a frame (median).\n",
-        times_.size(), options.width, options.height, renderer.c_str(), Percentile(times_, 0.5), mean,
+        times_.size(), width, height, renderer.c_str(), Percentile(times_, 0.5), mean,
         Percentile(times_, 0.95), static_cast<long long>(Percentile(drawCalls_, 0.5)),
         static_cast<long long>(Percentile(triangles_, 0.5)));
     std::fflush(stdout);
@@ -310,6 +315,7 @@ class Session {
       engineOptions.seed = options_.seed;
       engineOptions.editor = options_.editor;
       engineOptions.mobile = options_.mobile;
+      engineOptions.screenDpi = options_.dpi;
       engineOptions.screenWidth = options_.width;
       engineOptions.screenHeight = options_.height;
       screenshotFrame_ = options_.screenshotFrame.value_or(app::ProgramOptions::kDefaultScreenshotFrame);
@@ -396,7 +402,9 @@ class Session {
       engine::Log::Info("Stopped after " + std::to_string(frames_) + " frames: " + reason_ + ".");
       if (benchmark_) {
         if (window_ || drawOffscreen_) {
-          frameTimes_.Report(options_, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+          frameTimes_.Report(window_ ? engine::Screen::width() : options_.width,
+                             window_ ? engine::Screen::height() : options_.height,
+                             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
           const engine::RenderScaleChoice choice = engine_->quality().EffectiveRenderScale();
           if (choice.automatic)
             std::printf("Benchmark: render scale %.3f (auto, settled %.1f s into the run).\n",
@@ -635,6 +643,15 @@ EMSCRIPTEN_KEEPALIVE void vrakel_save() {
   if (engine::Engine* running = engine::Engine::TryGet()) running->store().Save();
 }
 
+// `english` in the game's current language, from its caption tables (the
+// page's own texts, such as the notice to turn the phone).
+EMSCRIPTEN_KEEPALIVE const char* vrakel_translate(const char* english) {
+  static std::string text;
+  text = english != nullptr ? english : "";
+  if (engine::Engine::TryGet() != nullptr) text = engine::Localization::Current().Translate(text);
+  return text.c_str();
+}
+
 // What the page and its tests read of the running game, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* vrakel_state() {
   static std::string text;
@@ -647,7 +664,21 @@ EMSCRIPTEN_KEEPALIVE const char* vrakel_state() {
                           {"frame", running->clock().frameCount()},
                           {"width", engine::Screen::width()},
                           {"height", engine::Screen::height()},
-                          {"cursorLocked", engine::Cursor::lockState() == engine::CursorLockMode::Locked}};
+                          {"cursorLocked", engine::Cursor::lockState() == engine::CursorLockMode::Locked},
+                          {"mobile", engine::Application::isMobilePlatform()},
+                          {"time", engine::Time::time()}};
+  // The player in a match: where it stands (metres) and where it looks
+  // (degrees), and the pages it has taken.
+  for (const engine::FirstPersonLook* look : running->world().FindObjectsOfType<engine::FirstPersonLook>()) {
+    const engine::Vector3 at = look->transform().position();
+    state["player"] = {{"x", at.x}, {"y", at.y}, {"z", at.z}, {"yaw", look->yaw()}, {"pitch", look->pitch()}};
+    break;
+  }
+  for (const game::GameManager* manager : running->world().FindObjectsOfType<game::GameManager>()) {
+    state["pages"] = manager->pages;
+    break;
+  }
+  state["touches"] = running->input().touches().size();
   // The texts the interface drew last, where they are in screen pixels (the
   // canvas's pixels), so a page or a test can find a button by its text.
   // Widgets likewise, each by its type and the first rectangle it drew.

@@ -19,6 +19,15 @@
 //
 // URL options: ?benchmark-frames=N&width=W&height=H&seed=S&scene=NAME pass
 // the program's options of those names (nothing else is passed on).
+// ?mobile=1 or ?mobile=0 says whether this is a phone; without it a
+// touch-first device (a mobile browser, or a coarse pointer with touch
+// points and no fine one) plays as a phone: touch controls, no pointer lock.
+// On a phone the first tap asks for full screen and, inside it, a landscape
+// lock; where the screen stays upright a notice asks to turn it, and the
+// game waits behind it as it does behind a hidden document.
+//
+// After the first visit a service worker (sw.js) keeps this build of the
+// site, so the game starts without a network; a new build replaces it.
 "use strict";
 
 (function () {
@@ -26,6 +35,8 @@
   const cover = document.getElementById("cover");
   const fill = document.getElementById("fill");
   const status = document.getElementById("status");
+  const turn = document.getElementById("turn");
+  const turnText = document.getElementById("turn-text");
 
   const pending = [];
   let running = false;
@@ -61,11 +72,27 @@
   window.VrakelHost = host;
   window.SendMessage = host.SendMessage;
 
+  // A phone, tablet or anything else played by touch first.
+  function touchFirst() {
+    const asked = new URLSearchParams(window.location.search).get("mobile");
+    if (asked === "1") return true;
+    if (asked === "0") return false;
+    const agent = (navigator.userAgentData && navigator.userAgentData.mobile) ||
+                  /Android|iPhone|iPad|iPod|Mobile/i.test(navigator.userAgent);
+    const media = (query) => window.matchMedia !== undefined && window.matchMedia(query).matches;
+    const coarseOnly = media("(pointer: coarse)") && !media("(any-pointer: fine)");
+    return agent || (coarseOnly && navigator.maxTouchPoints > 0);
+  }
+  const mobile = touchFirst();
+  host.mobile = mobile;
+  document.documentElement.classList.toggle("mobile", mobile);
+
   const levels = ["info", "warning", "error"];
   const print = { info: console.info, warning: console.warn, error: console.error };
 
   function programArguments() {
     const args = ["--data-dir", "/data"];
+    if (mobile) args.push("--mobile");
     const query = new URLSearchParams(window.location.search);
     for (const name of ["benchmark-frames", "frames", "width", "height", "seed", "scene"]) {
       const value = query.get(name);
@@ -83,11 +110,12 @@
   function readyToStart() {
     fill.style.width = "100%";
     cover.classList.add("ready");
-    status.textContent = "Click to start";
+    status.textContent = mobile ? "Tap to start" : "Click to start";
     cover.addEventListener("click", function start() {
       cover.removeEventListener("click", start);
       cover.classList.add("hidden");
       canvas.focus();
+      if (mobile) goFullscreen();
       // This click is the gesture pointer lock needs; later ones on the
       // canvas lock it whenever the game wants mouse look.
       if (host.state().cursorLocked && canvas.requestPointerLock) canvas.requestPointerLock();
@@ -112,6 +140,8 @@
       running = true;
       for (const message of pending.splice(0)) host.SendMessage(...message);
       readyToStart();
+      followOrientation();
+      keepOffline();
     },
     onEngineExit(code) {
       running = false;
@@ -126,9 +156,57 @@
     },
   };
 
-  document.addEventListener("visibilitychange", function () {
-    host.SendMessage("JSCallbacks", "OnWebDocumentPause", document.hidden ? "True" : "False");
-  });
+  // Full screen, then landscape inside it, where the browser allows either;
+  // both need the player's gesture, and neither is needed to play.
+  function goFullscreen() {
+    const page = document.documentElement;
+    if (document.fullscreenElement || !page.requestFullscreen) return;
+    page.requestFullscreen({ navigationUI: "hide" }).then(function () {
+      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock("landscape");
+    }).catch(function () {});
+  }
+
+  // The game waits while the player cannot see it: the document hidden, or a
+  // phone held upright behind the notice to turn it.
+  let waiting = false;
+  function followWaiting() {
+    const upright = mobile && window.innerHeight > window.innerWidth;
+    turn.classList.toggle("shown", upright);
+    if (upright && running) turnText.textContent = translate(turnCaption);
+    const wait = document.hidden || upright;
+    if (wait === waiting) return;
+    waiting = wait;
+    host.SendMessage("JSCallbacks", "OnWebDocumentPause", wait ? "True" : "False");
+  }
+  const turnCaption = "Turn your phone sideways to play";
+  function translate(text) {
+    return running ? Module.ccall("vrakel_translate", "string", ["string"], [text]) : text;
+  }
+  function followOrientation() {
+    followWaiting();
+    window.addEventListener("resize", followWaiting);
+    if (screen.orientation) screen.orientation.addEventListener("change", followWaiting);
+  }
+  turn.addEventListener("click", goFullscreen);
+  document.addEventListener("visibilitychange", followWaiting);
+
+  // The site for the next visit without a network (not from a file: page).
+  function keepOffline() {
+    if (!("serviceWorker" in navigator) || !/^https?:$/.test(window.location.protocol)) return;
+    navigator.serviceWorker.register("sw.js").catch(function (error) {
+      console.warn("The game cannot be kept for offline play: " + error);
+    });
+  }
+  // The game owns the gestures on its page: no long-press menu, no pinch
+  // zoom, no pull-to-refresh (the canvas's own touches are the game's).
+  document.addEventListener("contextmenu", function (event) { event.preventDefault(); });
+  // The canvas's touches reach the game through the program's own touch
+  // handlers; here they only lose the browser's default actions.
+  function ownGesture(event) { if (event.cancelable) event.preventDefault(); }
+  for (const kind of ["touchstart", "touchmove", "touchend", "touchcancel"])
+    canvas.addEventListener(kind, ownGesture, { passive: false });
+  document.addEventListener("touchmove", ownGesture, { passive: false });
+  document.addEventListener("gesturestart", function (event) { event.preventDefault(); });
   // Keys the game uses must not scroll the page or leave it.
   window.addEventListener("keydown", function (event) {
     if (["Space", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Tab"].includes(event.code))

@@ -5,7 +5,10 @@ Serves build-web/site/ on 127.0.0.1, drives Debian's Chromium through
 ChromeDriver and checks what a player and a portal see: the menu draws, a
 click reaches the Game scene, hiding the document pauses and showing it
 resumes, a refused page message is logged at error level, a setting survives
-a reload, and the frame time at 1280 x 720.
+a reload, and the frame time at 1280 x 720. On an emulated phone (touch
+events through the DevTools protocol): taps through the warning and the
+menu into a match, two thumbs walking and looking at once, the pause panel
+and Settings by touch, and the game starting again with the network gone.
 
 Usage: page_test.py SITE_DIR [--figures FILE]
 Exit status 0 when every test passed, 1 when one failed, 77 (skipped) when
@@ -14,6 +17,7 @@ this machine has no browser or no build of the page, saying why.
 
 import argparse
 import json
+import math
 import os
 import shutil
 import statistics
@@ -85,8 +89,8 @@ def region_luma(rows, x0, y0, x1, y1):
 class Page:
     """The game's page in one browser, with the helpers the tests share."""
 
-    def __init__(self, browser, base, query=""):
-        self.browser, self.base, self.query = browser, base, query
+    def __init__(self, browser, base, query="", site=None):
+        self.browser, self.base, self.query, self.site = browser, base, query, site
 
     def load(self):
         self.browser.open(self.base + "index.html" + self.query)
@@ -138,6 +142,48 @@ class Page:
         self.browser.run("SendMessage('JSCallbacks', arguments[0], arguments[1])", method, value)
 
 
+ANDROID_UA = ("Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) "
+              "Chrome/120.0.0.0 Mobile Safari/537.36")
+PHONE_RATIO = 2.625
+
+
+class Phone(Page):
+    """The page on a mid-range Android phone, played by touch."""
+
+    def emulate(self, width, height):
+        self.browser.cdp("Emulation.setDeviceMetricsOverride",
+                         {"width": width, "height": height, "deviceScaleFactor": PHONE_RATIO, "mobile": True,
+                          "screenWidth": width, "screenHeight": height})
+        self.browser.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        self.browser.cdp("Emulation.setUserAgentOverride", {"userAgent": ANDROID_UA, "platform": "Linux armv8l"})
+
+    def touch(self, kind, points):
+        """points: {finger: (x, y)} in CSS pixels, every finger still down (none for a last touchEnd)."""
+        self.browser.cdp("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [
+            {"x": x, "y": y, "id": finger, "radiusX": 4, "radiusY": 4, "force": 1}
+            for finger, (x, y) in points.items()]})
+
+    def wait_state(self, test, what, timeout=90.0):
+        # A phone's canvas has 2.6 million pixels, drawn in software here: a
+        # busy machine may take seconds for a few frames.
+        return super().wait_state(test, what, timeout)
+
+    def wait_frames(self, count):
+        frame = self.state()["frame"]
+        self.wait_state(lambda s: s["frame"] >= frame + count, "%d frames" % count)
+
+    def tap_at(self, x, y, finger=0):
+        self.touch("touchStart", {finger: (x, y)})
+        self.wait_frames(2)  # the press shows before the release
+        self.touch("touchEnd", {})
+
+    def tap_text(self, text):
+        """Taps the middle of the interface text `text`, given in canvas pixels."""
+        state = self.wait_state(lambda s: any(t["text"] == text for t in s["texts"]), "the text " + text)
+        found = next(t for t in state["texts"] if t["text"] == text)
+        self.tap_at((found["x"] + found["w"] / 2) / PHONE_RATIO, (found["y"] + found["h"] / 2) / PHONE_RATIO)
+
+
 def brief(state):
     return {k: v for k, v in (state or {}).items() if k not in ("texts", "widgets")}
 
@@ -159,6 +205,10 @@ def test_menu_draws(page, figures):
     play_mean, play_max = region_luma(rows, play["x"], play["y"], play["x"] + play["w"], play["y"] + play["h"])
     corner_mean, _ = region_luma(rows, 0, 0, 80, 80)
     assert title_max > 150, "title brightest luma %.0f" % title_max
+    # A canvas the size of the screen follows its box without asking for
+    # full screen (only a player's gesture may).
+    refused = [text for _, text in page.browser.console() if "ullscreen" in text or "Permissions check" in text]
+    assert not refused, "the page asked for full screen by itself: %r" % refused[:3]
     assert play_max > 120 and play_mean > corner_mean + 5, "Play label luma %.0f / %.0f" % (play_max, play_mean)
 
 
@@ -268,8 +318,110 @@ def test_frame_time_at_720p(page, figures):
     assert 0 < median < 1000, "implausible median frame time %.2f ms" % median
 
 
+def keep_screenshot(page, name):
+    folder = os.environ.get("VRAKEL_KEEP_SCREENSHOTS")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(page.browser.screenshot())
+
+
+def test_phone_plays_by_touch(page, figures):
+    phone = Phone(page.browser, page.base, "?seed=7")
+    phone.emulate(412, 915)
+    phone.load()
+    # Upright, the game waits behind the notice to turn the phone.
+    assert page.browser.run("return getComputedStyle(document.getElementById('turn')).display") == "flex", \
+        "no notice to turn the phone in portrait"
+    keep_screenshot(phone, "phone-portrait.png")
+    phone.emulate(915, 412)
+    page.browser.wait_for("return getComputedStyle(document.getElementById('turn')).display == 'none'", 30,
+                          "the notice to go in landscape")
+    phone.tap_at(915 / 2, 412 / 2)  # the cover
+    page.browser.wait_for("return document.getElementById('cover').classList.contains('hidden')", 30,
+                          "the cover to go")
+    state = phone.wait_state(lambda s: s["scene"] == "Warning", "the photosensitivity warning")
+    assert state["mobile"] and (state["width"], state["height"]) == (2402, 1082), \
+        "the page is not a phone's: %s" % brief(state)
+    phone.tap_text("Continue")
+    phone.wait_state(lambda s: s["scene"] == "Menu", "the menu")
+    keep_screenshot(phone, "phone-menu.png")
+    phone.tap_text("Play")  # a tap presses what is under the finger, not where the last one was
+    phone.tap_text("Continue")
+    state = phone.wait_state(lambda s: s["scene"] == "Game" and "player" in s and s["timeScale"] > 0, "the match")
+    assert not state["cursorLocked"], "a phone's cursor is never locked"
+    page.browser.console()  # from here on, no error
+    phone.wait_frames(5)
+    keep_screenshot(phone, "phone-match.png")
+    # First (before the walk leads the player to the stalker on a slow
+    # machine) the pause button, then Settings and its touch rows, by touch.
+    phone.tap_text("II")
+    phone.wait_state(lambda s: s["timeScale"] == 0, "the pause")
+    paused = phone.state()
+    assert not any(w["type"] == "TouchJoystick" for w in paused["widgets"]), "the stick shows under the pause panel"
+    keep_screenshot(phone, "phone-pause.png")
+    phone.tap_text("Settings")
+    phone.tap_text("Controls")
+    rows = phone.wait_state(lambda s: any(t["text"] == "Touch control size" for t in s["texts"]), "the touch rows")
+    assert not any(t["text"] == "Gamepad look speed" for t in rows["texts"]), "a gamepad row on a phone"
+    keep_screenshot(phone, "phone-settings.png")
+    phone.tap_text("Back")
+    phone.tap_text("Resume")
+    phone.wait_state(lambda s: s["timeScale"] == 1, "the match to go on")
+    widgets = phone.wait_state(lambda s: any(w["type"] == "TouchJoystick" for w in s["widgets"]),
+                               "the controls back with the match")["widgets"]
+    stick = next(w for w in widgets if w["type"] == "TouchJoystick")
+    pad = next(w for w in widgets if w["type"] == "TouchLookPad")
+    cx, cy = (stick["x"] + stick["w"] / 2) / PHONE_RATIO, (stick["y"] + stick["h"] / 2) / PHONE_RATIO
+    up = min(stick["w"], stick["h"]) / 2 / PHONE_RATIO
+    lx, ly = (pad["x"] + pad["w"] * 0.6) / PHONE_RATIO, (pad["y"] + pad["h"] * 0.3) / PHONE_RATIO
+    # Two thumbs: the left holds the stick forward to its rim, the right drags
+    # the look pad to the right, both at once.
+    start = phone.state()
+    phone.touch("touchStart", {1: (cx, cy)})
+    phone.touch("touchStart", {1: (cx, cy), 2: (lx, ly)})
+    phone.wait_frames(2)
+    phone.touch("touchMove", {1: (cx, cy - up), 2: (lx, ly)})
+    pushed = phone.wait_state(lambda s: s["frame"] >= start["frame"] + 4, "the stick pushed")
+    for step in range(1, 7):
+        phone.wait_frames(2)
+        phone.touch("touchMove", {1: (cx, cy - up), 2: (lx + 25 * step, ly)})
+    # Two seconds of the game's own clock, however long they take to draw
+    # here: the distance is taken per game second, at the state that passed them.
+    held = phone.wait_state(lambda s: s["time"] >= pushed["time"] + 2.0, "two seconds of the match")
+    phone.touch("touchEnd", {2: (lx + 150, ly)})
+    phone.touch("touchEnd", {})
+    moved = phone.state()
+    walked = math.hypot(held["player"]["x"] - pushed["player"]["x"], held["player"]["z"] - pushed["player"]["z"])
+    walked = walked * 2.0 / (held["time"] - pushed["time"])
+    turned = abs((moved["player"]["yaw"] - start["player"]["yaw"] + 180) % 360 - 180)
+    figures["phone_walked_m_in_2s"] = round(walked, 2)
+    figures["phone_turned_degrees"] = round(turned, 1)
+    assert walked >= 3.0, "the stick held forward walked %.2f m in 2 s" % walked
+    assert turned >= 45.0, "the look pad turned the view %.1f degrees" % turned
+    errors = [text for level, text in page.browser.console() if level == "SEVERE" and "favicon" not in text]
+    assert not errors, "console errors during play: %r" % errors
+
+
+def test_offline_after_one_visit(page, figures):
+    # A server of its own, which goes away: the reload has no network at all.
+    with webdriver.serve(page.site) as base:
+        offline = Page(page.browser, base)
+        offline.load()
+        # The worker is active once it has kept every file of the site.
+        page.browser.run("""navigator.serviceWorker.ready
+            .then(() => caches.keys())
+            .then(names => Promise.all(names.map(n => caches.open(n).then(c => c.keys()))))
+            .then(lists => { window.kept = lists.flat().map(r => new URL(r.url).pathname); });""")
+        kept = page.browser.wait_for("return window.kept", 60, "the service worker")
+    assert any(path.endswith("vrakel.wasm") for path in kept), "the site was not kept: %r" % kept
+    offline.load()
+    assert offline.start() in ("Warning", "Menu"), "no game without the network"
+
+
 TESTS = [test_menu_draws, test_click_reaches_game, test_hidden_document_pauses,
-         test_refused_message_logged_as_error, test_setting_survives_reload, test_frame_time_at_720p]
+         test_refused_message_logged_as_error, test_setting_survives_reload, test_frame_time_at_720p,
+         test_phone_plays_by_touch, test_offline_after_one_visit]
 
 
 def main():
@@ -306,9 +458,11 @@ def main():
             began = time.monotonic()
             try:
                 browser = webdriver.Browser(profile=profile)
+                # The page fills the screen, as in a portal's full-screen frame.
                 browser.cdp("Emulation.setDeviceMetricsOverride",
-                            {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": False})
-                test(Page(browser, base), figures)
+                            {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": False,
+                             "screenWidth": WIDTH, "screenHeight": HEIGHT})
+                test(Page(browser, base, site=options.site), figures)
                 passed += 1
                 print("PASS %s (%.1f s)" % (test.__name__, time.monotonic() - began))
             except Exception:  # noqa: BLE001 - every failure is reported, then the next test runs

@@ -666,22 +666,30 @@ def button(id_, name, text, anchor, position, size, on_click, active=True, extra
 def build_hud():
     centre, top, bottom_left, bottom_right = (0.5, 0.5), (0.5, 0.0), (0.0, 1.0), (1.0, 1.0)
     # Touch controls (shown on phones and tablets by DeviceType). The look pad
-    # comes first so the buttons drawn after it lie on top of it.
+    # comes first so the buttons drawn after it lie on top of it. Each group
+    # grows from its corner until its smallest button is 9 mm on the screen
+    # (TouchTargetSize), and follows the player's control size and opacity.
+    sized = {"type": "TouchTargetSize", "minMillimetres": 9.0, "followsPlayer": True, "maxScale": 2.2}
     touch = [
         ui("lookPad", "LookPad", widget("TouchLookPad", (1.0, 0.5), (1.0, 0.5), (0, 0), (1100, 1080))),
         ui("joystick", "Joystick", widget("TouchJoystick", bottom_left, (0.0, 1.0), (80, -80), (320, 320),
-                                          texture=DISC, knobTexture=DISC)),
-        button("zoomOut", "ZoomOutButton", "+", bottom_right, (-440, -300), (120, 120), [],
-               extra=[{"type": "HoldButton"}]),
-        button("zoomIn", "ZoomInButton", "-", bottom_right, (-440, -160), (120, 120), [],
-               extra=[{"type": "HoldButton"}]),
-        button("flashButton", "FlashlightButton", "Light", bottom_right, (-140, -300), (200, 120),
-               [call("camera", "FlashLightControl", component="FlashLightSystems")], font=30),
-        button("batteryButton", "BatteryButton", "Battery", bottom_right, (-140, -160), (200, 120),
-               [call("camera", "AddEnergy", component="FlashLightSystems")], font=30),
-        button("pauseButton", "PauseButton", "II", (1.0, 0.0), (-90, 90), (110, 110),
-               [call("match", "PauseGameControll", component="PauseGame")]),
+                                          texture=DISC, knobTexture=DISC), extra=[dict(sized, maxScale=1.6)]),
+        {"id": "touchButtons", "name": "TouchButtons", "components": [sized], "children": [
+            button("zoomOut", "ZoomOutButton", "+", bottom_right, (-440, -300), (120, 120), [],
+                   extra=[{"type": "HoldButton"}]),
+            button("zoomIn", "ZoomInButton", "-", bottom_right, (-440, -160), (120, 120), [],
+                   extra=[{"type": "HoldButton"}]),
+            button("flashButton", "FlashlightButton", "Light", bottom_right, (-140, -300), (200, 120),
+                   [call("camera", "FlashLightControl", component="FlashLightSystems")], font=30),
+            button("batteryButton", "BatteryButton", "Battery", bottom_right, (-140, -160), (200, 120),
+                   [call("camera", "AddEnergy", component="FlashLightSystems")], font=30),
+        ]},
+        button("pauseButton", "PauseButton", "II", (1.0, 0.0), (-120, 120), (110, 110),
+               [call("match", "PauseGameControll", component="PauseGame")], extra=[dict(sized, maxScale=2.0)]),
     ]
+    # The HUD's words are at least 2.5 mm tall (a capital letter) on a phone.
+    # The wide ones stop growing where they would leave a 1600 x 720 screen.
+    lettered = {"type": "TouchTargetSize", "minMillimetres": 2.5, "texts": True, "maxScale": 3.0}
     hud = [
         ui("crosshair", "Crosshair", widget("Image", centre, centre, (0, 0), (6, 6), color=[1, 1, 1, 0.6],
                                             raycastTarget=False)),
@@ -703,49 +711,87 @@ def build_hud():
         # hint under it, clear of the item itself: both on dark backings so
         # they read over the pale paper of a page held up close.
         # The hint names the key Take is bound to, in the current language.
-        ui("pressE", "PressE", widget("Text", centre, (0.5, 0.0), (0, 392), (360, 54), text="Press E",
+        ui("pressE", "PressE", widget("Text", centre, (0.5, 0.0), (0, 222), (360, 54), text="Press E",
                                       fontSize=32, color=[0.92, 0.92, 0.92, 1.0],
                                       backgroundColor=[0.0, 0.0, 0.0, 0.72]), active=False,
-           extra=[{"type": "KeyPrompt", "action": "Take", "caption": "Press {key}"}]),
-        ui("pageName", "ItemName", widget("Text", centre, (0.5, 0.0), (0, 300), (1240, 76), text="",
+           extra=[{"type": "KeyPrompt", "action": "Take", "caption": "Press {key}"}, lettered]),
+        ui("pageName", "ItemName", widget("Text", centre, (0.5, 0.0), (0, 290), (1240, 76), text="",
                                           fontSize=38, color=[1.0, 0.97, 0.9, 1.0],
-                                          backgroundColor=[0.02, 0.02, 0.03, 0.82]), active=False),
-        # The charge bar: its fill is an image, which FlashLightSystems colours by charge.
-        ui("energyBar", "EnergyBar", widget("Slider", (0.0, 0.0), (0.0, 0.0), (40, 48), (300, 24),
-                                            minValue=0.0, maxValue=100.0, value=100.0, interactable=False,
-                                            raycastTarget=False, fillImage=ref("energyFill")),
-           children=[ui("energyFill", "EnergyFill", widget("Image", (0.0, 0.0), (0.0, 0.0), (0, 0), (300, 24),
-                                                          color=[0, 1, 0, 1], raycastTarget=False))]),
-        ui("batteryLabel", "BatteryLabel", widget("Text", (0.0, 0.0), (0.0, 0.0), (40, 95), (200, 40),
-                                                  text="Batteries:", fontSize=28, alignment="MiddleLeft")),
-        ui("batteryCount", "BatteryCount", widget("Text", (0.0, 0.0), (0.0, 0.0), (250, 95), (80, 40), text="0",
-                                                  fontSize=28, alignment="MiddleLeft")),
+                                          backgroundColor=[0.02, 0.02, 0.03, 0.82]), active=False,
+           extra=[dict(lettered, maxScale=1.9)]),
+        # The charge bar: its fill is an image, which FlashLightSystems colours
+        # by charge; with the battery count and the page counter it grows from
+        # the top left corner.
+        {"id": "hudStatus", "name": "HudStatus", "components": [lettered], "children": [
+            ui("energyBar", "EnergyBar", widget("Slider", (0.0, 0.0), (0.0, 0.0), (40, 48), (300, 24),
+                                                minValue=0.0, maxValue=100.0, value=100.0, interactable=False,
+                                                raycastTarget=False, fillImage=ref("energyFill")),
+               children=[ui("energyFill", "EnergyFill", widget("Image", (0.0, 0.0), (0.0, 0.0), (0, 0),
+                                                              (300, 24), color=[0, 1, 0, 1],
+                                                              raycastTarget=False))]),
+            ui("batteryLabel", "BatteryLabel", widget("Text", (0.0, 0.0), (0.0, 0.0), (40, 95), (200, 40),
+                                                      text="Batteries:", fontSize=28, alignment="MiddleLeft")),
+            ui("batteryCount", "BatteryCount", widget("Text", (0.0, 0.0), (0.0, 0.0), (250, 95), (80, 40),
+                                                      text="0", fontSize=28, alignment="MiddleLeft")),
+            # The standing page counter under the charge and the batteries,
+            # written by GameManager from the level's first frame.
+            ui("pageCounter", "PageCounter", widget("Text", (0.0, 0.0), (0.0, 0.0), (40, 140), (420, 50),
+                                                    text="", fontSize=36, alignment="MiddleLeft",
+                                                    color=[1.0, 0.97, 0.9, 1.0])),
+        ]},
+        # The goal, said once as the match starts: large over the view, held
+        # for a few seconds, then fading. Its clock is the game's, so a pause
+        # holds it.
+        ui("objective", "Objective", widget("Text", centre, centre, (0, -220), (1500, 110),
+                                            text="Find the eight pages. Don't look at it for long.", fontSize=56,
+                                            color=[1.0, 0.97, 0.9, 1.0], backgroundColor=[0.0, 0.0, 0.0, 0.55]),
+           extra=[{"type": "CanvasGroup", "alpha": 0.0},
+                  {"type": "Animator", "clips": [{"name": "Say", "tracks": [
+                      {"kind": "Fade", "from": 0.0, "to": 1.0, "duration": 0.6},
+                      {"kind": "Scale", "from": 1.12, "to": 1.0, "duration": 0.6},
+                      {"kind": "Fade", "at": 5.0, "from": 1.0, "to": 0.0, "duration": 1.5},
+                      {"kind": "Hide", "at": 6.5}]}]}]),
         # Captions of the sounds that tell something, at the bottom between
-        # the touch controls and under the item's hint: two lines at most.
-        ui("captions", "Captions", widget("Captions", (0.5, 1.0), (0.5, 1.0), (0, -6), (880, 92),
-                                          maxLines=2, fontSize=30, lineHeight=44)),
+        # the touch controls and under the item's name: two lines at most, in
+        # type of at least 3.5 % of the screen's height, kept off the bottom
+        # edge by the 5 % a television or a phone's rounded corners may cut.
+        ui("captions", "Captions", widget("Captions", (0.5, 1.0), (0.5, 1.0), (0, -54), (900, 116),
+                                          maxLines=2, fontSize=42, lineHeight=56, minimumHeight=0.035),
+           extra=[dict(lettered, maxScale=2.0)]),
     ] + touch + [
         # The take button for touch devices; RaycastFromCamera shows it.
-        button("takeButton", "TakeButton", "Take", centre, (0, 220), (260, 110), [], active=False),
+        button("takeButton", "TakeButton", "Take", centre, (0, 220), (260, 110), [], active=False,
+               extra=[{"type": "TouchTargetSize", "minMillimetres": 9.0, "maxScale": 2.0}]),
     ]
     panel_bg = [0.0, 0.0, 0.0, 0.8]
+
+    # A panel is laid out on the 16:9 reference; its shade reaches past it,
+    # so a wider screen (a phone held sideways, 20:9) shows no HUD at the sides.
+    def backdrop(id_, name, colour):
+        return ui(id_, name, widget("Image", centre, centre, (0, 0), (4000, 1080), color=colour))
     # The pause list, and the menu's Settings panel (the same part, without
     # the photosensitivity warning, which leaves the match) in its place.
     pause_panel = ui("pausePanel", "PausePanel", widget("Image", centre, centre, (0, 0), (1920, 1080),
-                                                        color=panel_bg), active=False,
+                                                        color=[0, 0, 0, 0]), active=False,
                      extra=[{"type": "FocusScope", "firstSelected": ref("resumeButton")}], children=[
+        backdrop("pauseShade", "PauseShade", panel_bg),
+        # The list grows about the screen's centre on a phone until its
+        # buttons are 9 mm tall, as far as it fits under the title.
         {"id": "pauseMain", "name": "PauseMain", "components": [{"type": "ActiveSwitch"}], "children": [
-            ui("pauseTitle", "PauseTitle", widget("Text", top, (0.5, 0.0), (0, 200), (800, 100), text="Pause",
+            ui("pauseTitle", "PauseTitle", widget("Text", top, (0.5, 0.0), (0, 40), (800, 100), text="Pause",
                                                   fontSize=72)),
-            button("resumeButton", "ResumeButton", "Resume", centre, (0, -120), (420, 100),
-                   [call("match", "PauseGameControll", component="PauseGame")]),
-            button("restartButton", "RestartButton", "Restart", centre, (0, 0), (420, 100),
-                   [call("match", "RestartGame", component="PauseGame")]),
-            button("menuButton", "MenuButton", "Menu", centre, (0, 120), (420, 100),
-                   [call("match", "LoadLevelMenu", component="PauseGame")]),
-            button("pauseSettingsButton", "PauseSettingsButton", "Settings", centre, (0, 240), (420, 100),
-                   [call("settingsPanel", "SetActive", True, "ActiveSwitch"),
-                    call("pauseMain", "SetActive", False, "ActiveSwitch")]),
+            {"id": "pauseButtons", "name": "PauseButtons",
+             "components": [{"type": "TouchTargetSize", "minMillimetres": 9.0, "maxScale": 1.75}], "children": [
+                button("resumeButton", "ResumeButton", "Resume", centre, (0, -180), (420, 100),
+                       [call("match", "PauseGameControll", component="PauseGame")]),
+                button("restartButton", "RestartButton", "Restart", centre, (0, -60), (420, 100),
+                       [call("match", "RestartGame", component="PauseGame")]),
+                button("menuButton", "MenuButton", "Menu", centre, (0, 60), (420, 100),
+                       [call("match", "LoadLevelMenu", component="PauseGame")]),
+                button("pauseSettingsButton", "PauseSettingsButton", "Settings", centre, (0, 180), (420, 100),
+                       [call("settingsPanel", "SetActive", True, "ActiveSwitch"),
+                        call("pauseMain", "SetActive", False, "ActiveSwitch")]),
+            ]},
         ]},
         {"include": "SettingsPanel", "active": False,
          "with": {"back": "pauseMain", "manager": "match", "warning": False}},
@@ -772,7 +818,7 @@ def build_hud():
              "children": [{"id": "matchUI", "name": "MatchUI", "children": hud}, pause_panel, lose_panel]}]
 
 
-TOUCH_CONTROLS = ["lookPad", "joystick", "zoomOut", "zoomIn", "flashButton", "batteryButton", "pauseButton"]
+TOUCH_CONTROLS = ["lookPad", "joystick", "touchButtons", "pauseButton"]
 
 
 # What the glitch's static sounds like at each of its volumes, which follow
@@ -852,6 +898,7 @@ def build_logic(spawn_ids):
     game_manager = {"id": "gameManager", "name": "GameManager",
                     "components": [dict({"type": "GameManager", "player": ref("player"), "takePageClip": "paper",
                                          "audioSource": ref("gameManager"), "CollectFromPage": ref("pagesMessage"),
+                                         "pageCounter": ref("pageCounter"),
                                          "stamina": 100.0, "breathing": ref("breathing")}, **milestone_events()),
                                    {"type": "AudioSource", "clip": "paper", "spatial": False},
                                    sound_caption(playCaption="[Paper rustles]")]}
@@ -868,7 +915,7 @@ def build_logic(spawn_ids):
                          "UI": [ref("matchUI")], "pauseGame": ref("match"), "glitch": ref("camera"),
                          "glitchAudio": ref("glitchAudio"), "staminaAudio": ref("breathing")},
                         {"type": "DeviceType", "MobileButtonUI": [ref(i) for i in TOUCH_CONTROLS],
-                         "inputPlayer": ref("player")},
+                         "inputPlayer": ref("player"), "hideUnder": [ref("pausePanel")]},
                         {"type": "Sensetive", "volumeSlider": ref("sensitivitySlider"), "camera": ref("camera"),
                          "sensetive": 2.0},
                         {"type": "SettingsManager", "soundToggle": ref("soundToggle"),

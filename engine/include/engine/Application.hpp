@@ -78,6 +78,8 @@ class ApplicationState {
   std::string deviceModel = "PC";
   int screenWidth = 1280;
   int screenHeight = 720;
+  // Pixels per inch of the screen; 0 when nobody said (Screen::dpi guesses).
+  float screenDpi = 0.0f;
   bool cursorVisible = true;
   CursorLockMode cursorLockState = CursorLockMode::None;
   bool quitRequested = false;
@@ -142,6 +144,11 @@ struct Application {
 struct Screen {
   static int width();
   static int height();
+  // Pixels per inch: as the backend or the --dpi option told it; without
+  // either, 160 on a phone (its density-independent pixel) and 96 elsewhere.
+  static float dpi();
+  // `millimetres` on this screen, in pixels.
+  static float Millimetres(float millimetres) { return millimetres * dpi() / 25.4f; }
 };
 
 struct Cursor {

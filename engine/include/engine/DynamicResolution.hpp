@@ -15,7 +15,8 @@
 // what keeps it from pumping. Because only part of a frame's cost grows with
 // its pixels, each step lands on the near side of the goal: it closes in, it
 // does not overshoot. Frames longer than a quarter of a second (a load, a
-// stall) are not judged at all.
+// stall) are not judged at all, unless five come in a row: a machine that
+// slow is judged on those.
 //
 // It judges what a frame cost, not how long it lasted: with vsync every frame
 // lasts a whole refresh interval however cheap it was, and a frame that costs
@@ -74,6 +75,7 @@ class DynamicResolution {
   double target_;
   float scale_;
   std::vector<double> window_;
+  std::vector<double> slowRun_;  // the costs of the latest frames over the stall limit, in a row
   double windowSeconds_ = 0.0;
   bool skipNext_ = false;  // the first frame at a new scale pays for the change
 };

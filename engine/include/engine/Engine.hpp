@@ -62,6 +62,8 @@ struct EngineOptions {
   bool editor = false;
   // Behave as an Android phone: mobile flag on, platform Android.
   bool mobile = false;
+  // The screen's pixels per inch; 0 leaves it to the backend (Screen::dpi).
+  float screenDpi = 0.0f;
   int screenWidth = 1280;
   int screenHeight = 720;
   int guiPassesPerFrame = 1;

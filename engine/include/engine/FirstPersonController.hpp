@@ -7,7 +7,8 @@
 // request: the walking actions (W/A/S/D unless rebound) or the arrow keys,
 // the run action (LeftShift), a gamepad's sticks and mouse motion on a
 // desktop; with touch input on, the on-screen joystick (pushed to its rim it
-// runs) and look pad instead. The look can be inverted (up looks down) and
+// runs) and look pad instead. The look can be inverted (up looks down), on
+// every device, and
 // the gamepad's look stick sped up or slowed down. FirstPersonController walks the mover along
 // the body's heading, faster while running and allowed to; FirstPersonLook
 // turns the body about the vertical axis and the camera up and down, by the
@@ -29,7 +30,7 @@ class FirstPersonInput final : public Component {
   TouchJoystick* joystick = nullptr;  // read while touch input is on
   TouchLookPad* lookPad = nullptr;    // read while touch input is on
   bool touchInput = false;
-  bool invertLook = false;        // the mouse and the look stick: up looks down
+  bool invertLook = false;        // the mouse, the look stick and the look pad: up looks down
   float gamepadLookSpeed = 1.0f;  // a factor on the look stick's turning rate
 
   // Switches between the keyboard and mouse and the touch controls.

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Math.hpp"
 
@@ -101,6 +102,19 @@ enum class Action {
 
 inline constexpr std::size_t kActionCount = static_cast<std::size_t>(Action::Count);
 
+// The pointer a widget was pressed by: the primary pointer (the mouse, a
+// script's clicks, or the first finger down while no other was) or a touch,
+// by its id.
+inline constexpr int kPrimaryPointer = -1;
+
+// A finger on a touch screen, known by the id the platform gave it.
+struct Touch {
+  int id = 0;
+  Vector2 position{0.0f};  // screen pixels, origin top left
+  bool down = false;       // it went down in this frame
+  bool up = false;         // it was lifted in this frame; it is gone from the next
+};
+
 // Key names as scripts write them: "A".."Z", "0".."9", "Escape", "Space",
 // "Enter", "Tab", "LeftShift", "LeftControl", "Up", "Down", "Left", "Right",
 // "F1".."F12".
@@ -114,7 +128,21 @@ class InputState {
   void MoveMouse(const Vector2& delta) { mouseDelta_ += delta; }
   void PointerDown(const Vector2& position);
   void PointerUp(const Vector2& position);
-  void SetPointerPosition(const Vector2& position) { pointerPosition_ = position; }
+  void SetPointerPosition(const Vector2& position) {
+    pointerPosition_ = position;
+    pointerIsTouch_ = false;
+  }
+  // Touches, each by its own id, as many at once as the screen reports. The
+  // first finger down while the pointer is free also drives the pointer (it
+  // is the primary touch), so one finger does all a mouse does; the others
+  // reach only the widgets they press (Canvas). A touch lifted in the frame
+  // it went down still shows both; a backend that wants the press seen a
+  // frame first lifts it in the next frame.
+  void TouchDown(int id, const Vector2& position);
+  void TouchMove(int id, const Vector2& position);
+  void TouchUp(int id, const Vector2& position);
+  // Lifts every touch at its place (the page lost them: a cancelled gesture).
+  void CancelTouches();
   // A gamepad's movement stick: x right, y forward, length at most 1 (the
   // backend applies the dead zone). It holds until set again.
   void SetGamepadMove(const Vector2& stick) { gamepadMove_ = stick; }
@@ -150,6 +178,15 @@ class InputState {
   bool pointerHeld() const { return pointerHeld_; }
   bool pointerDownThisFrame() const { return pointerDown_; }
   bool pointerUpThisFrame() const { return pointerUp_; }
+  const std::vector<Touch>& touches() const { return touches_; }
+  // Whether a finger, not the mouse, last placed the pointer: then it hovers
+  // over nothing once the finger is lifted.
+  bool pointerIsTouch() const { return pointerIsTouch_; }
+  const Touch* touch(int id) const;
+  // The touch that drives the pointer, or kPrimaryPointer when none does.
+  int primaryTouch() const { return primaryTouch_; }
+  // Where `pointer` (kPrimaryPointer or a touch id) is while it is held.
+  std::optional<Vector2> HeldPointer(int pointer) const;
 
  private:
   static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
@@ -164,6 +201,9 @@ class InputState {
   bool pointerHeld_ = false;
   bool pointerDown_ = false;
   bool pointerUp_ = false;
+  std::vector<Touch> touches_;
+  int primaryTouch_ = kPrimaryPointer;
+  bool pointerIsTouch_ = false;
   std::deque<std::string> guiClicks_;
 };
 
@@ -189,6 +229,10 @@ struct Input {
   static bool pointerHeld();
   static bool pointerDownThisFrame();
   static bool pointerUpThisFrame();
+  // Where `pointer` (kPrimaryPointer or a touch id) is while it is held.
+  static std::optional<Vector2> HeldPointer(int pointer);
+  // A finger, not the mouse, last placed the pointer (nothing hovers).
+  static bool pointerIsTouch();
 };
 
 }  // namespace engine

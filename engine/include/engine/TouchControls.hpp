@@ -6,8 +6,9 @@
 // in the frame of the press the control still reads zero; from the next
 // frame on, value() and delta() follow the pointer as it is in the current
 // frame. Read them in Update: the look pad takes its "since the last frame"
-// reference in its own LateFrame. The engine has a single pointer, so one
-// control is dragged at a time.
+// reference in its own LateFrame. Each control follows the pointer or the
+// finger that pressed it (Widget::pressedBy), so one thumb walks while the
+// other looks.
 #pragma once
 
 #include <memory>

@@ -14,7 +14,8 @@
 // Scale and Fade tracks move.
 //
 // Once a frame, after all Updates, every active canvas:
-//   - routes input to its widgets: a pointer press goes to the topmost active
+//   - routes input to its widgets: a pointer press (the pointer's, and each
+//     other touch's on its own, so two thumbs press two controls) goes to the topmost active
 //     widget under the pointer that is a pointer target (later in the
 //     hierarchy is on top); if that widget is not interactable, or does not
 //     handle pointers, the press stops there. A script's click by text
@@ -28,8 +29,10 @@
 //     control that way, Tab to the next, Enter or Space (gamepad A) presses
 //     the focused control, left and right step a slider, Escape (gamepad B)
 //     presses the panel's back button. The focus is drawn as a frame from the
-//     first such key until the pointer is pressed again, so a mouse player
-//     never sees it.
+//     first such key until the pointer is pressed again.
+//   - takes the pointer's hover as the focus: a visible pointer moved onto a
+//     control the keys could reach gives it the focus, drawn in the same
+//     frame, so there is one mark on screen and it is what Enter presses.
 //   - records what it draws (UiDrawCommand) in drawing order, which a backend
 //     paints and tests read (Canvas::lastDraw).
 #pragma once
@@ -106,6 +109,7 @@ struct UiDrawCommand {
   std::string text;                  // texts
   float fontSize = 0.0f;             // texts, in screen pixels
   TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool balanced = false;           // texts: wrapped into lines of even length
   const Widget* widget = nullptr;  // the widget that drew it
 };
 
@@ -140,6 +144,10 @@ class Widget : public Component {
   virtual void ScriptClick() {}
   // The pointer, pressed on this widget, is held at `point` this frame.
   virtual void PointerDrag(const Rect& /*rect*/, const Vector2& /*point*/) {}
+  // The pointer of the latest press on this widget (kPrimaryPointer or a
+  // touch id), set by the canvas before PointerDown; read it live through
+  // Input::HeldPointer.
+  int pressedBy = -1;
 
   // Keyboard and gamepad use: whether the widget takes the focus, what Enter
   // does to it, and what left (-1) or right (+1) does; Step returns false
@@ -182,13 +190,20 @@ class Canvas : public Component {
                FocusScope* scope);
   void RouteInput();
   void Navigate();
+  void Hover(const Vector2& point);
   void DrawFocus(const Rect& rect, std::vector<UiDrawCommand>& out) const;
   void Remember(std::uint64_t scopeId);
 
   std::vector<Placed> placed_;
   std::vector<FocusScope*> scopes_;  // active scopes in hierarchy order; the last is in front
   std::vector<UiDrawCommand> lastDraw_;
-  std::uint64_t pressedObject_ = 0;  // the object that took the latest press
+  struct Press {
+    int pointer;           // kPrimaryPointer or a touch id
+    std::uint64_t object;  // the widget object it pressed
+  };
+  struct PointerSample;
+  void RoutePointer(const PointerSample& pointer);
+  std::vector<Press> presses_;       // the presses still held, one per pointer
   std::uint64_t focusedObject_ = 0;  // the widget object with the focus
   std::uint64_t frontScope_ = 0;     // the scope the focus was in last frame
   bool focusVisible_ = false;
@@ -196,6 +211,8 @@ class Canvas : public Component {
   int repeatKey_ = -1;  // the held arrow, as a Key, and when it next repeats
   int stickHeld_ = -1;  // the arrow the gamepad's stick was pushed to last frame
   double nextRepeat_ = 0.0;
+  Vector2 lastPointer_{0.0f};  // where the pointer was last frame
+  bool pointerSeen_ = false;
 };
 
 // A panel the keyboard and gamepad focus moves within: while it is the
@@ -249,6 +266,9 @@ class Text : public Widget {
   // Drawn over the text's whole rectangle behind it, so the text reads over
   // any picture; an alpha of 0 (the default) draws none.
   Color backgroundColor{0, 0, 0, 0};
+  // Wrapped into lines of even length rather than as full as they go, so a
+  // short text of two lines leaves no word alone on the second.
+  bool balanceLines = false;
 
   void Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const override;
 };
@@ -264,9 +284,8 @@ class Button : public Widget {
   Color textColor{0, 0, 0, 1};
   std::shared_ptr<Texture> texture;  // optional: a picture filling the button, tinted by its colour
   SceneEvent onClick;                // data calls, then its C++ listeners (onClick.AddListener)
-  // Under a visible pointer the button lights up by this much (towards
-  // white), and while pressed it darkens by it, so the player sees what a
-  // click will do and that it was taken.
+  // While pressed the button darkens by twice this much, so the player sees
+  // that the click was taken (the pointer's hover shows as the focus).
   float highlight = 0.18f;
 
   // Runs onClick, then the listeners added to the button.

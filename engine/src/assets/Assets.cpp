@@ -132,6 +132,7 @@ std::shared_ptr<Asset> AssetStore::BuildFields(const TypeInfo& type, const json&
   if (!type.makeAsset) throw FieldError("the asset class " + type.name + " cannot be made from data.");
   if (!value.is_object()) throw FieldError("expected an object of " + type.name + " fields.");
   std::shared_ptr<Asset> asset = type.makeAsset();
+  asset->fromData_ = true;
   AssetContext context(*this, source);
   for (const auto& [key, field] : value.items()) {
     if (key == "class") continue;
@@ -147,6 +148,7 @@ std::shared_ptr<Asset> AssetStore::BuildFields(const TypeInfo& type, const json&
     } catch (const FieldError& e) {
       throw FieldError(type.name + ", field \"" + key + "\": " + e.what());
     }
+    asset->dataFields_.push_back(key);
   }
   return asset;
 }

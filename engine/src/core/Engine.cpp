@@ -83,6 +83,7 @@ void Engine::Start() {
   application_.pageSettings = ReadPageSettings();
   application_.screenWidth = options_.screenWidth;
   application_.screenHeight = options_.screenHeight;
+  application_.screenDpi = options_.screenDpi;
   actions_.Load();
 }
 

@@ -56,14 +56,68 @@ void InputState::ReleaseKey(Key key) {
 
 void InputState::PointerDown(const Vector2& position) {
   pointerPosition_ = position;
+  pointerIsTouch_ = false;
   if (!pointerHeld_) pointerDown_ = true;
   pointerHeld_ = true;
 }
 
 void InputState::PointerUp(const Vector2& position) {
   pointerPosition_ = position;
+  pointerIsTouch_ = false;
   if (pointerHeld_) pointerUp_ = true;
   pointerHeld_ = false;
+}
+
+void InputState::TouchDown(int id, const Vector2& position) {
+  for (Touch& t : touches_)
+    if (t.id == id && !t.up) return TouchMove(id, position);
+  touches_.push_back({id, position, true, false});
+  if (primaryTouch_ == kPrimaryPointer && !pointerHeld_) {
+    primaryTouch_ = id;
+    PointerDown(position);
+    pointerIsTouch_ = true;
+  }
+}
+
+void InputState::TouchMove(int id, const Vector2& position) {
+  for (Touch& t : touches_) {
+    if (t.id != id || t.up) continue;
+    t.position = position;
+    if (id == primaryTouch_) pointerPosition_ = position;
+    return;
+  }
+}
+
+void InputState::TouchUp(int id, const Vector2& position) {
+  for (Touch& t : touches_) {
+    if (t.id != id || t.up) continue;
+    t.position = position;
+    t.up = true;
+    if (id == primaryTouch_) {
+      PointerUp(position);
+      pointerIsTouch_ = true;
+    }
+    return;
+  }
+}
+
+void InputState::CancelTouches() {
+  for (const Touch& t : std::vector<Touch>(touches_))
+    if (!t.up) TouchUp(t.id, t.position);
+}
+
+const Touch* InputState::touch(int id) const {
+  for (const Touch& t : touches_)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+std::optional<Vector2> InputState::HeldPointer(int pointer) const {
+  if (pointer == kPrimaryPointer)
+    return pointerHeld_ ? std::optional<Vector2>(pointerPosition_) : std::nullopt;
+  const Touch* t = touch(pointer);
+  if (t == nullptr || t->up) return std::nullopt;
+  return t->position;
 }
 
 void InputState::SetGamepadAction(Action action, bool held) {
@@ -108,6 +162,13 @@ void InputState::EndFrame() {
   gamepadLook_ = Vector2(0.0f);
   pointerDown_ = false;
   pointerUp_ = false;
+  // Lifted touches go; the pointer a lifted primary touch drove stays where
+  // the finger left it, as a mouse would.
+  std::erase_if(touches_, [this](const Touch& t) {
+    if (t.up && t.id == primaryTouch_) primaryTouch_ = kPrimaryPointer;
+    return t.up;
+  });
+  for (Touch& t : touches_) t.down = false;
 }
 
 bool InputState::TakeGuiClick(std::string_view text) {
@@ -153,5 +214,7 @@ Vector2 Input::gamepadMove() { return Engine::Get().input().gamepadMove(); }
 bool Input::pointerHeld() { return Engine::Get().input().pointerHeld(); }
 bool Input::pointerDownThisFrame() { return Engine::Get().input().pointerDownThisFrame(); }
 bool Input::pointerUpThisFrame() { return Engine::Get().input().pointerUpThisFrame(); }
+std::optional<Vector2> Input::HeldPointer(int pointer) { return Engine::Get().input().HeldPointer(pointer); }
+bool Input::pointerIsTouch() { return Engine::Get().input().pointerIsTouch(); }
 
 }  // namespace engine

@@ -99,6 +99,11 @@ std::string Application::pageSetting(std::string_view name) {
 
 int Screen::width() { return State().screenWidth; }
 int Screen::height() { return State().screenHeight; }
+float Screen::dpi() {
+  const ApplicationState& state = State();
+  if (state.screenDpi > 0.0f) return state.screenDpi;
+  return state.isMobilePlatform ? 160.0f : 96.0f;
+}
 
 bool Cursor::visible() { return State().cursorVisible; }
 void Cursor::SetVisible(bool visible) { State().cursorVisible = visible; }

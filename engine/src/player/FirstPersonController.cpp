@@ -51,7 +51,11 @@ Vector2 FirstPersonInput::move() const {
 
 Vector2 FirstPersonInput::look() const {
   if (!isActiveAndEnabled()) return Vector2(0.0f);
-  if (touchInput) return lookPad ? lookPad->delta() : Vector2(0.0f);
+  if (touchInput) {
+    // The pad's delta is y up already: a drag up looks up unless inverted.
+    const Vector2 drag = lookPad ? lookPad->delta() : Vector2(0.0f);
+    return {drag.x, invertLook ? -drag.y : drag.y};
+  }
   const Vector2 screen = Input::mouseDelta() + Input::gamepadLook() * gamepadLookSpeed;
   return {screen.x, invertLook ? screen.y : -screen.y};
 }

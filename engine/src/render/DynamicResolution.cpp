@@ -10,8 +10,13 @@ namespace {
 // frames a judgement takes.
 constexpr double kWindowSeconds = 0.25;
 constexpr std::size_t kMinWindowFrames = 5;
-// A frame this long is a load or a stall, not the cost of drawing.
+// A frame this long is a load or a stall, not the cost of drawing, unless
+// this many come in a row: then it is the pace of a machine far too weak
+// for the scale (a phone drawing WebGL on its CPU), which must drop at once.
+// Longer than kLongestFrame, a frame is a stall whatever follows.
 constexpr double kStallSeconds = 0.25;
+constexpr std::size_t kSlowRun = 5;
+constexpr double kLongestFrame = 5.0;
 // Over the target: aim a little below it. Under this share of the target:
 // there is room to scale up, aiming below the target again.
 constexpr double kDownAim = 0.9;
@@ -33,12 +38,32 @@ void DynamicResolution::Reset(float scale) {
   scale_ = std::clamp(scale, kMinScale, kMaxScale);
   window_.clear();
   windowSeconds_ = 0.0;
+  slowRun_.clear();
   skipNext_ = false;
 }
 
 void DynamicResolution::AddFrame(const FrameCost& frame) {
-  // A stall (a load, the window dragged) is not the cost of drawing.
-  if (!(frame.seconds > 0.0) || frame.seconds > kStallSeconds) return;
+  // A stall (a load, the window dragged) is not the cost of drawing; a run
+  // of them is.
+  if (!(frame.seconds > 0.0)) return;
+  if (frame.seconds > kStallSeconds) {
+    if (frame.seconds > kLongestFrame) {
+      slowRun_.clear();
+      return;
+    }
+    slowRun_.push_back(std::max(frame.cpuSeconds, frame.gpuSeconds.value_or(0.0)));
+    if (slowRun_.size() < kSlowRun) return;
+    auto middle = slowRun_.begin() + static_cast<std::ptrdiff_t>(slowRun_.size() / 2);
+    std::nth_element(slowRun_.begin(), middle, slowRun_.end());
+    const double median = *middle;
+    slowRun_.clear();
+    window_.clear();
+    windowSeconds_ = 0.0;
+    skipNext_ = false;
+    if (median > 0.0) Judge(median);
+    return;
+  }
+  slowRun_.clear();
   if (skipNext_) {
     skipNext_ = false;
     return;

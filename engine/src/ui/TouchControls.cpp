@@ -4,6 +4,7 @@
 #include "engine/TouchControls.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/Input.hpp"
 #include "engine/Reflection.hpp"
@@ -36,13 +37,17 @@ void DrawRect(const Widget& widget, const Rect& rect, const Color& color,
 
 // ---- TouchJoystick ----
 
-bool TouchJoystick::dragging() const { return dragging_ && Input::pointerHeld() && isActiveAndEnabled(); }
+bool TouchJoystick::dragging() const {
+  return dragging_ && Input::HeldPointer(pressedBy) && isActiveAndEnabled();
+}
 
 Vector2 TouchJoystick::value() const {
-  if (!dragging()) return Vector2(0.0f);
+  const std::optional<Vector2> at =
+      dragging_ && isActiveAndEnabled() ? Input::HeldPointer(pressedBy) : std::nullopt;
+  if (!at) return Vector2(0.0f);
   const float radius = std::min(rect_.width, rect_.height) * 0.5f;
   if (radius <= 0.0f) return Vector2(0.0f);
-  Vector2 v = (Input::pointerPosition() - Centre(rect_)) / radius;
+  Vector2 v = (*at - Centre(rect_)) / radius;
   v.y = -v.y;  // screen y grows downwards; the stick's y is forward
   const float length = glm::length(v);
   return length > 1.0f ? v / length : v;
@@ -52,7 +57,7 @@ void TouchJoystick::LateFrame() {
   if (!dragging_) return;
   // A release the canvas did not pass on (its event system went away, say)
   // still ends the drag.
-  if (!Input::pointerHeld()) {
+  if (!Input::HeldPointer(pressedBy)) {
     dragging_ = false;
     return;
   }
@@ -79,21 +84,26 @@ void TouchJoystick::PointerUp(const Rect& /*rect*/, const Vector2& /*point*/, bo
 
 // ---- TouchLookPad ----
 
-bool TouchLookPad::dragging() const { return dragging_ && Input::pointerHeld() && isActiveAndEnabled(); }
+bool TouchLookPad::dragging() const {
+  return dragging_ && Input::HeldPointer(pressedBy) && isActiveAndEnabled();
+}
 
 Vector2 TouchLookPad::delta() const {
-  if (!dragging()) return Vector2(0.0f);
-  const Vector2 d = Input::pointerPosition() - last_;
+  const std::optional<Vector2> at =
+      dragging_ && isActiveAndEnabled() ? Input::HeldPointer(pressedBy) : std::nullopt;
+  if (!at) return Vector2(0.0f);
+  const Vector2 d = *at - last_;
   return {d.x, -d.y};
 }
 
 void TouchLookPad::LateFrame() {
   if (!dragging_) return;
-  if (!Input::pointerHeld()) {
+  const std::optional<Vector2> at = Input::HeldPointer(pressedBy);
+  if (!at) {
     dragging_ = false;
     return;
   }
-  last_ = Input::pointerPosition();
+  last_ = *at;
 }
 
 void TouchLookPad::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {

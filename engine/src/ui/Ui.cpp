@@ -107,10 +107,74 @@ void Trigger(const Widget& widget, bool down) {
 
 }  // namespace
 
+struct Canvas::PointerSample {
+  int pointer;
+  Vector2 point;
+  bool down, held, up;  // this frame
+};
+
+void Canvas::RoutePointer(const PointerSample& pointer) {
+  Engine& engine = Engine::Get();
+  World& world = gameObject().world();
+  const Vector2 point = pointer.point;
+  auto press = std::find_if(presses_.begin(), presses_.end(),
+                            [&](const Press& p) { return p.pointer == pointer.pointer; });
+  // The immediate-mode overlay (drawn over every canvas) takes the pointer's
+  // press first; other fingers never reach it.
+  const bool primary = pointer.pointer == kPrimaryPointer;
+  if (pointer.down && !(primary && engine.gui().pointerClickTaken)) {
+    if (press != presses_.end()) {
+      presses_.erase(press);
+      press = presses_.end();
+    }
+    // Topmost: a higher sort order among canvases, else the last drawn here.
+    bool covered = false;
+    for (Canvas* other : world.FindObjectsOfType<Canvas>())
+      if (other != this && other->enabled() && other->sortOrder > sortOrder)
+        for (const auto& p : other->placed_)
+          if (p.widget->raycastTarget && p.rect.Contains(point)) covered = true;
+    for (auto it = placed_.rbegin(); !covered && it != placed_.rend(); ++it) {
+      if (!it->widget->raycastTarget || !it->rect.Contains(point)) continue;
+      if (primary) engine.gui().pointerClickTaken = true;
+      if (it->widget->interactable) {
+        presses_.push_back({pointer.pointer, it->widget->gameObject().id()});
+        press = presses_.end() - 1;
+        if (it->widget->Focusable()) focusedObject_ = press->object;
+        it->widget->pressedBy = pointer.pointer;
+        it->widget->PointerDown(it->rect, point);
+        Trigger(*it->widget, true);
+      }
+      break;
+    }
+  }
+  if (press == presses_.end()) return;
+  const std::uint64_t pressed = press->object;
+  if (pointer.held && !pointer.down) {
+    for (const auto& p : placed_)
+      if (p.widget->gameObject().id() == pressed) {
+        if (p.widget->interactable) p.widget->PointerDrag(p.rect, point);
+        break;
+      }
+  }
+  if (pointer.up) {
+    presses_.erase(press);
+    for (const auto& p : placed_) {
+      if (p.widget->gameObject().id() != pressed) continue;
+      if (p.widget->interactable) {
+        p.widget->PointerUp(p.rect, point, p.rect.Contains(point));
+        Trigger(*p.widget, false);
+      }
+      break;
+    }
+  } else if (!pointer.held) {
+    presses_.erase(press);  // the pointer went without a release (a lost touch)
+  }
+}
+
 void Canvas::RouteInput() {
   World& world = gameObject().world();
   if (!InputAllowed(world)) {
-    pressedObject_ = 0;
+    presses_.clear();
     return;
   }
   Engine& engine = Engine::Get();
@@ -126,47 +190,49 @@ void Canvas::RouteInput() {
     }
   }
 
-  const Vector2 point = input.pointerPosition();
-  if (input.pointerDownThisFrame()) focusVisible_ = false;  // the player took the mouse (or a finger)
-  if (input.pointerDownThisFrame() && !engine.gui().pointerClickTaken) {
-    pressedObject_ = 0;
-    // Topmost: a higher sort order among canvases, else the last drawn here.
-    bool covered = false;
-    for (Canvas* other : world.FindObjectsOfType<Canvas>())
-      if (other != this && other->enabled() && other->sortOrder > sortOrder)
-        for (const auto& p : other->placed_)
-          if (p.widget->raycastTarget && p.rect.Contains(point)) covered = true;
-    for (auto it = placed_.rbegin(); !covered && it != placed_.rend(); ++it) {
-      if (!it->widget->raycastTarget || !it->rect.Contains(point)) continue;
-      engine.gui().pointerClickTaken = true;
-      if (it->widget->interactable) {
-        pressedObject_ = it->widget->gameObject().id();
-        if (it->widget->Focusable()) focusedObject_ = pressedObject_;
-        it->widget->PointerDown(it->rect, point);
-        Trigger(*it->widget, true);
-      }
-      break;
-    }
-  }
-  if (input.pointerHeld() && !input.pointerDownThisFrame() && pressedObject_ != 0) {
-    for (const auto& p : placed_)
-      if (p.widget->gameObject().id() == pressedObject_) {
-        if (p.widget->interactable) p.widget->PointerDrag(p.rect, point);
-        break;
-      }
-  }
-  if (input.pointerUpThisFrame() && pressedObject_ != 0) {
-    for (const auto& p : placed_) {
-      if (p.widget->gameObject().id() != pressedObject_) continue;
-      if (p.widget->interactable) {
-        p.widget->PointerUp(p.rect, point, p.rect.Contains(point));
-        Trigger(*p.widget, false);
-      }
-      break;
-    }
-    pressedObject_ = 0;
-  }
+  bool touched = input.pointerDownThisFrame();
+  for (const Touch& touch : input.touches()) touched = touched || touch.down;
+  if (touched) focusVisible_ = false;  // the player took the mouse (or a finger)
+  // The pointer first (the mouse, or the primary touch), then each other finger.
+  RoutePointer({kPrimaryPointer, input.pointerPosition(), input.pointerDownThisFrame(), input.pointerHeld(),
+                input.pointerUpThisFrame()});
+  for (const Touch& touch : input.touches())
+    if (touch.id != input.primaryTouch())
+      RoutePointer({touch.id, touch.position, touch.down, !touch.up, touch.up});
+  Hover(input.pointerPosition());
   Navigate();
+}
+
+void Canvas::Hover(const Vector2& point) {
+  // Only a pointer that moves, with no button held (a finger dragging is no
+  // hover), over a visible cursor.
+  // (Where it rests as the canvas first draws is no move.)
+  const bool moved = pointerSeen_ && (point.x != lastPointer_.x || point.y != lastPointer_.y);
+  lastPointer_ = point;
+  pointerSeen_ = true;
+  InputState& input = Engine::Get().input();
+  if (!moved || input.pointerHeld() || input.pointerDownThisFrame() || input.pointerUpThisFrame() ||
+      !Cursor::visible() || input.pointerIsTouch())
+    return;
+  World& world = gameObject().world();
+  for (Canvas* other : world.FindObjectsOfType<Canvas>())
+    if (other != this && other->enabled() && other->sortOrder > sortOrder)
+      for (const auto& p : other->placed_)
+        if (p.widget->raycastTarget && p.rect.Contains(point)) return;
+  // The controls the keys reach now: the front panel's, or, with no panel,
+  // every one.
+  FocusScope* front = scopes_.empty() ? nullptr : scopes_.back();
+  for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
+    if (!it->widget->raycastTarget || !it->rect.Contains(point)) continue;
+    if (it->scope == front && it->widget->interactable && it->widget->Focusable()) {
+      focusedObject_ = it->widget->gameObject().id();
+      focusVisible_ = true;
+      return;
+    }
+    break;  // the topmost widget under the pointer is no control
+  }
+  // Where the keys move no focus, it leaves with the pointer.
+  if (front == nullptr) focusVisible_ = false;
 }
 
 // ---- Widgets ----
@@ -199,6 +265,7 @@ void Text::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   c.text = Localization::Current().Translate(text);
   c.fontSize = fontSize * UiScale() * Localization::Current().textScale();
   c.alignment = alignment;
+  c.balanced = balanceLines;
   c.widget = this;
   out.push_back(std::move(c));
 }
@@ -209,21 +276,10 @@ void Button::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   box.color = interactable ? color : disabledColor;
   box.texture = texture;
   box.widget = this;
-  if (interactable && pressed_ && Input::pointerHeld()) {
+  // The button the pointer is on is marked by the canvas's focus frame
+  // (the hover takes the focus); a press darkens it.
+  if (interactable && pressed_ && Input::HeldPointer(pressedBy))
     box.color = Color(Vector3(box.color) * (1.0f - 2.0f * highlight), box.color.a);
-  } else if (interactable && Cursor::visible()) {
-    const Vector2 p = Input::pointerPosition();
-    if (p.x >= rect.x && p.x < rect.x + rect.width && p.y >= rect.y && p.y < rect.y + rect.height) {
-      box.color = Color(glm::mix(Vector3(box.color), Vector3(1.0f), highlight), std::max(box.color.a, 0.95f));
-      // A thin frame in the caption's colour marks the button the pointer is on.
-      const float edge = std::max(2.0f, 3.0f * UiScale());
-      UiDrawCommand frame = box;
-      frame.texture = nullptr;
-      frame.color = Color(Vector3(textColor), 0.9f);
-      out.push_back(frame);
-      box.rect = Rect{rect.x + edge, rect.y + edge, rect.width - 2 * edge, rect.height - 2 * edge};
-    }
-  }
   out.push_back(box);
   UiDrawCommand label;
   label.kind = UiDrawCommand::Kind::Text;
@@ -401,7 +457,8 @@ ENGINE_REGISTER_COMPONENT(Text) {
       .Field("fontSize", &Text::fontSize)
       .Field("color", &Text::color)
       .Field("alignment", &Text::alignment)
-      .Field("backgroundColor", &Text::backgroundColor);
+      .Field("backgroundColor", &Text::backgroundColor)
+      .Field("balanceLines", &Text::balanceLines);
 }
 
 ENGINE_REGISTER_COMPONENT(Button) {

@@ -15,9 +15,20 @@
 //                    button's own rectangle at start
 //   buttonText       the text that shows the enlarged page
 //   mainButton       the widget whose rectangle an enlarged button takes
+// and, all optional, what makes the gallery read as eight places from the
+// first visit:
+//   lockMarks        one object per page, shown exactly while that page is
+//                    not taken yet (a padlock on its empty place)
+//   foundText        the count of pages taken, from `foundCaption` (English,
+//                    with {found} and {total}, through the caption tables)
+//   textCard         the card behind buttonText, shown and hidden with it
+//   galleryScope     the gallery's focus scope: while a page is enlarged,
+//                    Escape (its back button) sends that page home instead
+//                    of leaving the gallery
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/Component.hpp"
@@ -34,6 +45,11 @@ class ButtonResizer final : public engine::Component {
   engine::Text* buttonText = nullptr;
   engine::Widget* mainButton = nullptr;
   float transitionDuration = 0.5f;  // seconds of one resize animation
+  std::vector<engine::GameObject*> lockMarks;
+  engine::Text* foundText = nullptr;
+  std::string foundCaption = "Found {found} of {total}";
+  engine::GameObject* textCard = nullptr;
+  engine::FocusScope* galleryScope = nullptr;
 
   // Set when the component starts: the enlarged rectangle (mainButton's).
   engine::Widget* mainButtonRect = nullptr;
@@ -64,10 +80,15 @@ class ButtonResizer final : public engine::Component {
   // Starts the resize animation on the button itself, so it ends with it.
   void Animate(engine::Button& button, engine::Vector2 size, engine::Vector2 position);
   void SendHome(engine::Button& button);
+  // Shows or hides the enlarged page's text and its card.
+  void ShowText(bool shown);
+  void WriteFound();
 
   std::vector<Home> homes_;
   std::vector<engine::ListenerId> clickListeners_;
   std::uint64_t languageListener_ = 0;
+  int found_ = 0;                          // pages taken, as the menu started
+  engine::Button* galleryBack_ = nullptr;  // galleryScope's own back button
 };
 
 }  // namespace game

@@ -18,15 +18,17 @@
 namespace game {
 
 enum class Comfort {
-  ReduceFlashing,    // on/off: no full-screen flashes from the glitch or the police lights
-  Brightness,        // the picture's final brightness step; 1 is the picture as made
-  FieldOfView,       // the camera's base vertical field of view, degrees
-  MasterVolume,      // 0..1, everything the game plays
-  EffectsVolume,     // 0..1, the game's own one-shot sounds
-  AmbienceVolume,    // 0..1, wind, night sounds, music and the tension bed
-  InvertLook,        // on/off: moving the mouse or stick up looks down
-  GamepadLookSpeed,  // a factor on the gamepad's look stick
-  Captions,          // on/off: bracketed lines for the sounds that carry information
+  ReduceFlashing,       // on/off: no full-screen flashes from the glitch or the police lights
+  Brightness,           // the picture's final brightness step; 1 is the picture as made
+  FieldOfView,          // the camera's base vertical field of view, degrees
+  MasterVolume,         // 0..1, everything the game plays
+  EffectsVolume,        // 0..1, the game's own one-shot sounds
+  AmbienceVolume,       // 0..1, wind, night sounds, music and the tension bed
+  InvertLook,           // on/off: moving the mouse or stick up looks down
+  GamepadLookSpeed,     // a factor on the gamepad's look stick
+  Captions,             // on/off: bracketed lines for the sounds that carry information
+  TouchControlSize,     // a factor on the on-screen controls' size (never below their least size)
+  TouchControlOpacity,  // a factor on the on-screen controls' opacity
 };
 
 struct ComfortSpec {

@@ -1,6 +1,8 @@
 // GameManager: one per level. Counts the pages taken in this match, shows the
 // localized "Take N Iz Pages" message, fires a scene event at 1, 3, 5, 7 and 8
-// pages, and runs the player's stamina and breathing.
+// pages, and runs the player's stamina and breathing. A standing counter
+// ("Pages 0 / 8", `pageCounter`) says from the first frame how far the
+// match has come.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,10 @@ class GameManager final : public engine::Component {
   int pages = 0;                            // always AllPages.size()
   float stamina = 100.0f;                   // 0..100
   engine::AudioSource* breathing = nullptr;
+  // The standing counter, optional; its caption is English with {found} and
+  // {total}, translated through the caption tables.
+  engine::Text* pageCounter = nullptr;
+  std::string counterCaption = "Pages {found} / {total}";
 
   // "Page1" ... "Page8" exactly; batteries are not pages here.
   static bool IsValidPageTag(std::string_view tag);
@@ -51,6 +57,8 @@ class GameManager final : public engine::Component {
   void UpdateStamina(float dt);
   // Writes "Take N Iz Pages" in the current language.
   void WriteCount();
+  // Writes the standing counter in the current language.
+  void WriteCounter();
 
   std::uint64_t languageListener_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Application.hpp"
 #include "engine/Localization.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Time.hpp"
@@ -29,15 +30,16 @@ constexpr float kAverageAdvance = 0.56f;
 
 }  // namespace
 
-void Captions::Show(const std::string& english) {
+void Captions::Show(const std::string& english) { Show(english, 0); }
+
+void Captions::Show(const std::string& english, std::uint64_t source) {
   if (!on_ || english.empty()) return;
   const float lifetime = std::max(seconds, 0.0f);
-  auto same = std::find_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text == english; });
-  if (same != lines_.end()) {
-    // Showing again: it moves to the bottom, as the latest, with its time anew.
-    lines_.erase(same);
-  }
-  lines_.push_back({english, lifetime});
+  // Showing again moves a line to the bottom, as the latest, with its time
+  // anew; and what a source said before is no longer so.
+  std::erase_if(lines_,
+                [&](const Line& l) { return l.text == english || (source != 0 && l.source == source); });
+  lines_.push_back({english, lifetime, source});
   const std::size_t most = static_cast<std::size_t>(std::max(maxLines, 1));
   if (lines_.size() > most) lines_.erase(lines_.begin(), lines_.end() - static_cast<std::ptrdiff_t>(most));
 }
@@ -71,7 +73,10 @@ void Captions::Update() {
 void Captions::Draw(const engine::Rect& rect, std::vector<engine::UiDrawCommand>& out) const {
   const engine::Localization& localization = engine::Localization::Current();
   // A script drawn larger (Devanagari, CJK) takes taller lines too.
-  const float scale = engine::UiScale() * localization.textScale();
+  float scale = engine::UiScale() * localization.textScale();
+  // Never smaller than the smallest readable type: everything of a line grows with it.
+  const float smallest = minimumHeight * static_cast<float>(engine::Screen::height());
+  if (fontSize > 0.0f && fontSize * scale < smallest) scale = smallest / fontSize;
   const float height = lineHeight * scale;
   const float size = fontSize * scale;
   // The newest line sits on the rectangle's bottom edge, older ones above it.
@@ -105,6 +110,7 @@ ENGINE_REGISTER_COMPONENT(Captions) {
       .Field("fontSize", &Captions::fontSize)
       .Field("lineHeight", &Captions::lineHeight)
       .Field("padding", &Captions::padding)
+      .Field("minimumHeight", &Captions::minimumHeight)
       .Field("textColor", &Captions::textColor)
       .Field("backingColor", &Captions::backingColor)
       .Method("Show", &Captions::Show)

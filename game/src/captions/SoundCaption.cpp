@@ -19,7 +19,7 @@ void SoundCaption::Start() {
 void SoundCaption::Say(const std::string& line) {
   if (line.empty()) return;
   if (captions == nullptr) captions = engine::Engine::Get().world().FindObjectOfType<Captions>(true);
-  if (captions != nullptr) captions->Show(line);
+  if (captions != nullptr) captions->Show(line, gameObject().id());
 }
 
 void SoundCaption::Update() {

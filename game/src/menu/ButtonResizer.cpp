@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "controls/KeyCaptions.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/Localization.hpp"
@@ -26,13 +27,31 @@ void ButtonResizer::Start() {
     const engine::Widget* home =
         i < buttonPositions.size() && buttonPositions[i] ? buttonPositions[i] : button;
     homes_[i] = Home{home->size, home->position};
-    button->gameObject().SetActive(store.GetInt("ButtonUnlocked_" + std::to_string(i), 0) == 1);
+    const bool taken = store.GetInt("ButtonUnlocked_" + std::to_string(i), 0) == 1;
+    button->gameObject().SetActive(taken);
+    if (i < lockMarks.size() && lockMarks[i]) lockMarks[i]->SetActive(!taken);
+    if (taken) ++found_;
     clickListeners_[i] = button->AddListener([this, button] { ToggleButtonSize(*button); });
   }
-  // An open page reads in the language just chosen.
+  if (galleryScope) galleryBack_ = galleryScope->backButton;
+  if (textCard) textCard->SetActive(false);
+  WriteFound();
+  // An open page and the count read in the language just chosen.
   languageListener_ = engine::Localization::Current().AddListener([this] {
     if (currentExpandedButton) UpdateButtonText(*currentExpandedButton);
+    WriteFound();
   });
+}
+
+void ButtonResizer::WriteFound() {
+  if (foundText == nullptr) return;
+  foundText->text =
+      Fill(foundCaption, {{"found", std::to_string(found_)}, {"total", std::to_string(kPageCount)}});
+}
+
+void ButtonResizer::ShowText(bool shown) {
+  if (buttonText) buttonText->SetEnabled(shown);
+  if (textCard) textCard->SetActive(shown);
 }
 
 void ButtonResizer::OnDestroy() {
@@ -63,18 +82,21 @@ void ButtonResizer::ToggleButtonSize(engine::Button& button) {
   if (&button == currentExpandedButton) {
     SendHome(button);
     currentExpandedButton = nullptr;
-    if (buttonText) buttonText->SetEnabled(false);
+    ShowText(false);
+    if (galleryScope) galleryScope->backButton = galleryBack_;
     return;
   }
   if (currentExpandedButton) SendHome(*currentExpandedButton);
   if (mainButtonRect) Animate(button, mainButtonRect->size, mainButtonRect->position);
   currentExpandedButton = &button;
   UpdateButtonText(button);
+  // Escape presses the scope's back button: the open page's, which sends it home.
+  if (galleryScope) galleryScope->backButton = &button;
 }
 
 void ButtonResizer::UpdateButtonText(engine::Button& button) {
   if (buttonText == nullptr) return;
-  buttonText->SetEnabled(true);
+  ShowText(true);
   const int i = IndexOf(button);
   if (i >= 0 && i < kPageCount)
     buttonText->text = engine::Localization::Current().Get("Page" + std::to_string(i + 1));
@@ -104,7 +126,12 @@ ENGINE_REGISTER_COMPONENT(ButtonResizer) {
       .Field("buttonPositions", &ButtonResizer::buttonPositions)
       .Field("buttonText", &ButtonResizer::buttonText)
       .Field("mainButton", &ButtonResizer::mainButton)
-      .Field("transitionDuration", &ButtonResizer::transitionDuration);
+      .Field("transitionDuration", &ButtonResizer::transitionDuration)
+      .Field("lockMarks", &ButtonResizer::lockMarks)
+      .Field("foundText", &ButtonResizer::foundText)
+      .Field("foundCaption", &ButtonResizer::foundCaption)
+      .Field("textCard", &ButtonResizer::textCard)
+      .Field("galleryScope", &ButtonResizer::galleryScope);
 }
 
 }  // namespace game

@@ -2,6 +2,14 @@
 // touch device; on a desktop hides the controls and locks the cursor to the
 // window for mouse look. A scene played with the pointer (the menu) clears
 // `lockCursor`: there the cursor stays free and visible on a desktop too.
+//
+// On a touch device the controls also hide while any of `hideUnder` (the
+// pause panel, which holds the settings) is shown, so no stick or button
+// lies under or beside a menu; they come back when it closes.
+//
+// DeviceRows: the rows of a settings page that fit one kind of device (the
+// key list and the gamepad's look speed; the touch controls' size and
+// opacity) show on that kind only.
 #include <vector>
 
 #include "engine/Application.hpp"
@@ -18,9 +26,11 @@ class DeviceType final : public engine::Component {
   std::vector<engine::GameObject*> MobileButtonUI;  // the touch controls
   engine::FirstPersonInput* inputPlayer = nullptr;
   bool lockCursor = true;  // on a desktop: lock and hide the cursor for mouse look
+  std::vector<engine::GameObject*> hideUnder;
 
   void Start() override {
     const bool mobile = zorva::ZorvaSDK::Device()->IsMobile();
+    mobile_ = mobile;
     for (engine::GameObject* control : MobileButtonUI)
       if (control) control->SetActive(mobile);
     if (mobile) {
@@ -34,12 +44,43 @@ class DeviceType final : public engine::Component {
                                               : engine::CursorLockMode::None);
     }
   }
+
+  void Update() override {
+    if (!mobile_ || hideUnder.empty()) return;
+    bool covered = false;
+    for (const engine::GameObject* panel : hideUnder)
+      covered = covered || (panel && panel->activeInHierarchy());
+    for (engine::GameObject* control : MobileButtonUI)
+      if (control && control->activeSelf() == covered) control->SetActive(!covered);
+  }
+
+ private:
+  bool mobile_ = false;
 };
 
 ENGINE_REGISTER_COMPONENT(DeviceType) {
   type.Field("MobileButtonUI", &DeviceType::MobileButtonUI)
       .Field("inputPlayer", &DeviceType::inputPlayer)
-      .Field("lockCursor", &DeviceType::lockCursor);
+      .Field("lockCursor", &DeviceType::lockCursor)
+      .Field("hideUnder", &DeviceType::hideUnder);
+}
+
+class DeviceRows final : public engine::Component {
+ public:
+  std::vector<engine::GameObject*> desktopOnly;
+  std::vector<engine::GameObject*> touchOnly;
+
+  void Start() override {
+    const bool mobile = zorva::ZorvaSDK::Device()->IsMobile();
+    for (engine::GameObject* row : desktopOnly)
+      if (row) row->SetActive(!mobile);
+    for (engine::GameObject* row : touchOnly)
+      if (row) row->SetActive(mobile);
+  }
+};
+
+ENGINE_REGISTER_COMPONENT(DeviceRows) {
+  type.Field("desktopOnly", &DeviceRows::desktopOnly).Field("touchOnly", &DeviceRows::touchOnly);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "controls/KeyCaptions.hpp"
 #include "engine/Animator.hpp"
 #include "engine/Localization.hpp"
 #include "engine/Reflection.hpp"
@@ -15,9 +16,15 @@ bool GameManager::IsValidPageTag(std::string_view tag) {
   return tag.size() == 5 && tag.substr(0, 4) == "Page" && tag[4] >= '1' && tag[4] <= '8';
 }
 
+namespace {
+constexpr int kPageCount = 8;
+}
+
 void GameManager::Start() {
+  WriteCounter();
   languageListener_ = engine::Localization::Current().AddListener([this] {
     if (CollectFromPage && pages > 0) WriteCount();
+    WriteCounter();
   });
 }
 
@@ -68,6 +75,7 @@ void GameManager::CollectPage(engine::GameObject* page) {
     if (!takePageClip.empty()) audioSource->SetClip(engine::SynthClips::Get(takePageClip));
     audioSource->Play();
   }
+  WriteCounter();
   if (CollectFromPage) {
     WriteCount();
     if (auto* animator = CollectFromPage->GetComponent<engine::Animator>()) animator->SetBool("Take", true);
@@ -91,6 +99,12 @@ void GameManager::WriteCount() {
                           phrases.Get("Pages");
 }
 
+void GameManager::WriteCounter() {
+  if (pageCounter == nullptr) return;
+  pageCounter->text =
+      Fill(counterCaption, {{"found", std::to_string(pages)}, {"total", std::to_string(kPageCount)}});
+}
+
 void GameManager::StopAnim() {
   if (CollectFromPage == nullptr) return;
   if (auto* animator = CollectFromPage->GetComponent<engine::Animator>()) animator->SetBool("Take", false);
@@ -110,6 +124,8 @@ ENGINE_REGISTER_COMPONENT(GameManager) {
       .Field("pages", &GameManager::pages)
       .Field("stamina", &GameManager::stamina)
       .Field("breathing", &GameManager::breathing)
+      .Field("pageCounter", &GameManager::pageCounter)
+      .Field("counterCaption", &GameManager::counterCaption)
       .Method("StopAnim", &GameManager::StopAnim)
       .Method("GameOver", &GameManager::GameOver);
 }

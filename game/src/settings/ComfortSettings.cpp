@@ -22,6 +22,8 @@ constexpr ComfortSpec kTable[] = {
     {Comfort::InvertLook, "InvertLook", 0.0f, 0.0f, 1.0f, true},
     {Comfort::GamepadLookSpeed, "GamepadLookSpeed", 1.0f, 0.25f, 3.0f, false},
     {Comfort::Captions, "Captions", 0.0f, 0.0f, 1.0f, true},
+    {Comfort::TouchControlSize, "TouchControlSize", 1.0f, 1.0f, 1.6f, false},
+    {Comfort::TouchControlOpacity, "TouchControlOpacity", 1.0f, 0.3f, 1.0f, false},
 };
 
 engine::ListenerList<Comfort, float>& Listeners() {

@@ -26,6 +26,30 @@
 
 namespace zorva {
 
+namespace {
+
+// The mapping's provider name for the start-up log, and how it came by it.
+template <class E>
+std::string Chosen(const IPlatformMapping& mapping, const char* property, E value) {
+  const auto* asset = dynamic_cast<const PlatformMapping*>(&mapping);
+  return std::string(property) + " " + EnumName(value) + ", " +
+         (asset ? asset->Origin(property) : std::string("set by the mapping"));
+}
+
+// "; a provider is registered for ZorvaGames, which the mapping does not
+// choose": the hint for a new provider whose enumerator the mapping misses.
+template <class E>
+std::string Unchosen(const std::vector<E>& registered, E chosen, const char* module) {
+  std::string names;
+  for (E provider : registered)
+    if (provider != chosen) names += (names.empty() ? "" : ", ") + EnumName(provider);
+  if (names.empty()) return "";
+  return std::string("; ") + module + " providers are registered for " + names +
+         ", which the mapping does not choose";
+}
+
+}  // namespace
+
 BootstrapFactory::BootstrapFactory(const std::shared_ptr<IPlatformMapping>& platformMapping,
                                    std::shared_ptr<RuntimeAssets> runtimeAssets,
                                    std::shared_ptr<RuntimeSettings> runtimeSettings)
@@ -33,41 +57,103 @@ BootstrapFactory::BootstrapFactory(const std::shared_ptr<IPlatformMapping>& plat
   container->Register<RuntimeAssets>(std::move(runtimeAssets));
   container->Register<RuntimeSettings>(std::move(runtimeSettings));
   const IPlatformMapping& mapping = *platformMapping;
+  // Each choice also notes why, for the start-up log (see CreateLogger).
+  const auto note = [&](std::string chosen, const std::string& built) {
+    choices.push_back(std::move(chosen) + ": " + built + ".");
+  };
+  const auto* asset = dynamic_cast<const PlatformMapping*>(&mapping);
+  choices.push_back(
+      "Providers from the platform mapping" +
+      (asset && !asset->assetPath().empty() ? " \"" + asset->assetPath() + "\"" : std::string()) + " for " +
+      EnumName(mapping.PlatformType()) + ".");
 
-  if (mapping.LoggerProvider() == LoggerProvider::Engine)
+  if (mapping.LoggerProvider() == LoggerProvider::Engine) {
     loggerFactory = [this] { return std::make_shared<EngineLogger>(Bus(), Settings()); };
-  else
+    note(Chosen(mapping, "LoggerProvider", mapping.LoggerProvider()), "EngineLogger");
+  } else {
     loggerFactory = [] { return std::make_shared<DecoyLogger>(); };
+    note(Chosen(mapping, "LoggerProvider", mapping.LoggerProvider()), "DecoyLogger");
+  }
 
-  if (mapping.PauseEventsProvider() == PauseEventsProvider::Engine)
+  if (mapping.PauseEventsProvider() == PauseEventsProvider::Engine) {
     pauseEventsFactory = [this] { return std::make_shared<EnginePauseEvents>(Bus(), Dispatcher()); };
-  else
+    note(Chosen(mapping, "PauseEventsProvider", mapping.PauseEventsProvider()), "EnginePauseEvents");
+  } else {
     pauseEventsFactory = [] { return std::make_shared<DecoyPauseEvents>(); };
+    note(Chosen(mapping, "PauseEventsProvider", mapping.PauseEventsProvider()), "DecoyPauseEvents");
+  }
+
+  note(Chosen(mapping, "AudioProvider", mapping.AudioProvider()), "EngineAudio");
 
   // A provider the project registered for the mapping's choice comes first.
-  if (const AdsMaker* maker = ProviderRegistry::FindAds(mapping.AdsProvider()))
+  const std::string ads = Chosen(mapping, "AdsProvider", mapping.AdsProvider());
+  const std::string unchosenAds = Unchosen(ProviderRegistry::RegisteredAds(), mapping.AdsProvider(), "ads");
+  if (const AdsMaker* maker = ProviderRegistry::FindAds(mapping.AdsProvider())) {
     adsFactory = [this, make = *maker, name = EnumName(mapping.AdsProvider())] {
       return Checked(make(*container), "ads", name);
     };
-  else if (mapping.AdsProvider() == AdsProvider::Appodeal)
+    note(ads, "the provider registered for it" + unchosenAds);
+  } else if (mapping.AdsProvider() == AdsProvider::Appodeal) {
     adsFactory = [this] {
       return std::make_shared<AppodealAds>(Bus(), Dispatcher(), container->Resolve<IRewardsTemplate>(),
                                            Settings());
     };
-  else if (mapping.AdsProvider() == AdsProvider::WebPage)
+    note(ads, "AppodealAds" + unchosenAds);
+  } else if (mapping.AdsProvider() == AdsProvider::WebPage) {
     adsFactory = [this] {
       return std::make_shared<WebPageAds>(Bus(), Dispatcher(), container->Resolve<IRewardsTemplate>(),
                                           Settings());
     };
-  else
+    note(ads, "WebPageAds" + unchosenAds);
+  } else {
     adsFactory = [this] { return std::make_shared<DecoyAds>(Bus()); };
+    note(ads, "DecoyAds" +
+                  (mapping.AdsProvider() == AdsProvider::None
+                       ? std::string()
+                       : ", as this build has no ads provider for " + EnumName(mapping.AdsProvider())) +
+                  unchosenAds);
+  }
 
-  if (const PrefsMaker* maker = ProviderRegistry::FindPrefs(mapping.PrefsProvider()))
+  note(Chosen(mapping, "TimeScaleProvider", mapping.TimeScaleProvider()), "EngineTimeScale");
+  note(Chosen(mapping, "DateTimeProvider", mapping.DateTimeProvider()), "EngineDateTime");
+  // One implementation each here, whatever the mapping names.
+  const auto only = [&](std::string chosen, const std::string& built, const char* module) {
+    note(std::move(chosen), built + ", the one " + module + " provider in this build");
+  };
+  only(Chosen(mapping, "GameReadyProvider", mapping.GameReadyProvider()), "DecoyGameReady", "game-ready");
+  only(Chosen(mapping, "EventsReporterProvider", mapping.EventsReporterProvider()), "DecoyEventsReporter",
+       "events-reporter");
+  only(Chosen(mapping, "GameplayReporterProvider", mapping.GameplayReporterProvider()),
+       "DecoyGameplayReporter", "gameplay-reporter");
+  note(Chosen(mapping, "DeviceInfoProvider", mapping.DeviceInfoProvider()), "EngineDeviceInfo");
+  note(Chosen(mapping, "DeviceCursorProvider", mapping.DeviceCursorProvider()), "EngineDeviceCursor");
+  note(Chosen(mapping, "DeviceBrowserProvider", mapping.DeviceBrowserProvider()), "EngineDeviceBrowser");
+  only(Chosen(mapping, "FlagsProvider", mapping.FlagsProvider()), "DecoyFlags", "flags");
+  only(Chosen(mapping, "LanguageProvider", mapping.LanguageProvider()), "EngineLanguage", "language");
+  only(Chosen(mapping, "PlatformProvider", mapping.PlatformProvider()), "DecoyPlatform", "platform");
+  only(Chosen(mapping, "PlayerProvider", mapping.PlayerProvider()), "DecoyPlayer", "player");
+  only(Chosen(mapping, "SocialsProvider", mapping.SocialsProvider()), "DecoySocials", "socials");
+
+  const std::string prefs = Chosen(mapping, "PrefsProvider", mapping.PrefsProvider());
+  const std::string unchosenPrefs =
+      Unchosen(ProviderRegistry::RegisteredPrefs(), mapping.PrefsProvider(), "prefs");
+  if (const PrefsMaker* maker = ProviderRegistry::FindPrefs(mapping.PrefsProvider())) {
     prefsFactory = [this, make = *maker, name = EnumName(mapping.PrefsProvider())] {
       return Checked(make(*container), "prefs", name);
     };
-  else
+    note(prefs, "the provider registered for it" + unchosenPrefs);
+  } else {
     prefsFactory = [] { return std::make_shared<EnginePrefs>(); };
+    note(prefs, "EnginePrefs" +
+                    (mapping.PrefsProvider() == PrefsProvider::Engine
+                         ? std::string()
+                         : ", as this build has no prefs provider for " + EnumName(mapping.PrefsProvider())) +
+                    unchosenPrefs);
+  }
+
+  only(Chosen(mapping, "AddressablesProvider", mapping.AddressablesProvider()), "DecoyRemoteAddressables",
+       "addressables");
+  only(Chosen(mapping, "OverlayMode", mapping.OverlayMode()), "OverlayMinimal", "overlay");
 }
 
 template <class TModule>
@@ -138,6 +224,10 @@ std::shared_ptr<IEventDispatcher> BootstrapFactory::CreateEventDispatcher() {
 std::shared_ptr<ILogger> BootstrapFactory::CreateLogger() {
   auto logger = loggerFactory();
   container->Register<ILogger>(logger);
+  // The first lines a logger hears: what the constructor chose, and why. A
+  // decoy logger prints nothing, so they are not even made then.
+  if (!std::dynamic_pointer_cast<DecoyLogger>(logger))
+    for (const std::string& line : choices) LogMessage(line);
   return logger;
 }
 

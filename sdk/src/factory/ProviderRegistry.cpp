@@ -22,6 +22,13 @@ const typename Map::mapped_type* Find(const Map& map, Key key) {
   return it == map.end() ? nullptr : &it->second;
 }
 
+template <class Map>
+std::vector<typename Map::key_type> Keys(const Map& map) {
+  std::vector<typename Map::key_type> keys;
+  for (const auto& [key, maker] : map) keys.push_back(key);
+  return keys;
+}
+
 }  // namespace
 
 void ProviderRegistry::RegisterAds(AdsProvider provider, AdsMaker maker) {
@@ -33,6 +40,8 @@ void ProviderRegistry::RegisterPrefs(PrefsProvider provider, PrefsMaker maker) {
 void ProviderRegistry::UnregisterAds(AdsProvider provider) { AdsMakers().erase(provider); }
 void ProviderRegistry::UnregisterPrefs(PrefsProvider provider) { PrefsMakers().erase(provider); }
 const AdsMaker* ProviderRegistry::FindAds(AdsProvider provider) { return Find(AdsMakers(), provider); }
+std::vector<AdsProvider> ProviderRegistry::RegisteredAds() { return Keys(AdsMakers()); }
+std::vector<PrefsProvider> ProviderRegistry::RegisteredPrefs() { return Keys(PrefsMakers()); }
 const PrefsMaker* ProviderRegistry::FindPrefs(PrefsProvider provider) {
   return Find(PrefsMakers(), provider);
 }

@@ -151,9 +151,10 @@ void Bootstrap::Initialize() {
 
   // By name: the store enumerations share names, not numbers, with the mapping's.
   if (!web) {
-    if (auto ads = ConvertByName<AdsProvider>(settings->AndroidAdsProvider)) mapping->OverrideAds(*ads);
+    if (auto ads = ConvertByName<AdsProvider>(settings->AndroidAdsProvider))
+      mapping->OverrideAds(*ads, "the build settings' AndroidAdsProvider");
     if (auto reporter = ConvertByName<EventsReporterProvider>(settings->AndroidEventsReporterProvider))
-      mapping->OverrideEventsReporter(*reporter);
+      mapping->OverrideEventsReporter(*reporter, "the build settings' AndroidEventsReporterProvider");
   }
 
   auto factory = std::make_shared<BootstrapFactory>(mapping, runtimeAssets, runtimeSettings);

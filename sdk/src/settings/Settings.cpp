@@ -1,9 +1,10 @@
 // The settings assets' fields, as their JSON files name them, and their lookups.
 #include "engine/Gui.hpp"
 #include "engine/Reflection.hpp"
+#include "zorva/ads/RewardsTemplate.hpp"
+#include "zorva/kernel/Enums.hpp"
 #include "zorva/overlay/ElementStyle.hpp"
 #include "zorva/overlay/Localization.hpp"
-#include "zorva/ads/RewardsTemplate.hpp"
 #include "zorva/pause/PauseTemplate.hpp"
 #include "zorva/settings/BootstrapSettings.hpp"
 #include "zorva/settings/PlatformMapping.hpp"
@@ -117,6 +118,29 @@ std::shared_ptr<PlatformMapping> BootstrapSettings::GetActiveMapping() const {
 
 std::shared_ptr<PlatformMapping> BootstrapSettings::GetPlatformMapping(PlatformType platformType) const {
   return RuntimeAssets ? RuntimeAssets->GetPlatformMapping(platformType) : nullptr;
+}
+
+void PlatformMapping::NoteOverride(const char* property, std::string by, std::string mappedValue) {
+  if (overrides.count(property)) return;
+  overrides[property] = Override{std::move(by), std::move(mappedValue), fromData() && !SetByData(property)};
+}
+
+void PlatformMapping::OverrideAds(zorva::AdsProvider value, std::string by) {
+  NoteOverride("AdsProvider", std::move(by), EnumName(adsProvider));
+  adsProvider = value;
+}
+
+void PlatformMapping::OverrideEventsReporter(zorva::EventsReporterProvider value, std::string by) {
+  NoteOverride("EventsReporterProvider", std::move(by), EnumName(eventsReporterProvider));
+  eventsReporterProvider = value;
+}
+
+std::string PlatformMapping::Origin(std::string_view property) const {
+  if (auto it = overrides.find(property); it != overrides.end())
+    return "from " + it->second.by + " over the mapping's " + (it->second.mappedByDefault ? "default " : "") +
+           it->second.mappedValue;
+  if (fromData() && !SetByData(property)) return "the default (the mapping leaves it out)";
+  return "set by the mapping";
 }
 
 }  // namespace zorva

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 const char* const kOptions[] = {"--help",     "--headless", "--frames",   "--scene",   "--seed",
                                 "--editor",   "--mobile",   "--autoplay", "--matches", "--script",
                                 "--data-dir", "--log",      "--width",    "--height",  "--render-scale",
-                                "--version",  "--audio-out"};
+                                "--version",  "--audio-out", "--dpi"};
 
 TEST_F(Program, HelpListsEveryOptionAndSucceeds) {
   Child child(dir_, {"--help"});
@@ -141,10 +141,15 @@ TEST_F(Program, TheSdkStartsBeforeTheFirstSceneAndSaysWhatItBuilt) {
   ASSERT_NE(scene, lines.end());
   lines.erase(scene, lines.end());
   ASSERT_GE(lines.size(), 4u);
-  // The build's own version comes first, then the SDK's start-up.
+  // The build's own version comes first, then the SDK's start-up: the
+  // factory's choices, then the facade's lines.
   EXPECT_TRUE(lines.front().starts_with("info\tVrakel ")) << lines.front();
-  EXPECT_EQ(lines[1], "info\tZorvaSDK: Logger by Engine.");
-  EXPECT_EQ(lines[2], "info\tZorvaSDK: Version is 3.17.13.");
+  const auto facade = std::find(lines.begin(), lines.end(), "info\tZorvaSDK: Logger by Engine.");
+  ASSERT_NE(facade, lines.end());
+  ASSERT_GT(facade - lines.begin(), 1);
+  for (auto line = lines.begin() + 1; line != facade; ++line)
+    EXPECT_TRUE(line->starts_with("info\tBootstrapFactory: ")) << *line;
+  EXPECT_EQ(*(facade + 1), "info\tZorvaSDK: Version is 3.17.13.");
   EXPECT_EQ(lines.back(), "info\tZorvaSDK: Broadcasting constructor success.");
   for (const std::string& line : lines) EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
 }

@@ -172,4 +172,39 @@ TEST_F(TouchTest, MovingThePointerWithoutAPressDoesNotTurn) {
   EXPECT_FLOAT_EQ(look_->pitch(), 0.0f);
 }
 
+// Two thumbs at once, as on a phone: one walks on the stick while the other
+// turns on the pad; each control follows its own finger, and lifting one
+// leaves the other acting.
+TEST_F(TouchTest, TwoFingersWalkAndLookAtOnce) {
+  engine::InputState& input = engine_.input();
+  input.TouchDown(7, Centre(stick_));
+  input.TouchDown(9, Centre(padRect_));
+  Frames(1);
+  ASSERT_TRUE(joystick_->dragging());
+  ASSERT_TRUE(pad_->dragging());
+  EXPECT_EQ(input.primaryTouch(), 7);  // the first finger is the pointer, the second only a touch
+  input.TouchMove(7, Centre(stick_) + Vector2(0, -radius_ * 0.5f));
+  input.TouchMove(9, Centre(padRect_) + Vector2(30, 0));
+  EXPECT_NEAR(joystick_->value().y, 0.5f, 1e-4f);
+  EXPECT_EQ(pad_->delta(), Vector2(30, 0));
+  const Vector3 start = Flat();
+  Frames(1);
+  EXPECT_NEAR(look_->yaw(), 6.0f, 1e-3f);
+  Frames(59);
+  EXPECT_GT(glm::length(Flat() - start), 0.5f * controller_->walkSpeed * 0.9f);
+  // The walking finger lifts: the stick rests, the pad still follows its finger.
+  input.TouchUp(7, Centre(stick_));
+  EXPECT_EQ(joystick_->value(), Vector2(0.0f));
+  Frames(1);
+  input.TouchMove(9, Centre(padRect_) + Vector2(50, 0));
+  EXPECT_EQ(pad_->delta(), Vector2(20, 0));
+  Frames(1);
+  EXPECT_NEAR(look_->yaw(), 10.0f, 1e-3f);
+  EXPECT_FALSE(joystick_->dragging());
+  input.TouchUp(9, Centre(padRect_));
+  Frames(1);
+  EXPECT_TRUE(input.touches().empty());
+  EXPECT_FALSE(pad_->dragging());
+}
+
 }  // namespace

@@ -221,6 +221,17 @@ TEST(DynamicResolution, StallsAndSingleHitchesDoNotMoveIt) {
   }
 }
 
+// A phone drawing WebGL on its CPU: every frame at full scale takes longer
+// than a stall. A run of them is its pace, so the scale drops; a single one
+// (above) never moves it.
+TEST(DynamicResolution, AMachineSlowerThanAStallEveryFrameStillScalesDown) {
+  DynamicResolution auto_;
+  Machine phone{40.0, 360.0};
+  Timeline run;
+  run.For(auto_, phone, 8.0);
+  EXPECT_EQ(auto_.scale(), DynamicResolution::kMinScale);
+}
+
 TEST(DynamicResolution, StaysWithinItsBoundsWhateverItIsTold) {
   DynamicResolution auto_;
   for (double seconds : {-1.0, 0.0, std::nan(""), 1e9, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2})

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Application.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Scenes.hpp"
@@ -186,6 +188,46 @@ TEST_F(Navigation, ThePointerHidesTheFocusAndMovesIt) {
   Press(Key::Up);  // shows it again, where the pointer left it
   EXPECT_EQ(Focused(), "Toggle");
   EXPECT_EQ(FramePieces(), 4);
+}
+
+// The pointer's hover is the focus, drawn the same: moved onto a control it
+// takes the focus from the keys, so one control is marked, the one Enter
+// presses, and a hovered button looks as a focused one does. A hidden
+// cursor hovers nothing.
+TEST_F(Navigation, ThePointersHoverTakesTheFocusAndLooksTheSame) {
+  engine::Cursor::SetVisible(true);
+  struct Drawn {
+    engine::UiDrawCommand::Kind kind;
+    engine::Rect rect;
+    engine::Color color;
+    bool operator==(const Drawn&) const = default;
+  };
+  const auto drawing = [&] {
+    std::vector<Drawn> out;
+    for (const auto& c : canvas_->lastDraw()) out.push_back({c.kind, c.rect, c.color});
+    return out;
+  };
+  Press(Key::Down);
+  Press(Key::Right);
+  ASSERT_EQ(Focused(), "Right");
+  const std::vector<Drawn> byKeys = drawing();
+  Press(Key::Left);
+  ASSERT_EQ(Focused(), "Left");
+  const engine::Rect right = *canvas_->RectOf(Get<engine::Button>("Right"));
+  engine_.input().SetPointerPosition({right.x + right.width / 2, right.y + right.height / 2});
+  Frames(1);
+  EXPECT_EQ(Focused(), "Right");
+  EXPECT_EQ(FramePieces(), 4) << "one frame, on the hovered button";
+  EXPECT_TRUE(drawing() == byKeys) << "hovered looks as focused by the keys";
+  Press(Key::Enter);
+  EXPECT_TRUE(world().Find("Second")->activeSelf()) << "Enter presses what the pointer marks";
+
+  Press(Key::Escape);  // back to the first panel
+  engine::Cursor::SetVisible(false);
+  const engine::Rect back = *canvas_->RectOf(Get<engine::Button>("Back"));
+  engine_.input().SetPointerPosition({back.x + 5, back.y + 5});
+  Frames(1);
+  EXPECT_NE(Focused(), "Back") << "no hover under a hidden cursor";
 }
 
 // Without a panel (a match's HUD) the arrows are the game's alone.

@@ -302,8 +302,9 @@ TEST_F(UiTest, PressingControlsChangesThem) {
 }
 
 // What a player sees of a control's state: a button under a visible pointer
-// is lighter and framed, one held down darker, and neither without a visible
-// cursor; a slider may write its value; a text may draw a backing behind it.
+// has the focus frame (the hover is the focus, in its one style), one held
+// down is darker, and neither shows without a visible cursor; a slider may
+// write its value; a text may draw a backing behind it.
 TEST_F(UiTest, ControlsShowHoverPressAndValue) {
   int clicks = 0;
   Button& play = AddButton("Play", "Play", &clicks);
@@ -334,12 +335,20 @@ TEST_F(UiTest, ControlsShowHoverPressAndValue) {
   Frames(1);
   const std::vector<engine::UiDrawCommand> idle = boxOf(play);
   ASSERT_EQ(idle.size(), 1u);
+  const auto framePieces = [&] {
+    int n = 0;
+    for (const auto& c : canvas_->lastDraw())
+      if (c.widget == nullptr && c.kind == engine::UiDrawCommand::Kind::Rect) ++n;
+    return n;
+  };
+  EXPECT_EQ(framePieces(), 0);
   engine_.input().SetPointerPosition(centre);
   Frames(1);
   const std::vector<engine::UiDrawCommand> hovered = boxOf(play);
-  ASSERT_EQ(hovered.size(), 2u) << "a frame and the lighter box";
-  EXPECT_GT(brightness(hovered[1].color), brightness(idle[0].color) + 0.3f);
-  EXPECT_LT(hovered[1].rect.width, hovered[0].rect.width) << "the frame shows around the box";
+  ASSERT_EQ(hovered.size(), 1u) << "the box as it is";
+  EXPECT_EQ(hovered[0].color, idle[0].color);
+  EXPECT_EQ(framePieces(), 4) << "the focus frame round it";
+  EXPECT_EQ(canvas_->focused(), &play);
   engine_.input().PointerDown(centre);
   Frames(1);
   const std::vector<engine::UiDrawCommand> held = boxOf(play);
@@ -349,8 +358,21 @@ TEST_F(UiTest, ControlsShowHoverPressAndValue) {
   Frames(1);
   EXPECT_EQ(clicks, 1);
   engine::Cursor::SetVisible(false);
+  engine_.input().SetPointerPosition({2, 2});
   Frames(1);
-  EXPECT_EQ(boxOf(play).size(), 1u) << "no hover while the cursor is hidden";
+  engine_.input().SetPointerPosition(centre);
+  Frames(1);
+  EXPECT_EQ(framePieces(), 0) << "no hover while the cursor is hidden";
+  // A tap: while the finger is down the button darkens; once it is lifted
+  // nothing hovers where it was, though the cursor is visible (a phone's).
+  engine::Cursor::SetVisible(true);
+  engine_.input().TouchDown(4, centre);
+  Frames(1);
+  engine_.input().TouchUp(4, centre);
+  Frames(2);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(framePieces(), 0) << "a lifted finger leaves no hover behind";
+  EXPECT_EQ(boxOf(play)[0].color, idle[0].color);
 
   std::vector<std::string> texts;
   for (const auto& c : canvas_->lastDraw())

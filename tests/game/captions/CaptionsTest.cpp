@@ -121,6 +121,43 @@ TEST_F(CaptionsTest, ALineShowsForItsSecondsOnceAndTwoAtMost) {
   EXPECT_EQ(captions().lines(), (Lines{"[Two]", "[One]"})) << "moved to the bottom, not doubled";
 }
 
+// A sound says one thing at a time: the static's newest line replaces its
+// older one ("[Static fades]" never above "[Static crackles]"), another
+// sound's line stays beside it, and lines shown with no source (scene
+// events) stand side by side. The type is never under 3 % of the screen's
+// height, on a 720-line screen as on a phone held upright.
+TEST_F(CaptionsTest, EachSoundShowsOnlyItsNewestLineLargeEnoughToRead) {
+  Start(true);
+  hiss().SetVolume(0.5f);
+  paper().Play();
+  Frames(1);
+  EXPECT_EQ(captions().lines(), (Lines{"[Static crackles]", "[Paper rustles]"}));
+  hiss().SetVolume(0.02f);
+  Frames(1);
+  EXPECT_EQ(captions().lines(), (Lines{"[Paper rustles]", "[Static fades]"}));
+  hiss().SetVolume(0.5f);
+  Frames(1);
+  EXPECT_EQ(captions().lines(), (Lines{"[Paper rustles]", "[Static crackles]"}));
+  captions().Clear();
+  captions().Show("[One]");
+  captions().Show("[Two]");
+  EXPECT_EQ(captions().lines(), (Lines{"[One]", "[Two]"}));
+
+  for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{720, 1600}}) {
+    SCOPED_TRACE(height);
+    engine_.application().screenWidth = width;
+    engine_.application().screenHeight = height;
+    Frames(1);
+    int texts = 0;
+    for (const engine::UiDrawCommand& c : Get<engine::Canvas>("Canvas").lastDraw())
+      if (c.kind == engine::UiDrawCommand::Kind::Text) {
+        ++texts;
+        EXPECT_GE(c.fontSize, 0.03f * static_cast<float>(height)) << c.text;
+      }
+    EXPECT_EQ(texts, 2);
+  }
+}
+
 TEST_F(CaptionsTest, SwitchingCaptionsOffClearsThemAndOnShowsTheNextAtOnce) {
   Start(false);
   paper().Play();

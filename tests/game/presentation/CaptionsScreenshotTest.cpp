@@ -83,8 +83,8 @@ TEST_F(CaptionsScreenshot, OutOfBreathTheLineReadsAtTheBottomOnItsBacking) {
   ASSERT_EQ(on.width, 1280);
 
   // The caption widget's bottom line at 1280 x 720: 2/3 of the reference
-  // sizes, centred, its bottom 4 px above the frame's.
-  const int bottom = 716, top = bottom - 29, left = 347, right = 933;
+  // sizes, centred, its bottom 36 px (5 %) above the frame's.
+  const int bottom = 684, top = bottom - 37, left = 340, right = 940;
   const std::vector<double> withLine = Lumas(on, left, top, right, bottom);
   const std::vector<double> without = Lumas(off, left, top, right, bottom);
   const auto bright = [](const std::vector<double>& l) {

@@ -11,6 +11,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Time.hpp"
+#include "engine/TouchControls.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
 #include "game/FlashLightSystems.hpp"
@@ -97,6 +98,50 @@ TEST_F(GameSceneWiring, ThePagesMessageFadesInOnATakeAndOutFourSecondsLater) {
   EXPECT_EQ(drawn(), -1.0f) << "gone after the fade-out";
   EXPECT_FALSE(Object("PagesMessage").activeSelf());
   EXPECT_FLOAT_EQ(Object("PagesMessage").GetComponent<engine::CanvasGroup>()->alpha, 0.0f);
+}
+
+// A first-time player knows the goal from the first frame: the counter
+// reads "0 / 8" in the player's language and follows each take; the goal
+// is said large over the view once as the match starts, then fades.
+TEST_F(GameSceneWiring, TheCounterReadsFromTheFirstFrameAndTheGoalIsSaidOnceThenFades) {
+  Get<game::VrakelMan>("Vrakel").SetEnabled(false);  // no catch meanwhile
+  auto& canvas = Get<engine::Canvas>("HUD");
+  const engine::Widget& counter = *Get<game::GameManager>("GameManager").pageCounter;
+  const engine::Widget& goal = *Object("Objective").GetComponent<engine::Text>();
+  // What a widget drew last frame (text, alpha); an empty text when nothing.
+  auto drawn = [&](const engine::Widget& w) {
+    for (const engine::UiDrawCommand& c : canvas.lastDraw())
+      if (c.widget == &w && c.kind == engine::UiDrawCommand::Kind::Text)
+        return std::make_pair(c.text, c.color.a);
+    return std::make_pair(std::string(), 0.0f);
+  };
+  EXPECT_EQ(drawn(counter), std::make_pair(std::string("Pages 0 / 8"), 1.0f)) << "the level's first frame";
+
+  engine_.localization().LoadCaptions(engine_.options().assetsDir / "Localization" / "Interface");
+  engine_.localization().SetLanguage("Russian");
+  Frames(1);
+  EXPECT_EQ(drawn(counter).first, "Страницы 0 / 8");
+  engine_.localization().SetLanguage("English");
+
+  Seconds(1.0);
+  EXPECT_FLOAT_EQ(drawn(goal).second, 1.0f) << "the goal is up";
+  EXPECT_EQ(drawn(goal).first, "Find the eight pages. Don't look at it for long.");
+  float goalSize = 0.0f;
+  for (const engine::UiDrawCommand& c : canvas.lastDraw())
+    if (c.widget == &goal && c.kind == engine::UiDrawCommand::Kind::Text) goalSize = c.fontSize;
+  EXPECT_GE(goalSize, 0.045f * static_cast<float>(engine::Screen::height())) << "large";
+  LookAt(*world().FindWithTag("Page1"), 1.5f);
+  Tap(engine::Key::E);
+  Frames(1);
+  EXPECT_EQ(drawn(counter).first, "Pages 1 / 8");
+  Seconds(6.5);
+  EXPECT_EQ(drawn(goal).first, "") << "gone after its fade";
+  Tap(engine::Key::Escape);  // a pause and back shows it no more
+  Frames(2);
+  Tap(engine::Key::Escape);
+  Seconds(2.0);
+  EXPECT_EQ(drawn(goal).first, "") << "said once a match";
+  EXPECT_EQ(drawn(counter).first, "Pages 1 / 8") << "the counter stays";
 }
 
 TEST_F(GameSceneWiring, ABatteryTakenFromItsCrateGoesToTheFlashlight) {
@@ -197,9 +242,105 @@ TEST_F(GameSceneOnAPhone, TouchControlsShowAndTheTakeButtonTakesAPage) {
 
 TEST_F(GameSceneWiring, OnADesktopTheTouchControlsStayHiddenAndTheCursorIsLocked) {
   for (const char* control : {"Joystick", "LookPad", "FlashlightButton", "PauseButton"})
-    EXPECT_FALSE(Object(control).activeSelf()) << control;
+    EXPECT_FALSE(Object(control).activeInHierarchy()) << control;
   EXPECT_FALSE(engine::Cursor::visible());
   EXPECT_EQ(engine::Cursor::lockState(), engine::CursorLockMode::Locked);
+}
+
+// The phone the browser build was tried on (2402 x 1082 pixels at 420 dpi) and
+// a small dense one (1600 x 720 at 400 dpi): every touch control is at least
+// 9 mm and the HUD's capitals at least 2.5 mm, whatever the pixels; on the
+// larger one the pause list's buttons too. Fingers reach them through the
+// canvas: a tap on Pause opens the panel, under which no control shows, and
+// Settings there lists the touch rows instead of the keys.
+class GameSceneOnPhoneScreens : public GameSceneWiring {
+ protected:
+  GameSceneOnPhoneScreens() : GameSceneWiring(/*mobile=*/true) {}
+
+  void Screen(int width, int height, float dpi) {
+    engine_.application().screenWidth = width;
+    engine_.application().screenHeight = height;
+    engine_.application().screenDpi = dpi;
+    Frames(2);
+  }
+  const engine::Canvas& Hud() { return *Object("HUD").GetComponent<engine::Canvas>(); }
+  engine::Rect Placed(const char* name) {
+    const engine::Rect* rect = Hud().RectOf(*Object(name).GetComponent<engine::Widget>());
+    if (rect == nullptr) throw std::runtime_error(std::string(name) + " is not drawn");
+    return *rect;
+  }
+  float Millimetres(float pixels) { return pixels * 25.4f / engine::Screen::dpi(); }
+  void Tap(const char* name, int finger) {
+    const engine::Rect r = Placed(name);
+    engine_.input().TouchDown(finger, {r.x + r.width / 2, r.y + r.height / 2});
+    Frames(1);
+    engine_.input().TouchUp(finger, {r.x + r.width / 2, r.y + r.height / 2});
+    Frames(2);  // the release clicks in the canvas's pass; what it changes shows by the next
+  }
+  // The smallest capital drawn for `widget`'s texts, in millimetres.
+  float Letters(const char* name) {
+    const engine::Widget* widget = Object(name).GetComponent<engine::Widget>();
+    float least = 1e9f;
+    for (const engine::UiDrawCommand& c : Hud().lastDraw())
+      if (c.widget == widget && c.kind == engine::UiDrawCommand::Kind::Text)
+        least = std::min(least, Millimetres(c.fontSize * 0.72f));
+    return least;
+  }
+};
+
+TEST_F(GameSceneOnPhoneScreens, ControlsAndLettersKeepTheirSizeAndMenusWorkByTouch) {
+  struct ScreenCase {
+    int width, height;
+    float dpi;
+    bool pauseListFits;  // the small one has no room for four 9 mm buttons under the title
+  };
+  for (const ScreenCase& screen :
+       {ScreenCase{2402, 1082, 420.0f, true}, ScreenCase{1600, 720, 400.0f, false}}) {
+    SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
+    Screen(screen.width, screen.height, screen.dpi);
+    for (const char* control :
+         {"Joystick", "ZoomInButton", "ZoomOutButton", "FlashlightButton", "BatteryButton", "PauseButton"}) {
+      const engine::Rect r = Placed(control);
+      EXPECT_GE(Millimetres(std::min(r.width, r.height)), 9.0f - 1e-3f) << control;
+      EXPECT_GE(r.x, 0.0f) << control;
+      EXPECT_LE(r.x + r.width, static_cast<float>(screen.width)) << control;
+      EXPECT_GE(r.y, 0.0f) << control;
+    }
+    // The zoom buttons do not overlap the light's.
+    EXPECT_LE(Placed("ZoomOutButton").x + Placed("ZoomOutButton").width, Placed("FlashlightButton").x);
+    for (const char* text : {"BatteryLabel", "BatteryCount"}) EXPECT_GE(Letters(text), 2.5f - 1e-3f) << text;
+  }
+
+  Screen(2402, 1082, 420.0f);
+  Tap("PauseButton", 3);
+  ASSERT_TRUE(Object("PausePanel").activeSelf());
+  for (const char* control : {"Joystick", "LookPad", "FlashlightButton", "PauseButton"})
+    EXPECT_FALSE(Object(control).activeInHierarchy()) << control << " shows under the pause panel";
+  for (const char* button : {"ResumeButton", "RestartButton", "MenuButton", "PauseSettingsButton"})
+    EXPECT_GE(Millimetres(Placed(button).height), 9.0f - 1e-3f) << button;
+  Tap("PauseSettingsButton", 4);
+  Tap("ControlsTab", 5);
+  for (const char* row : {"TouchSizeSlider", "TouchOpacitySlider", "SensitivitySlider", "InvertLookToggle"})
+    EXPECT_TRUE(Object(row).activeInHierarchy()) << row;
+  for (const char* row : {"KeyBindings", "GamepadLookSpeedSlider"})
+    EXPECT_FALSE(Object(row).activeInHierarchy()) << row << " on a touch device";
+  Tap("SettingsBackButton", 6);
+  Tap("ResumeButton", 7);
+  EXPECT_FALSE(Object("PausePanel").activeSelf());
+  EXPECT_TRUE(Object("Joystick").activeInHierarchy()) << "the controls come back with the match";
+
+  // A page in reach: a finger on Take takes it while another holds the stick.
+  LookAt(*world().FindWithTag("Page1"), 1.5f);
+  ASSERT_TRUE(Object("TakeButton").activeSelf());
+  Frames(1);  // sized at creation for the screen of then; this one came later
+  EXPECT_GE(Millimetres(Placed("TakeButton").height), 9.0f - 1e-3f);
+  const engine::Rect stick = Placed("Joystick");
+  engine_.input().TouchDown(8, {stick.x + stick.width / 2, stick.y + stick.height / 2});
+  Frames(1);
+  Tap("TakeButton", 9);
+  EXPECT_EQ(Get<game::GameManager>("GameManager").pages, 1);
+  EXPECT_TRUE(Get<engine::TouchJoystick>("Joystick").dragging()) << "the other finger still holds the stick";
+  engine_.input().TouchUp(8, {stick.x + stick.width / 2, stick.y + stick.height / 2});
 }
 
 }  // namespace

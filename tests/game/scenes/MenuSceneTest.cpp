@@ -2,10 +2,12 @@
 // through scene data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "../GameFixture.hpp"
 #include "engine/Application.hpp"
@@ -124,6 +126,83 @@ TEST_F(MenuScene, TheGalleryShowsTheTakenPagesAndEnlargesOne) {
   EXPECT_EQ(page.size, main.size);
   EXPECT_EQ(page.position, main.position);
   EXPECT_TRUE(Object("PageText").GetComponent<engine::Text>()->enabled());
+}
+
+// The gallery reads as eight places from the first visit, found or not,
+// with the count found; an open page's words sit on their own card, inset,
+// clear of the page and of the screen's edge; Escape sends an open page home
+// before it leaves the gallery. Judged from what the canvas drew.
+TEST_F(MenuScene, TheGalleryShowsEightPlacesTheCountAndAnOpenPageClosesFirst) {
+  engine_.localization().Load(engine_.options().assetsDir / "Localization" / "Phrases.json");
+  engine_.localization().LoadCaptions(engine_.options().assetsDir / "Localization" / "Interface");
+  // The menu's canvas, anew after each load.
+  const auto canvas = [&]() -> engine::Canvas& { return Get<engine::Canvas>("Canvas"); };
+  const auto drawnRect = [&](const std::string& name) -> const engine::Rect* {
+    const auto* widget = Object(name).GetComponent<engine::Widget>();
+    for (const engine::UiDrawCommand& c : canvas().lastDraw())
+      if (c.widget == widget && c.kind == engine::UiDrawCommand::Kind::Rect) return &c.rect;
+    return nullptr;
+  };
+  const auto drawnText = [&](const std::string& name) {
+    const auto* widget = Object(name).GetComponent<engine::Widget>();
+    for (const engine::UiDrawCommand& c : canvas().lastDraw())
+      if (c.widget == widget && c.kind == engine::UiDrawCommand::Kind::Text) return c.text;
+    return std::string();
+  };
+  const struct {
+    std::vector<int> taken;  // page numbers
+    const char* count;
+  } cases[] = {{{}, "Found 0 of 8"}, {{1, 3, 6}, "Found 3 of 8"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    engine_.store().DeleteAll();
+    for (int n : c.taken) engine_.store().SetInt("ButtonUnlocked_" + std::to_string(n - 1), 1);
+    Load();
+    Click("PagesButton");
+    Seconds(0.5);
+    EXPECT_EQ(drawnText("GalleryCount"), c.count);
+    for (int n = 1; n <= 8; ++n) {
+      SCOPED_TRACE(n);
+      const bool taken = std::find(c.taken.begin(), c.taken.end(), n) != c.taken.end();
+      const engine::Rect* place = drawnRect("Home" + std::to_string(n));
+      ASSERT_NE(place, nullptr) << "every place is drawn";
+      EXPECT_EQ(Object("Lock" + std::to_string(n)).activeInHierarchy(), !taken)
+          << "a padlock on a page not found";
+      if (taken) {
+        const engine::Rect* page = drawnRect("PageButton" + std::to_string(n));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(*page, *place) << "a found page covers its place";
+      }
+    }
+  }
+
+  // Page 3 open: its words on their card, a margin all round, the card off the page and the edge.
+  Click("PageButton3");
+  Seconds(0.6);
+  const engine::Rect* card = drawnRect("PageCard");
+  const engine::Rect* page = drawnRect("PageButton3");
+  ASSERT_NE(card, nullptr);
+  ASSERT_NE(page, nullptr);
+  const engine::Rect words = *canvas().RectOf(*Object("PageText").GetComponent<engine::Widget>());
+  const float margin = 0.015f * static_cast<float>(engine::Screen::height());
+  EXPECT_GE(words.x - card->x, margin);
+  EXPECT_GE(words.y - card->y, margin);
+  EXPECT_GE(card->x + card->width - (words.x + words.width), margin);
+  EXPECT_GE(card->x - (page->x + page->width), margin) << "clear of the page";
+  EXPECT_GE(static_cast<float>(engine::Screen::width()) - (card->x + card->width),
+            0.03f * static_cast<float>(engine::Screen::width()))
+      << "clear of the window's edge";
+  EXPECT_EQ(drawnText("PageText"), "Keep the light on.");
+
+  Tap(engine::Key::Escape);
+  Seconds(0.6);
+  EXPECT_TRUE(Object("GalleryPanel").activeSelf()) << "the first Escape closes the page only";
+  EXPECT_EQ(*drawnRect("PageButton3"), *drawnRect("Home3"));
+  EXPECT_FALSE(Object("PageCard").activeSelf());
+  Tap(engine::Key::Escape);
+  Frames(1);
+  EXPECT_FALSE(Object("GalleryPanel").activeSelf()) << "the second leaves the gallery";
+  EXPECT_TRUE(Object("MainPanel").activeSelf());
 }
 
 TEST_F(MenuScene, TheLinkButtonOpensAnHttpsAddress) {

@@ -202,4 +202,30 @@ TEST_F(TextShaperTest, WrappedHindiBreaksBetweenWordsWithinTheWidth) {
   }
 }
 
+// Balanced, a short text that greedy wrapping leaves with one word on its
+// second line wraps into two lines of near even length, within the width;
+// a text on one line keeps its width.
+TEST_F(TextShaperTest, BalancedLinesAreOfEvenLength) {
+  const FontSource* chain[] = {&Source(kDejaVu)};
+  std::vector<ShapedGlyph> glyphs;
+  std::vector<char32_t> missing;
+  shaper_.Shape(chain, "These woods have no way out.", glyphs, missing);
+  const float scales[] = {Source(kDejaVu).ScaleForPixelHeight(32)};
+  TextView view;
+  view.glyphs = glyphs;
+  view.unitScale = scales;
+  view.bakedSize = 32;
+  const float whole = LayOutLines(view, 32.0f, 0.0f).front().width;
+  const float width = whole * 0.9f;
+  const std::vector<TextLine> greedy = LayOutLines(view, 32.0f, width);
+  ASSERT_EQ(greedy.size(), 2u);
+  ASSERT_LT(greedy[1].width, greedy[0].width * 0.3f) << "one word alone";
+  const float even = BalancedWidth(view, 32.0f, width);
+  EXPECT_LE(even, width);
+  const std::vector<TextLine> balanced = LayOutLines(view, 32.0f, even);
+  ASSERT_EQ(balanced.size(), 2u);
+  EXPECT_GT(balanced[1].width, balanced[0].width * 0.6f);
+  EXPECT_EQ(BalancedWidth(view, 32.0f, whole + 1.0f), whole + 1.0f);
+}
+
 }  // namespace

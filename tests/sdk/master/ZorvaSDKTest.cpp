@@ -7,6 +7,8 @@
 #include "common/EngineFixture.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Reflection.hpp"
+#include "zorva/ads/DecoyAds.hpp"
+#include "zorva/factory/ProviderRegistry.hpp"
 #include "zorva/settings/BootstrapSettings.hpp"
 
 namespace zorva {
@@ -184,6 +186,109 @@ TEST_F(ZorvaSDKTest, WithTheDecoyLoggerNothingIsPrinted) {
   EXPECT_TRUE(ZorvaSDK::IsInitialized());
   ZorvaSDK::Time()->SetScale(0.5f);
   EXPECT_TRUE(log_.lines.empty());
+}
+
+// The factory's first lines say, for each mapping property, its value, where
+// it came from and the class it gets.
+class ProviderChoicesTest : public ZorvaSDKTest {
+ protected:
+  std::vector<std::string> FactoryLines() const {
+    std::vector<std::string> out;
+    for (const auto& line : log_.lines)
+      if (line.text.rfind("BootstrapFactory: ", 0) == 0) out.push_back(line.text.substr(18));
+    return out;
+  }
+  bool Says(const std::string& line) const {
+    const auto lines = FactoryLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  // Starts the SDK on a mapping read from `json`, a file of its own.
+  void StartWith(const std::string& json) {
+    std::filesystem::create_directories(resources.path / "Test");
+    std::ofstream(resources.path / "Test" / "Mapping.json") << json;
+    engine_.assets().AddRoot(resources.path);
+    auto mapping = engine::Assets::Load<zorva::PlatformMapping>("Test/Mapping");
+    ASSERT_NE(mapping, nullptr);
+    auto settings = engine::Assets::Load<zorva::BootstrapSettings>("ZorvaSDK/BootstrapSettings");
+    ZorvaSDK::Initialize(std::make_shared<zorva::BootstrapFactory>(
+                             mapping, settings->RuntimeAssets, std::make_shared<zorva::RuntimeSettings>()),
+                         mapping);
+  }
+  TempDir resources;
+};
+
+TEST_F(ProviderChoicesTest, TheShippedStartSaysTheBuildSettingsOverrideTheDesktopsAndroidMapping) {
+  zorva::Bootstrap::Initialize();
+  const auto lines = FactoryLines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(
+      lines[0],
+      "Providers from the platform mapping \"ZorvaSDK/Platforms/Android_Generic\" for Android_Generic.");
+  EXPECT_EQ(lines[1], "LoggerProvider Engine, set by the mapping: EngineLogger.");
+  EXPECT_TRUE(
+      Says("AdsProvider Appodeal, from the build settings' AndroidAdsProvider over the mapping's None: "
+           "AppodealAds."));
+  EXPECT_TRUE(
+      Says("EventsReporterProvider None, from the build settings' AndroidEventsReporterProvider over "
+           "the mapping's None: DecoyEventsReporter, the one events-reporter provider in this build."));
+  EXPECT_TRUE(
+      Says("PlatformProvider Android_GooglePlay, set by the mapping: DecoyPlatform, the one platform "
+           "provider in this build."));
+  // One line for the mapping, then one per property the factory reads, all
+  // before the facade's own lines, which stay as they were.
+  ASSERT_GE(log_.lines.size(), 23u);
+  EXPECT_EQ(log_.lines[20].text.rfind("BootstrapFactory: OverlayMode Minimal", 0), 0u) << log_.lines[20].text;
+  EXPECT_EQ(log_.lines[21].text, "ZorvaSDK: Logger by Engine.");
+  EXPECT_EQ(log_.lines[22].text, "ZorvaSDK: Version is 3.17.13.");
+}
+
+TEST_F(ProviderChoicesTest, AStartedAgainMappingStillNamesItsOwnValue) {
+  zorva::Bootstrap::Initialize();
+  ZorvaSDK::Shutdown();
+  log_.lines.clear();
+  zorva::Bootstrap::Initialize();
+  EXPECT_TRUE(
+      Says("AdsProvider Appodeal, from the build settings' AndroidAdsProvider over the mapping's None: "
+           "AppodealAds."));
+}
+
+TEST_F(ProviderChoicesTest, ALeftOutFieldIsTheDefaultAndAnUnbuiltProviderSaysSo) {
+  StartWith(R"({"class": "PlatformMapping", "PlatformType": "Web_Generic", "AdsProvider": "AdMob",
+                "LoggerProvider": "Engine", "PrefsProvider": "VKontakte"})");
+  EXPECT_TRUE(Says("Providers from the platform mapping \"Test/Mapping\" for Web_Generic."));
+  EXPECT_TRUE(
+      Says("AdsProvider AdMob, set by the mapping: DecoyAds, as this build has no ads provider for AdMob."));
+  EXPECT_TRUE(Says("PauseEventsProvider None, the default (the mapping leaves it out): DecoyPauseEvents."));
+  EXPECT_TRUE(
+      Says("PrefsProvider VKontakte, set by the mapping: EnginePrefs, as this build has no prefs "
+           "provider for VKontakte."));
+  EXPECT_TRUE(
+      Says("FlagsProvider None, the default (the mapping leaves it out): DecoyFlags, the one flags "
+           "provider in this build."));
+}
+
+TEST_F(ProviderChoicesTest, ARegisteredProviderTheMappingDoesNotChooseIsNamed) {
+  zorva::ProviderRegistry::RegisterAds(
+      zorva::AdsProvider::ZorvaGames,
+      [](zorva::IDependencyContainer& wiring) -> std::shared_ptr<zorva::IAds> {
+        return std::make_shared<zorva::DecoyAds>(wiring.Resolve<zorva::IEventAggregator>());
+      });
+  StartWith(R"({"class": "PlatformMapping", "LoggerProvider": "Engine"})");
+  zorva::ProviderRegistry::UnregisterAds(zorva::AdsProvider::ZorvaGames);
+  EXPECT_TRUE(
+      Says("AdsProvider None, the default (the mapping leaves it out): DecoyAds; ads providers are "
+           "registered for ZorvaGames, which the mapping does not choose."));
+}
+
+TEST_F(ProviderChoicesTest, TheChosenRegisteredProviderIsSaidToBeIt) {
+  zorva::ProviderRegistry::RegisterAds(
+      zorva::AdsProvider::ZorvaGames,
+      [](zorva::IDependencyContainer& wiring) -> std::shared_ptr<zorva::IAds> {
+        return std::make_shared<zorva::DecoyAds>(wiring.Resolve<zorva::IEventAggregator>());
+      });
+  StartWith(R"({"class": "PlatformMapping", "LoggerProvider": "Engine", "AdsProvider": "ZorvaGames"})");
+  zorva::ProviderRegistry::UnregisterAds(zorva::AdsProvider::ZorvaGames);
+  EXPECT_TRUE(Says("AdsProvider ZorvaGames, set by the mapping: the provider registered for it."));
 }
 
 TEST(BootstrapFactory, OperationsNeedWhatEarlierStepsRegistered) {

@@ -50,7 +50,9 @@ struct DesktopBackend::State {
   std::vector<KeyEvent> keys;
   std::array<unsigned, static_cast<std::size_t>(Key::Count)> holders{};  // Source bits per key
   std::vector<Key> releaseNextFrame;
-  std::vector<bool> pointerEvents;  // true down, false up
+  std::vector<bool> pointerEvents;                       // true down, false up
+  std::vector<glfw_platform::TouchChange> touchChanges;  // a page's fingers, in order
+  std::vector<std::pair<int, Vector2>> liftNextFrame;    // touches lifted in the frame they went down
   bool pointerUpNextFrame = false;
   std::optional<bool> focus;
   std::optional<bool> iconified;
@@ -74,6 +76,7 @@ struct DesktopBackend::State {
   bool closed = false;
   bool shown = false;  // a frame has been swapped onto the screen
   bool soundOpened = false;
+  bool dpiDecided = false, dpiFromPlatform = false;
 
   static State& Of(GLFWwindow* window) { return *static_cast<State*>(glfwGetWindowUserPointer(window)); }
 
@@ -138,6 +141,31 @@ struct DesktopBackend::State {
     const Vector2 scale = PixelScale();
     input.MoveMouse({static_cast<float>(motionX) * scale.x, static_cast<float>(motionY) * scale.y});
     motionX = motionY = 0;
+  }
+
+  // Each finger as the page reported it. A tap lifted within one frame is
+  // lifted in the next, so the game sees the press first (as with the mouse).
+  void ApplyTouches(InputState& input) {
+    for (const auto& [id, at] : liftNextFrame) input.TouchUp(id, at);
+    liftNextFrame.clear();
+    using Phase = glfw_platform::TouchChange::Phase;
+    for (const glfw_platform::TouchChange& change : touchChanges) {
+      const Vector2 at{static_cast<float>(change.x), static_cast<float>(change.y)};
+      switch (change.phase) {
+        case Phase::Down: input.TouchDown(change.id, at); break;
+        case Phase::Move: input.TouchMove(change.id, at); break;
+        case Phase::Up:
+        case Phase::Cancel:
+          if (const Touch* touch = input.touch(change.id); touch && touch->down) {
+            input.TouchMove(change.id, at);
+            liftNextFrame.emplace_back(change.id, at);
+          } else {
+            input.TouchUp(change.id, at);
+          }
+          break;
+      }
+    }
+    touchChanges.clear();
   }
 
   void ApplyGamepad(InputState& input) {
@@ -274,6 +302,7 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Create(DesktopOptions options, s
   glfwGetFramebufferSize(state->window, &state->framebufferWidth, &state->framebufferHeight);
   glfwGetCursorPos(state->window, &state->cursorX, &state->cursorY);
   state->haveCursor = true;
+  glfw_platform::WatchTouches(&state->touchChanges);
 
   try {
     state->presenter = std::make_unique<FramePresenter>();
@@ -307,6 +336,7 @@ DesktopBackend::~DesktopBackend() {
   // GL objects go while their context is still current; sound before the window.
   state_->audio.reset();
   state_->presenter.reset();
+  glfw_platform::StopWatchingTouches();
   glfwDestroyWindow(state_->window);
   glfwTerminate();
 }
@@ -322,12 +352,21 @@ double DesktopBackend::BeginFrame(Engine& engine) {
   }
   s.presenter->MarkFrameStart();
   glfwPollEvents();
-  glfw_platform::FollowPageSize(s.window);
+  if (glfw_platform::FollowPageSize(s.framebufferWidth, s.framebufferHeight)) {
+    s.windowWidth = s.framebufferWidth;
+    s.windowHeight = s.framebufferHeight;
+  }
   // The sound device opens once the first frame is up: opening one can take
   // longer than drawing that frame, and its sounds start a frame late.
   if (s.options.sound && s.shown && !std::exchange(s.soundOpened, true)) s.audio = OpenAlOutput::Open();
 
   ApplicationState& application = engine.application();
+  // The page's density, unless the program was told one (--dpi).
+  if (!s.dpiDecided) {
+    s.dpiDecided = true;
+    s.dpiFromPlatform = application.screenDpi <= 0.0f;
+  }
+  if (s.dpiFromPlatform) application.screenDpi = glfw_platform::ScreenDpi();
   // A minimised window has no framebuffer; the game keeps its last size.
   if (s.framebufferWidth > 0 && s.framebufferHeight > 0) {
     application.screenWidth = s.framebufferWidth;
@@ -340,6 +379,7 @@ double DesktopBackend::BeginFrame(Engine& engine) {
   s.ApplyGamepad(input);
   s.ApplyKeys(input);
   s.ApplyPointer(input);
+  s.ApplyTouches(input);
   s.script.BeginFrame(engine);
   if (input.GetKeyDown(Key::F11)) s.toggleFullscreen = true;
   if (input.GetKeyDown(Key::F12)) s.screenshotRequested = true;

@@ -9,10 +9,13 @@
 //   glfwGetGamepadState              the Gamepad API's "standard" layout
 //   raw mouse motion                 pointer lock's own movement deltas
 //   the window's own size            the canvas follows its box in the page
+//   (no touch)                       the page's touch events, each finger
 #pragma once
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+
+#include <vector>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/html5.h>
@@ -78,19 +81,114 @@ inline void SetRawMotion([[maybe_unused]] GLFWwindow* window, [[maybe_unused]] b
 #endif
 }
 
-// In a page the canvas is as large as its box, in device pixels; the window
-// follows it, which calls the size callbacks. Nothing to do on a desktop.
-inline void FollowPageSize([[maybe_unused]] GLFWwindow* window) {
+// In a page the canvas's pixels follow its box: its CSS size times the
+// device pixel ratio, so a phone's screen is drawn sharp. The canvas is
+// sized here directly, never through glfwSetWindowSize: Emscripten's GLFW
+// turns a size equal to the screen's into requestFullscreen() (refused
+// outside a gesture, and asked again every frame) and any other size into
+// exitFullscreen(). Only a player's gesture takes the page to full screen
+// (the host script's first tap). True when the size changed; `width` and
+// `height` are then the new size in pixels. Nothing to do on a desktop.
+inline bool FollowPageSize([[maybe_unused]] int& width, [[maybe_unused]] int& height) {
 #ifdef __EMSCRIPTEN__
   double cssWidth = 0, cssHeight = 0;
-  if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) return;
+  if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS)
+    return false;
   const double ratio = emscripten_get_device_pixel_ratio();
-  const int width = static_cast<int>(std::lround(cssWidth * ratio));
-  const int height = static_cast<int>(std::lround(cssHeight * ratio));
+  const int wanted = static_cast<int>(std::lround(cssWidth * ratio));
+  const int wantedHeight = static_cast<int>(std::lround(cssHeight * ratio));
   int current = 0, currentHeight = 0;
-  glfwGetWindowSize(window, &current, &currentHeight);
-  if (width > 0 && height > 0 && (width != current || height != currentHeight))
-    glfwSetWindowSize(window, width, height);
+  emscripten_get_canvas_element_size("#canvas", &current, &currentHeight);
+  if (wanted <= 0 || wantedHeight <= 0) return false;
+  if (wanted == current && wantedHeight == currentHeight && wanted == width && wantedHeight == height)
+    return false;
+  if (wanted != current || wantedHeight != currentHeight)
+    emscripten_set_canvas_element_size("#canvas", wanted, wantedHeight);
+  width = wanted;
+  height = wantedHeight;
+  return true;
+#else
+  return false;
+#endif
+}
+
+// The screen's pixels per inch as the page knows it: a CSS pixel is a phone's
+// density-independent pixel (1/160 inch), times the device pixel ratio.
+// 0 (not known) on a desktop.
+inline float ScreenDpi() {
+#ifdef __EMSCRIPTEN__
+  return static_cast<float>(160.0 * emscripten_get_device_pixel_ratio());
+#else
+  return 0.0f;
+#endif
+}
+
+// A finger on the page's canvas went down, moved or was lifted (or the
+// browser took the gesture away: cancelled), in the canvas's pixels.
+struct TouchChange {
+  enum class Phase { Down, Move, Up, Cancel } phase;
+  int id;
+  double x, y;
+};
+
+#ifdef __EMSCRIPTEN__
+// clang-format off
+// Emscripten's GLFW reads a touch as a mouse press at the place the cursor
+// was last moved to, not where the finger is: a tap pressed whatever the
+// previous tap had left under the cursor (on the menu, Quit). Touches come
+// through the page's touch events instead (WatchTouches), each finger on
+// its own, and GLFW hears none of them.
+EM_JS(void, DropGlfwTouchListeners, (), {
+  const canvas = Module["canvas"];
+  if (typeof GLFW === "undefined" || !canvas) return;
+  canvas.removeEventListener("touchmove", GLFW.onMousemove, true);
+  canvas.removeEventListener("touchstart", GLFW.onMouseButtonDown, true);
+  canvas.removeEventListener("touchcancel", GLFW.onMouseButtonUp, true);
+  canvas.removeEventListener("touchend", GLFW.onMouseButtonUp, true);
+});
+// clang-format on
+
+inline EM_BOOL OnPageTouch(int type, const EmscriptenTouchEvent* event, void* data) {
+  auto& changes = *static_cast<std::vector<TouchChange>*>(data);
+  const TouchChange::Phase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? TouchChange::Phase::Down
+                                   : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? TouchChange::Phase::Move
+                                   : type == EMSCRIPTEN_EVENT_TOUCHEND  ? TouchChange::Phase::Up
+                                                                        : TouchChange::Phase::Cancel;
+  double cssWidth = 0, cssHeight = 0;
+  int width = 0, height = 0;
+  emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+  emscripten_get_canvas_element_size("#canvas", &width, &height);
+  const double sx = cssWidth > 0 ? width / cssWidth : 1.0, sy = cssHeight > 0 ? height / cssHeight : 1.0;
+  for (int i = 0; i < event->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = event->touches[i];
+    if (!t.isChanged) continue;
+    changes.push_back({phase, static_cast<int>(t.identifier), static_cast<double>(t.targetX) * sx,
+                       static_cast<double>(t.targetY) * sy});
+  }
+  // The game owns every gesture on its canvas (no mouse events made up from
+  // the touch, no scrolling, no pinch zoom), but the host page cancels them:
+  // only it can tell a cancelable event from one the browser would warn of.
+  return EM_FALSE;
+}
+#endif
+
+// Collects the canvas's touches into `changes` from now on (a page only).
+inline void WatchTouches([[maybe_unused]] std::vector<TouchChange>* changes) {
+#ifdef __EMSCRIPTEN__
+  DropGlfwTouchListeners();
+  emscripten_set_touchstart_callback("#canvas", changes, EM_TRUE, OnPageTouch);
+  emscripten_set_touchmove_callback("#canvas", changes, EM_TRUE, OnPageTouch);
+  emscripten_set_touchend_callback("#canvas", changes, EM_TRUE, OnPageTouch);
+  emscripten_set_touchcancel_callback("#canvas", changes, EM_TRUE, OnPageTouch);
+#endif
+}
+
+inline void StopWatchingTouches() {
+#ifdef __EMSCRIPTEN__
+  emscripten_set_touchstart_callback("#canvas", nullptr, EM_TRUE, nullptr);
+  emscripten_set_touchmove_callback("#canvas", nullptr, EM_TRUE, nullptr);
+  emscripten_set_touchend_callback("#canvas", nullptr, EM_TRUE, nullptr);
+  emscripten_set_touchcancel_callback("#canvas", nullptr, EM_TRUE, nullptr);
 #endif
 }
 

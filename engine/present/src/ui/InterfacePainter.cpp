@@ -147,7 +147,7 @@ struct InterfacePainter::State {
       } else {
         const float size = canvasSizes[nextCanvasSize++];
         DrawTextBlock(list, fonts.View(0, *shaped[nextShaped++], size), size, c.rect,
-                      Intersect(c.rect, width, height), c.alignment, true, ToImColour(c.color));
+                      Intersect(c.rect, width, height), c.alignment, true, ToImColour(c.color), c.balanced);
       }
     }
   }

@@ -140,12 +140,28 @@ std::vector<TextLine> LayOutLines(const TextView& text, float size, float wrapWi
   return lines;
 }
 
+float BalancedWidth(const TextView& text, float size, float wrapWidth) {
+  if (wrapWidth <= 0.0f) return wrapWidth;
+  const std::size_t lines = LayOutLines(text, size, wrapWidth).size();
+  if (lines < 2) return wrapWidth;
+  // Lines only grow in number as the width falls, so the narrowest width
+  // that keeps their count is found by halving; half a pixel is close enough.
+  float low = wrapWidth * 0.5f, high = wrapWidth;
+  if (LayOutLines(text, size, low).size() <= lines) return low;
+  while (high - low > 0.5f) {
+    const float middle = (low + high) * 0.5f;
+    (LayOutLines(text, size, middle).size() <= lines ? high : low) = middle;
+  }
+  return high;
+}
+
 void DrawTextBlock(ImDrawList& list, const TextView& text, float size, const Rect& box, const ImVec4& clip,
-                   TextAnchor alignment, bool wrap, ImU32 colour) {
+                   TextAnchor alignment, bool wrap, ImU32 colour, bool balance) {
   if (text.glyphs.empty() || size <= 0.0f || clip.z <= clip.x || clip.w <= clip.y ||
       (colour & IM_COL32_A_MASK) == 0)
     return;
-  const std::vector<TextLine> lines = LayOutLines(text, size, wrap ? box.width : 0.0f);
+  const float wrapWidth = !wrap ? 0.0f : balance ? BalancedWidth(text, size, box.width) : box.width;
+  const std::vector<TextLine> lines = LayOutLines(text, size, wrapWidth);
   const float scale = size / text.bakedSize;
   const int anchor = static_cast<int>(alignment);
   const int column = anchor % 3, row = anchor / 3;  // left/centre/right, upper/middle/lower

@@ -41,8 +41,14 @@ struct TextLine {
 // The lines of `text` at `size` pixels, wrapped to `wrapWidth` when it is above 0.
 std::vector<TextLine> LayOutLines(const TextView& text, float size, float wrapWidth);
 
-// Draws `text` aligned in `box`, clipped to `clip` (x0, y0, x1, y1).
+// The narrowest width, down to half of `wrapWidth`, at which `text` wraps
+// into no more lines than at `wrapWidth`: its lines come out of even length,
+// and a short text does not leave one word alone on its last line.
+float BalancedWidth(const TextView& text, float size, float wrapWidth);
+
+// Draws `text` aligned in `box`, clipped to `clip` (x0, y0, x1, y1); when
+// `balance` is set, wrapped lines are of even length (BalancedWidth).
 void DrawTextBlock(ImDrawList& list, const TextView& text, float size, const Rect& box, const ImVec4& clip,
-                   TextAnchor alignment, bool wrap, ImU32 colour);
+                   TextAnchor alignment, bool wrap, ImU32 colour, bool balance = false);
 
 }  // namespace engine

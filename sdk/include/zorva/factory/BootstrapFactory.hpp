@@ -13,11 +13,16 @@
 // DecoyPauseEvents), ads (a provider registered for the mapping's choice,
 // else Appodeal: AppodealAds, else DecoyAds) and prefs (a registered
 // provider, else EnginePrefs); every other module has one implementation here.
+// The logger's first lines say, for each mapping property, the value, where it
+// came from (the mapping, its default, or the build settings' override) and
+// the class it gets.
 // See ProviderRegistry.hpp for adding a provider.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "zorva/ads/IAds.hpp"
 #include "zorva/ads/IRewardsTemplate.hpp"
@@ -127,6 +132,8 @@ class BootstrapFactory final : public IBootstrapFactory {
   std::function<std::shared_ptr<IPauseEvents>()> pauseEventsFactory;
   std::function<std::shared_ptr<IAds>()> adsFactory;
   std::function<std::shared_ptr<IPrefs>()> prefsFactory;
+  // Each choice and why it was made, logged once the logger exists.
+  std::vector<std::string> choices;
 
   // `module`, or InvalidOperationException when a registered maker made none.
   template <class TModule>

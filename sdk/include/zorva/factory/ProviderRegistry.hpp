@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "zorva/ads/IAds.hpp"
 #include "zorva/kernel/DependencyContainer.hpp"
@@ -45,6 +46,9 @@ class ProviderRegistry {
   // The maker registered for `provider`, or null.
   static const AdsMaker* FindAds(AdsProvider provider);
   static const PrefsMaker* FindPrefs(PrefsProvider provider);
+  // The enumerators with a registered maker, in enumerator order.
+  static std::vector<AdsProvider> RegisteredAds();
+  static std::vector<PrefsProvider> RegisteredPrefs();
 };
 
 namespace detail {

@@ -2,7 +2,9 @@
 // each SDK module. Authored as a settings asset; the factory reads it once.
 #pragma once
 
+#include <map>
 #include <string>
+#include <string_view>
 
 #include "engine/Asset.hpp"
 #include "zorva/kernel/SharedTypes.hpp"
@@ -74,10 +76,19 @@ class PlatformMapping : public engine::Asset, public IPlatformMapping {
   const std::string& WrapperScript() const override { return wrapperScript; }
   bool DecompressionFallback() const override { return decompressionFallback; }
 
-  void OverrideAds(zorva::AdsProvider value) override { adsProvider = value; }
+  void OverrideAds(zorva::AdsProvider value) override { OverrideAds(value, "an override"); }
   void OverrideEventsReporter(zorva::EventsReporterProvider value) override {
-    eventsReporterProvider = value;
+    OverrideEventsReporter(value, "an override");
   }
+  // The same, saying who overrides ("the build settings' AndroidAdsProvider")
+  // for the start-up log.
+  void OverrideAds(zorva::AdsProvider value, std::string by);
+  void OverrideEventsReporter(zorva::EventsReporterProvider value, std::string by);
+
+  // How the mapping came by a provider property's value ("AdsProvider"), for
+  // the start-up log: "set by the mapping", "the default (the mapping leaves
+  // it out)", or "from <who> over the mapping's <value>".
+  std::string Origin(std::string_view property) const;
 
   zorva::PlatformType platformType = zorva::PlatformType::Unknown;
   zorva::AdsProvider adsProvider = zorva::AdsProvider::None;
@@ -102,6 +113,17 @@ class PlatformMapping : public engine::Asset, public IPlatformMapping {
   zorva::OverlayMode overlayMode = zorva::OverlayMode::Minimal;
   std::string wrapperScript;
   bool decompressionFallback = false;
+
+ private:
+  struct Override {
+    std::string by;
+    std::string mappedValue;  // the mapping's own value, by name
+    bool mappedByDefault = false;
+  };
+  // The first override of a property wins the record: start-up may run again
+  // on the same loaded mapping, and the mapping's own value is what it reads.
+  void NoteOverride(const char* property, std::string by, std::string mappedValue);
+  std::map<std::string, Override, std::less<>> overrides;
 };
 
 }  // namespace zorva
