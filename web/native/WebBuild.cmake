@@ -116,12 +116,13 @@ target_compile_options(web_vorbis PRIVATE ${quiet})
 # HarfBuzz text shaping, from its single-file build: OpenType fonts read by
 # HarfBuzz itself and its own Unicode tables, with no FreeType, GLib or ICU.
 # The parts the page never calls are left out (the interface rasterizes with
-# stb_truetype and shapes horizontal lines only); shaping itself is whole.
+# stb_truetype and shapes horizontal lines only; its fonts are OpenType, with
+# no Apple AAT tables); OpenType shaping itself is whole.
 add_library(web_harfbuzz STATIC ${d}/harfbuzz/src/harfbuzz.cc)
 target_include_directories(web_harfbuzz SYSTEM PUBLIC ${d}/harfbuzz/src)
 target_compile_options(web_harfbuzz PRIVATE ${quiet})
 foreach(part BUFFER_MESSAGE BUFFER_SERIALIZE BUFFER_VERIFY BITMAP COLOR DRAW MATH META NAME STYLE
              OT_FONT_GLYPH_NAMES FACE_COLLECT_UNICODES LAYOUT_COLLECT_GLYPHS LAYOUT_UNUSED SUBSET_LAYOUT
-             VERTICAL MMAP OPEN GETENV SETLOCALE ERRNO)
+             VERTICAL MMAP OPEN GETENV SETLOCALE ERRNO AAT)
   target_compile_definitions(web_harfbuzz PRIVATE HB_NO_${part})
 endforeach()
