@@ -1,6 +1,6 @@
 # Everyday commands. `make run` and `make test` work on a fresh Debian 12
 # machine: they install what is missing first.
-.PHONY: setup build run test deb install uninstall test-asan bench fuzz format clean web web-build web-test web-serve
+.PHONY: setup build run test deb install uninstall test-asan bench fuzz format clean web web-build web-test web-serve web-dist
 
 JOBS ?= $(shell nproc)
 
@@ -55,10 +55,16 @@ web-build:
 web-test: web
 	python3 tests/web/page_test.py build-web/site --figures build-web/figures.json
 
-# Serves the page for a person at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it).
+# Serves the page for a person at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it),
+# each file brotli- or gzip-compressed as the browser takes it.
 WEB_PORT ?= 8080
 web-serve: web
-	python3 -m http.server --bind 127.0.0.1 --directory build-web/site $(WEB_PORT)
+	python3 tools/web/serve.py --port $(WEB_PORT) build-web/site
+
+# One zip for a portal's upload form: the site, its compressed copies and a
+# README of the page's configuration (docs/web-portal.md).
+web-dist: web
+	python3 tools/web/dist.py build-web/site docs/web-portal.md build-web/vrakel-web.zip
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: setup

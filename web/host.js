@@ -101,16 +101,23 @@
     return args;
   }
 
-  function showProgress(text) {
-    const parts = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || "");
+  // The page's own texts in the player's language (portal.js, page-texts.js).
+  function text(key) { return window.VrakelPortal ? window.VrakelPortal.text(key) : key; }
+
+  function showProgress(progress) {
+    const parts = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(progress || "");
     if (parts && Number(parts[2]) > 0) fill.style.width = (100 * Number(parts[1]) / Number(parts[2])).toFixed(1) + "%";
-    if (text) status.textContent = text.replace(/\s*\(.*\)$/, "…");
+    if (progress) status.textContent = text("Loading…");
   }
 
   function readyToStart() {
     fill.style.width = "100%";
     cover.classList.add("ready");
-    status.textContent = mobile ? "Tap to start" : "Click to start";
+    // The game's tables know the player's own choice of language; the page's
+    // texts (the browser's language) stand in for what they lack.
+    const startKey = mobile ? "Tap to start" : "Click to start";
+    const translated = translate(startKey);
+    status.textContent = translated !== startKey ? translated : text(startKey);
     cover.addEventListener("click", function start() {
       cover.removeEventListener("click", start);
       cover.classList.add("hidden");
@@ -207,11 +214,7 @@
     canvas.addEventListener(kind, ownGesture, { passive: false });
   document.addEventListener("touchmove", ownGesture, { passive: false });
   document.addEventListener("gesturestart", function (event) { event.preventDefault(); });
-  // Keys the game uses must not scroll the page or leave it.
-  window.addEventListener("keydown", function (event) {
-    if (["Space", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Tab"].includes(event.code))
-      event.preventDefault();
-  });
+  // Keys: portal.js keeps them in the game once the player has clicked.
   // What is not saved yet goes out before the page closes.
   window.addEventListener("pagehide", function () {
     if (running) Module.ccall("vrakel_save", null, [], []);

@@ -22,7 +22,8 @@ import sys
 import zlib
 
 # What the worker keeps: everything the page loads.
-KEPT = ["index.html", "host.js", "page.css", "vrakel.js", "vrakel.wasm", "vrakel.data",
+KEPT = ["index.html", "config.js", "page-texts.js", "host.js", "portal.js", "page.css", "vrakel.js",
+        "vrakel.wasm", "vrakel.data",
         "manifest.webmanifest", "icon-192.png", "icon-512.png"]
 
 

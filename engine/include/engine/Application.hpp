@@ -1,10 +1,12 @@
 // Application facts and services: editor and mobile flags, platform, system
 // language, device model, screen, cursor, opening URLs, page-to-scene messages
-// and quitting.
+// and their way back (scene-to-page events), the hosting page's settings, and
+// quitting.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,13 @@ SystemLanguage LanguageFromLocale(std::string_view locale);
 
 enum class CursorLockMode { None, Locked, Confined };
 
+// One scene-to-page event: what the game tells the page that hosts it.
+struct PageEvent {
+  std::string name;
+  std::string value;
+  friend bool operator==(const PageEvent&, const PageEvent&) = default;
+};
+
 // True for "http://..." and "https://..." addresses (scheme in any letter
 // case) with a host and no spaces or control characters.
 bool IsOpenableUrl(std::string_view url);
@@ -83,6 +92,19 @@ class ApplicationState {
   std::function<void(const std::string&)> urlOpener;
   // Every address handed to urlOpener, oldest first.
   std::vector<std::string> openedUrls;
+
+  // Hands a scene-to-page event to the hosting page and answers whether the
+  // page took it (something there will act on it). Unset means no page
+  // listens: in the browser build the engine then asks the page's
+  // Module.onGameEvent hook; elsewhere nothing takes the event. Tests set a
+  // fake page here.
+  std::function<bool(const PageEvent&)> pageListener;
+  // The latest scene-to-page events, oldest first (at most kSentToPageKept).
+  std::vector<PageEvent> sentToPage;
+  static constexpr std::size_t kSentToPageKept = 256;
+  // What the hosting page passed as its configuration (name to text); empty
+  // outside a page. The browser build reads Module.pageSettings at start.
+  std::map<std::string, std::string, std::less<>> pageSettings;
 };
 
 struct Application {
@@ -107,6 +129,13 @@ struct Application {
   // `objectName` that has it. A missing object or method is logged at warning
   // level; an exception from the method is logged at error level.
   static void DeliverMessage(std::string_view objectName, std::string_view method, const std::string& value);
+
+  // Sends a scene-to-page event to the page hosting the game and answers
+  // whether the page took it; false when no page listens (desktop, headless)
+  // or the page's hook failed (logged at warning level). Never throws.
+  static bool SendToPage(std::string_view event, const std::string& value);
+  // A setting the hosting page passed, or empty text when it passed none.
+  static std::string pageSetting(std::string_view name);
 
   // Ends the program after the current frame (the store is saved first).
   static void Quit();

@@ -108,6 +108,7 @@ void Engine::Start() {
   application_->platform = HostPlatform(options_.mobile, options_.editor);
   application_->systemLanguage = DetectSystemLanguage();
   application_->deviceModel = DetectDeviceModel();
+  application_->pageSettings = ReadPageSettings();
   application_->screenWidth = options_.screenWidth;
   application_->screenHeight = options_.screenHeight;
   application_->screenDpi = options_.screenDpi;

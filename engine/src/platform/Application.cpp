@@ -78,6 +78,28 @@ void Application::DeliverMessage(std::string_view objectName, std::string_view m
                  "\": no component there takes it.");
 }
 
+bool Application::SendToPage(std::string_view event, const std::string& value) {
+  ApplicationState& state = State();
+  PageEvent sent{std::string(event), value};
+  if (state.sentToPage.size() >= ApplicationState::kSentToPageKept)
+    state.sentToPage.erase(state.sentToPage.begin());
+  state.sentToPage.push_back(sent);
+  try {
+    return state.pageListener ? state.pageListener(sent) : SendToHostingPage(sent);
+  } catch (const std::exception& e) {
+    Log::Warning("The page did not take " + sent.name + ": " + e.what());
+  } catch (...) {
+    Log::Warning("The page did not take " + sent.name + ".");
+  }
+  return false;
+}
+
+std::string Application::pageSetting(std::string_view name) {
+  const ApplicationState& state = State();
+  const auto it = state.pageSettings.find(name);
+  return it == state.pageSettings.end() ? std::string() : it->second;
+}
+
 int Screen::width() { return State().screenWidth; }
 int Screen::height() { return State().screenHeight; }
 float Screen::dpi() {

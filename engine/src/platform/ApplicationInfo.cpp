@@ -238,6 +238,71 @@ void OpenUrlInBrowser(const std::string& url) {
   OpenInBrowserTab(url.c_str());
 }
 
+namespace {
+
+// The page's hook answers true when it takes the event; a hook that throws
+// has not taken it (the page's console says why).
+// clang-format off
+EM_JS(int, PageTakesEvent, (const char* name, const char* value), {
+  const hook = Module["onGameEvent"];
+  if (typeof hook !== "function") return 0;
+  try {
+    return hook(UTF8ToString(name), UTF8ToString(value)) === true ? 1 : 0;
+  } catch (error) {
+    console.warn("Module.onGameEvent failed:", error);
+    return 0;
+  }
+});
+
+// Module.pageSettings as "name\tvalue\n" lines: names of letters, digits,
+// "-" and "_" (at most 64), values of text, numbers or booleans (at most 2048
+// characters, tabs and line ends taken out); at most 64 entries. Backslashes
+// only inside string literals: the macro's stringizing keeps those alone.
+EM_JS(char*, PageSettingsText, (), {
+  const settings = Module["pageSettings"];
+  let text = "";
+  if (settings && typeof settings === "object") {
+    let count = 0;
+    for (const name of Object.keys(settings)) {
+      if (count >= 64) break;
+      let value = settings[name];
+      if (!/^[A-Za-z0-9_-]{1,64}$/.test(name)) continue;
+      if (typeof value === "number" || typeof value === "boolean") value = String(value);
+      if (typeof value !== "string") continue;
+      text += name + "\t" + value.replace(new RegExp("[\\t\\r\\n]", "g"), " ").slice(0, 2048) + "\n";
+      count += 1;
+    }
+  }
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+// clang-format on
+
+}  // namespace
+
+bool SendToHostingPage(const PageEvent& event) {
+  return PageTakesEvent(event.name.c_str(), event.value.c_str()) != 0;
+}
+
+std::map<std::string, std::string, std::less<>> ReadPageSettings() {
+  char* raw = PageSettingsText();
+  const std::string text(raw);
+  std::free(raw);
+  std::map<std::string, std::string, std::less<>> settings;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    const std::size_t tab = line.find('\t');
+    if (tab != std::string::npos) settings[line.substr(0, tab)] = line.substr(tab + 1);
+    start = end + 1;
+  }
+  return settings;
+}
+
 #else
 
 RuntimePlatform HostPlatform(bool mobile, bool editor) {
@@ -294,6 +359,10 @@ void OpenUrlInBrowser(const std::string& url) {
     }
   }).detach();
 }
+
+bool SendToHostingPage(const PageEvent&) { return false; }
+
+std::map<std::string, std::string, std::less<>> ReadPageSettings() { return {}; }
 
 #endif  // __EMSCRIPTEN__
 

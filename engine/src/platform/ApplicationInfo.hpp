@@ -26,4 +26,13 @@ SystemLanguage DetectSystemLanguage();
 // be started, are logged at warning level.
 void OpenUrlInBrowser(const std::string& url);
 
+// Hands a scene-to-page event to the page's Module.onGameEvent(name, value)
+// hook and answers whether it took the event (the hook returned true). Off
+// the browser there is no page: false.
+bool SendToHostingPage(const PageEvent& event);
+
+// The settings the hosting page put in Module.pageSettings (text values of
+// plain names only); empty off the browser.
+std::map<std::string, std::string, std::less<>> ReadPageSettings();
+
 }  // namespace engine

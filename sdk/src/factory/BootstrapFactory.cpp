@@ -7,6 +7,7 @@
 #include "zorva/ads/AppodealAds.hpp"
 #include "zorva/ads/DecoyAds.hpp"
 #include "zorva/ads/RewardsTemplate.hpp"
+#include "zorva/ads/WebPageAds.hpp"
 #include "zorva/analytics/EventsReporter.hpp"
 #include "zorva/analytics/GameReady.hpp"
 #include "zorva/analytics/GameplayReporter.hpp"
@@ -100,6 +101,12 @@ BootstrapFactory::BootstrapFactory(const std::shared_ptr<IPlatformMapping>& plat
                                            Settings());
     };
     note(ads, "AppodealAds" + unchosenAds);
+  } else if (mapping.AdsProvider() == AdsProvider::WebPage) {
+    adsFactory = [this] {
+      return std::make_shared<WebPageAds>(Bus(), Dispatcher(), container->Resolve<IRewardsTemplate>(),
+                                          Settings());
+    };
+    note(ads, "WebPageAds" + unchosenAds);
   } else {
     adsFactory = [this] { return std::make_shared<DecoyAds>(Bus()); };
     note(ads, "DecoyAds" +
@@ -164,10 +171,6 @@ void BootstrapFactory::LogMessage(const std::string& message) {
   Bus()->Publish(LoggerSharedEvent::CreateMessage(*this, message));
 }
 
-void BootstrapFactory::LogWarning(const std::string& message) {
-  Bus()->Publish(LoggerSharedEvent::CreateWarning(*this, message));
-}
-
 std::shared_ptr<IPauseTemplate> BootstrapFactory::ResolvePauseTemplate() {
   auto bus = Bus();
   std::shared_ptr<BasePauseTemplate> chosen = container->Resolve<RuntimeAssets>()->DefaultPauseTemplate;
@@ -176,7 +179,8 @@ std::shared_ptr<IPauseTemplate> BootstrapFactory::ResolvePauseTemplate() {
     LogMessage("Custom pause template load success.");
     chosen = custom.front();
   } else {
-    LogWarning("Custom pause template not found.");
+    // The default template is the normal setup: worth a line, not a warning.
+    LogMessage("Custom pause template not found.");
   }
   if (!chosen) throw InvalidOperationException("The runtime assets have no DefaultPauseTemplate.");
   chosen->Initialize(bus);
@@ -194,7 +198,7 @@ std::shared_ptr<IRewardsTemplate> BootstrapFactory::ResolveRewardsTemplate() {
     chosen = custom.front();
     LogMessage("Custom rewards template contains " + std::to_string(chosen->Actions().size()) + " products.");
   } else {
-    LogWarning("Custom rewards template not found.");
+    LogMessage("Custom rewards template not found.");
   }
   if (!chosen) throw InvalidOperationException("The runtime assets have no DefaultRewardsTemplate.");
   chosen->Initialize(bus);

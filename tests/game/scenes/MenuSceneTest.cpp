@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ using testing_support::GameTest;
 
 class MenuScene : public GameTest {
  protected:
+  // Addresses are recorded, never handed to the machine's browser.
+  MenuScene() { engine_.application().urlOpener = [](const std::string&) {}; }
   void Load() {
     engine_.scenes().LoadSceneNow("Menu");
     Frames(1);
@@ -211,6 +214,37 @@ TEST_F(MenuScene, TheLinkButtonOpensAnHttpsAddress) {
   Click("LinkButton");
   ASSERT_EQ(engine_.application().openedUrls.size(), 1u);
   EXPECT_EQ(engine_.application().openedUrls[0].rfind("https://", 0), 0u);
+}
+
+// In a page a portal decides the way out: the link and the quit button show
+// only when the page's configuration asks for them, and the link leads where
+// the portal says, never to the game's own address.
+TEST_F(MenuScene, InAHostedPageTheLinkAndQuitShowOnlyWhenThePageAsksForThem) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string, std::less<>> settings;
+    bool link, quit;
+  };
+  const Case cases[] = {
+      {"no configuration", {}, false, false},
+      {"a portal's address", {{"moreGamesUrl", "https://portal.example/more"}}, true, false},
+      {"a quit button asked for", {{"showQuit", "true"}}, false, true},
+      {"an address that is not http", {{"moreGamesUrl", "javascript:alert(1)"}}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine_.application().platform = engine::RuntimePlatform::WebGLPlayer;
+    engine_.application().pageSettings = c.settings;
+    engine_.application().openedUrls.clear();
+    Load();
+    EXPECT_EQ(Object("LinkButton").activeInHierarchy(), c.link);
+    EXPECT_EQ(Object("QuitButton").activeInHierarchy(), c.quit);
+    if (c.link) {
+      Click("LinkButton");
+      EXPECT_EQ(engine_.application().openedUrls, std::vector<std::string>{"https://portal.example/more"});
+    }
+  }
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "moreGamesUrl \"javascript:alert(1)\""));
 }
 
 TEST_F(MenuScene, TheQuitButtonEndsTheProgram) {

@@ -90,9 +90,10 @@ TEST_F(ZorvaSDKTest, StartUpLogsEachChoiceInOrderAndEndsWithTheBroadcast) {
                             "Addressables by Engine.",
                             "Broadcasting constructor success.",
                         }));
-  EXPECT_EQ(log_.Texts(LogLevel::Warning),
-            (std::vector<std::string>{"BootstrapFactory: Custom pause template not found.",
-                                      "BootstrapFactory: Custom rewards template not found."}));
+  // The default templates are the normal setup: information, not warnings.
+  EXPECT_TRUE(log_.Contains(LogLevel::Info, "BootstrapFactory: Custom pause template not found."));
+  EXPECT_TRUE(log_.Contains(LogLevel::Info, "BootstrapFactory: Custom rewards template not found."));
+  EXPECT_TRUE(log_.Texts(LogLevel::Warning).empty());
   EXPECT_TRUE(log_.Texts(LogLevel::Error).empty());
 }
 

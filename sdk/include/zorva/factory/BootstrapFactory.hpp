@@ -122,7 +122,6 @@ class BootstrapFactory final : public IBootstrapFactory {
 
  private:
   void LogMessage(const std::string& message);
-  void LogWarning(const std::string& message);
   std::shared_ptr<IEventAggregator> Bus() const { return container->Resolve<IEventAggregator>(); }
   std::shared_ptr<IEventDispatcher> Dispatcher() const { return container->Resolve<IEventDispatcher>(); }
   std::shared_ptr<RuntimeSettings> Settings() const { return container->Resolve<RuntimeSettings>(); }

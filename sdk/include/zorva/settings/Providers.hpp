@@ -64,7 +64,8 @@ namespace zorva {
 // clang-format off
 #define ZORVA_ADS_PROVIDERS(X) \
   X(None, 0) X(YandexGames, 1) X(GameDistribution, 2) X(VKontakte, 3) X(ZorvaGames, 4) \
-  X(CrazyGames, 5) X(Poki, 6) X(AdMob, 7) X(Appodeal, 8) X(CAS, 9) X(IronSource, 10)
+  X(CrazyGames, 5) X(Poki, 6) X(AdMob, 7) X(Appodeal, 8) X(CAS, 9) X(IronSource, 10) \
+  X(WebPage, 11) /* the hosting web page's own adverts, through the page bridge (WebPageAds) */
 #define ZORVA_STORE_ADS_PROVIDERS(X) X(None, 0) X(AdMob, 1) X(Appodeal, 2) X(CAS, 3) X(IronSource, 4)
 #define ZORVA_EVENTS_REPORTER_PROVIDERS(X) X(None, 0) X(GameAnalytics, 1) X(Adjust, 2) X(Firebase, 3)
 #define ZORVA_GAMEPLAY_REPORTER_PROVIDERS(X) X(None, 0) X(CrazyGames, 1) X(Poki, 2) X(YandexGames, 3)
