@@ -360,8 +360,12 @@ def test_phone_plays_by_touch(page, figures):
     paused = phone.state()
     assert not any(w["type"] == "TouchJoystick" for w in paused["widgets"]), "the stick shows under the pause panel"
     keep_screenshot(phone, "phone-pause.png")
+    # Each panel settles before the next tap, so no tap lands on a row that
+    # is still sliding into place (a slider it crossed would change a setting).
     phone.tap_text("Settings")
+    phone.wait_frames(20)
     phone.tap_text("Controls")
+    phone.wait_frames(20)
     rows = phone.wait_state(lambda s: any(t["text"] == "Touch control size" for t in s["texts"]), "the touch rows")
     assert not any(t["text"] == "Gamepad look speed" for t in rows["texts"]), "a gamepad row on a phone"
     keep_screenshot(phone, "phone-settings.png")
@@ -374,7 +378,8 @@ def test_phone_plays_by_touch(page, figures):
     pad = next(w for w in widgets if w["type"] == "TouchLookPad")
     cx, cy = (stick["x"] + stick["w"] / 2) / PHONE_RATIO, (stick["y"] + stick["h"] / 2) / PHONE_RATIO
     up = min(stick["w"], stick["h"]) / 2 / PHONE_RATIO
-    lx, ly = (pad["x"] + pad["w"] * 0.6) / PHONE_RATIO, (pad["y"] + pad["h"] * 0.3) / PHONE_RATIO
+    # The drag starts in the pad's left part and runs 300 CSS px to the right.
+    lx, ly = (pad["x"] + pad["w"] * 0.15) / PHONE_RATIO, (pad["y"] + pad["h"] * 0.3) / PHONE_RATIO
     # Two thumbs: the left holds the stick forward to its rim, the right drags
     # the look pad to the right, both at once.
     start = phone.state()
@@ -383,13 +388,13 @@ def test_phone_plays_by_touch(page, figures):
     phone.wait_frames(2)
     phone.touch("touchMove", {1: (cx, cy - up), 2: (lx, ly)})
     pushed = phone.wait_state(lambda s: s["frame"] >= start["frame"] + 4, "the stick pushed")
-    for step in range(1, 7):
+    for step in range(1, 13):
         phone.wait_frames(2)
         phone.touch("touchMove", {1: (cx, cy - up), 2: (lx + 25 * step, ly)})
     # Two seconds of the game's own clock, however long they take to draw
     # here: the distance is taken per game second, at the state that passed them.
     held = phone.wait_state(lambda s: s["time"] >= pushed["time"] + 2.0, "two seconds of the match")
-    phone.touch("touchEnd", {2: (lx + 150, ly)})
+    phone.touch("touchEnd", {2: (lx + 300, ly)})
     phone.touch("touchEnd", {})
     moved = phone.state()
     walked = math.hypot(held["player"]["x"] - pushed["player"]["x"], held["player"]["z"] - pushed["player"]["z"])
