@@ -475,11 +475,7 @@ def main():
                 print("FAIL %s (%.1f s)" % (test.__name__, time.monotonic() - began))
                 traceback.print_exc(file=sys.stdout)
                 if browser is not None:
-                    try:
-                        lines = browser.run("return VrakelHost.log.slice(-15)")
-                        print("  last log lines:\n    " + "\n    ".join("%s %s" % (l["level"], l["text"]) for l in lines))
-                    except Exception:  # noqa: BLE001
-                        pass
+                    webdriver.print_game_log(browser)
             finally:
                 if browser is not None:
                     browser.close()

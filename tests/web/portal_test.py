@@ -281,10 +281,10 @@ def main():
             try:
                 in_portal(browser)
                 in_game(browser)
-                lines = browser.run("return VrakelHost.log.slice(-15)")
-                print("  last log lines:\n    " + "\n    ".join("%s %s" % (l["level"], l["text"]) for l in lines))
-            except Exception:  # noqa: BLE001
+            except Exception:  # noqa: BLE001 - the page may be gone; the failure is already reported
                 pass
+            else:
+                webdriver.print_game_log(browser)
     finally:
         if browser is not None:
             browser.close()

@@ -149,3 +149,12 @@ class Browser:
             self.driver.wait(10)
         except subprocess.TimeoutExpired:
             self.driver.kill()
+
+
+def print_game_log(browser, count=15):
+    """After a failure: prints the game's last `count` log lines, if the page still answers."""
+    try:
+        lines = browser.run("return VrakelHost.log.slice(-%d)" % count)
+        print("  last log lines:\n    " + "\n    ".join("%s %s" % (l["level"], l["text"]) for l in lines))
+    except Exception:  # noqa: BLE001 - the page may be gone; the failure is already reported
+        pass
