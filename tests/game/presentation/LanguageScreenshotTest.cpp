@@ -18,25 +18,13 @@
 namespace {
 
 using screen_test::Image;
+using screen_test::InkedColumns;
 using testing_support::Child;
 using testing_support::Program;
 using testing_support::ReadFile;
 namespace fs = std::filesystem;
 
 class LanguageShots : public Program {};
-
-// The columns of a rectangle holding a bright (text) pixel: first and last, -1 for none.
-std::pair<int, int> InkedColumns(const Image& image, int x0, int y0, int x1, int y1) {
-  int first = -1, last = -1;
-  for (int x = x0; x < x1; ++x)
-    for (int y = y0; y < y1; ++y)
-      if (image.Luma(x, y) > 150) {
-        if (first < 0) first = x;
-        last = x;
-        break;
-      }
-  return {first, last};
-}
 
 // Pixels darker than `luma` in a rectangle (fractions): the ink on a page.
 int DarkPixels(const Image& image, double x0, double y0, double x1, double y1, double luma) {

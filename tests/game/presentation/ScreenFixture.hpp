@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/ProgramRunner.hpp"
@@ -98,6 +99,19 @@ struct Image {
     return sum / (static_cast<double>(rgba.size()) * 0.75);
   }
 };
+
+// The columns of a rectangle holding a bright (text) pixel: first and last, -1 for none.
+inline std::pair<int, int> InkedColumns(const Image& image, int x0, int y0, int x1, int y1) {
+  int first = -1, last = -1;
+  for (int x = x0; x < x1; ++x)
+    for (int y = y0; y < y1; ++y)
+      if (image.Luma(x, y) > 150) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
 
 inline Image LoadPng(const fs::path& file) {
   Image image;
