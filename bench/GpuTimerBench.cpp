@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "OffscreenSession.hpp"
-#include "engine/Gl.hpp"
-#include "engine/GpuTimer.hpp"
+#include "present/Gl.hpp"
+#include "present/GpuTimer.hpp"
 
 namespace {
 

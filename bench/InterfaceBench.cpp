@@ -12,12 +12,12 @@
 #include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Gui.hpp"
-#include "engine/InterfacePainter.hpp"
 #include "engine/Log.hpp"
-#include "engine/OffscreenContext.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
 #include "engine/World.hpp"
+#include "present/InterfacePainter.hpp"
+#include "present/OffscreenContext.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 
 namespace {

@@ -23,7 +23,7 @@
 
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
-#include "engine/OffscreenContext.hpp"
+#include "present/OffscreenContext.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 
 namespace bench_support {

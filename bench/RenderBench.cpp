@@ -12,9 +12,9 @@
 #include "OffscreenSession.hpp"
 #include "engine/Clock.hpp"
 #include "engine/DynamicResolution.hpp"
-#include "engine/FramePresenter.hpp"
-#include "engine/Gl.hpp"
 #include "game/AutoPlayer.hpp"
+#include "present/FramePresenter.hpp"
+#include "present/Gl.hpp"
 
 namespace {
 

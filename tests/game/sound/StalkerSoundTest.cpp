@@ -10,11 +10,11 @@
 #include "../GameFixture.hpp"
 #include "engine/AudioSource.hpp"
 #include "engine/Camera.hpp"
-#include "engine/OpenAlOutput.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Transform.hpp"
 #include "engine/World.hpp"
 #include "game/VrakelMan.hpp"
+#include "present/OpenAlOutput.hpp"
 
 namespace {
 

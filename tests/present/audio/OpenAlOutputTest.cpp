@@ -1,4 +1,4 @@
-#include "engine/OpenAlOutput.hpp"
+#include "present/OpenAlOutput.hpp"
 
 #include <gtest/gtest.h>
 

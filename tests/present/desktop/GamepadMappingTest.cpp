@@ -1,4 +1,4 @@
-#include "engine/GamepadMapping.hpp"
+#include "present/GamepadMapping.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/EngineFixture.hpp"
-#include "engine/FramePresenter.hpp"
+#include "present/FramePresenter.hpp"
 
 namespace {
 

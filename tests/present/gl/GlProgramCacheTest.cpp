@@ -5,8 +5,8 @@
 #include "common/CacheEntries.hpp"
 #include "common/EngineFixture.hpp"
 #include "engine/ContentCache.hpp"
-#include "engine/Gl.hpp"
-#include "engine/OffscreenContext.hpp"
+#include "present/Gl.hpp"
+#include "present/OffscreenContext.hpp"
 
 namespace {
 

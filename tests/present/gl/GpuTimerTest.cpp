@@ -1,4 +1,4 @@
-#include "engine/GpuTimer.hpp"
+#include "present/GpuTimer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <thread>
 #include <utility>
 
-#include "engine/Gl.hpp"
-#include "engine/OffscreenContext.hpp"
+#include "present/Gl.hpp"
+#include "present/OffscreenContext.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "engine/OffscreenContext.hpp"
+#include "present/OffscreenContext.hpp"
 
 #include <gtest/gtest.h>
 
-#include "engine/Gl.hpp"
+#include "present/Gl.hpp"
 
 namespace {
 
@@ -28,7 +28,8 @@ TEST_P(OffscreenContextTest, DrawsReadsBackAndRefusesBrokenShaders) {
   std::string error;
   auto context = engine::OffscreenContext::Create(64, 32, GetParam(), error);
   ASSERT_NE(context, nullptr) << error;
-  EXPECT_EQ(engine::CurrentGlslDialect(), GetParam() == GlApi::Es30 ? GlslDialect::Es300 : GlslDialect::Core330);
+  EXPECT_EQ(engine::CurrentGlslDialect(),
+            GetParam() == GlApi::Es30 ? GlslDialect::Es300 : GlslDialect::Core330);
 
   GlProgram program = GlProgram::Build("flat", kVertex, kFragment);
   // A quad over the top half of the frame.

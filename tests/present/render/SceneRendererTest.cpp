@@ -1,6 +1,6 @@
 // The scene renderer on Mesa's software rasteriser, off-screen: small scenes
 // built from engine components, frames read back and measured.
-#include "engine/SceneRenderer.hpp"
+#include "present/SceneRenderer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@
 #include "engine/Light.hpp"
 #include "engine/Localization.hpp"
 #include "engine/MeshRenderer.hpp"
-#include "engine/OffscreenContext.hpp"
 #include "engine/QualitySettings.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/World.hpp"
+#include "present/OffscreenContext.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The code-made textures: the same name gives the same pixels, every page is
 // a picture of its own, unknown names or sizes give nothing, and a texture
 // kept in the content cache is the made one until its inputs change.
-#include "engine/SceneTextures.hpp"
+#include "present/SceneTextures.hpp"
 
 #include "engine/ContentCache.hpp"
-#include "engine/Gl.hpp"
-#include "engine/OffscreenContext.hpp"
+#include "present/Gl.hpp"
+#include "present/OffscreenContext.hpp"
 
 #include <gtest/gtest.h>
 

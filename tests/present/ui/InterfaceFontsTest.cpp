@@ -12,7 +12,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Gui.hpp"
-#include "engine/OffscreenContext.hpp"
+#include "present/OffscreenContext.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The interface painter's shapes, textures, frame sizes, GL state and cost,
 // off-screen in both APIs: small canvases and GUI passes built in the test,
 // painted over a black frame and read back.
-#include "engine/InterfacePainter.hpp"
+#include "present/InterfacePainter.hpp"
 
 #include <gtest/gtest.h>
 

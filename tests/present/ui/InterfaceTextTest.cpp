@@ -1,6 +1,6 @@
 // The interface painter's texts: placement, wrapping, clipping and fonts
 // (CJK from a font collection, fallbacks), off-screen in both APIs.
-#include "engine/InterfacePainter.hpp"
+#include "present/InterfacePainter.hpp"
 
 #include <gtest/gtest.h>
 

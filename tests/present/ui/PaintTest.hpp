@@ -16,13 +16,13 @@
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
 #include "engine/GameObject.hpp"
-#include "engine/Gl.hpp"
 #include "engine/Gui.hpp"
-#include "engine/InterfacePainter.hpp"
-#include "engine/OffscreenContext.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
 #include "engine/World.hpp"
+#include "present/Gl.hpp"
+#include "present/InterfacePainter.hpp"
+#include "present/OffscreenContext.hpp"
 
 namespace testing_support {
 

@@ -1,4 +1,4 @@
-#include "engine/OpenAlOutput.hpp"
+#include "present/OpenAlOutput.hpp"
 
 #include <AL/al.h>
 #include <AL/alc.h>

@@ -1,4 +1,4 @@
-#include "engine/DesktopBackend.hpp"
+#include "present/DesktopBackend.hpp"
 
 #include "GlfwPlatform.hpp"
 
@@ -13,10 +13,10 @@
 #include "engine/Application.hpp"
 #include "engine/Clock.hpp"
 #include "engine/Engine.hpp"
-#include "engine/FramePresenter.hpp"
-#include "engine/GamepadMapping.hpp"
 #include "engine/Log.hpp"
-#include "engine/OpenAlOutput.hpp"
+#include "present/FramePresenter.hpp"
+#include "present/GamepadMapping.hpp"
+#include "present/OpenAlOutput.hpp"
 
 namespace engine {
 namespace {

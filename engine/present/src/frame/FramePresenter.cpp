@@ -1,4 +1,4 @@
-#include "engine/FramePresenter.hpp"
+#include "present/FramePresenter.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,10 +9,10 @@
 #include <ctime>
 #include <filesystem>
 
-#include "engine/InterfacePainter.hpp"
 #include "engine/Log.hpp"
-#include "engine/OffscreenContext.hpp"
-#include "engine/SceneRenderer.hpp"
+#include "present/InterfacePainter.hpp"
+#include "present/OffscreenContext.hpp"
+#include "present/SceneRenderer.hpp"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Gl.hpp"
+#include "present/Gl.hpp"
 
 #include "engine/ContentCache.hpp"
 #include "engine/Engine.hpp"

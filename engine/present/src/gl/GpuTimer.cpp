@@ -1,9 +1,9 @@
-#include "engine/GpuTimer.hpp"
+#include "present/GpuTimer.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/Gl.hpp"
+#include "present/Gl.hpp"
 
 #ifdef __EMSCRIPTEN__
 // WebGL 2 has timestamps only through EXT_disjoint_timer_query_webgl2.

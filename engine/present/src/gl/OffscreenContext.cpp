@@ -1,4 +1,4 @@
-#include "engine/OffscreenContext.hpp"
+#include "present/OffscreenContext.hpp"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/Gl.hpp"
+#include "present/Gl.hpp"
 #include "stb_image_write.h"
 
 namespace engine {
@@ -21,13 +21,15 @@ std::string EglErrorText() {
 
 }  // namespace
 
-std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height, GlApi api, std::string& error) {
+std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height, GlApi api,
+                                                           std::string& error) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
     error = "frame size " + std::to_string(width) + " x " + std::to_string(height) + " is out of range";
     return nullptr;
   }
   const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-  if (clientExtensions == nullptr || std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless") == nullptr) {
+  if (clientExtensions == nullptr ||
+      std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless") == nullptr) {
     error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
     return nullptr;
   }
@@ -37,7 +39,8 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
     error = "EGL lacks eglGetPlatformDisplayEXT";
     return nullptr;
   }
-  EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr /* the default display */, nullptr);
+  EGLDisplay display =
+      getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr /* the default display */, nullptr);
   if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE) {
     error = "cannot open the surfaceless EGL display (" + EglErrorText() + ")";
     return nullptr;
@@ -52,17 +55,20 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
     error = std::string("EGL cannot bind ") + (es ? "OpenGL ES" : "OpenGL") + " (" + EglErrorText() + ")";
     return nullptr;
   }
-  const EGLint configAttributes[] = {EGL_SURFACE_TYPE, 0,
-                                     EGL_RENDERABLE_TYPE, es ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT,
-                                     EGL_NONE};
+  const EGLint configAttributes[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE,
+                                     es ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT, EGL_NONE};
   EGLConfig config = nullptr;
   EGLint configs = 0;
   if (eglChooseConfig(display, configAttributes, &config, 1, &configs) != EGL_TRUE || configs < 1) {
     error = "EGL offers no configuration for an off-screen context (" + EglErrorText() + ")";
     return nullptr;
   }
-  const EGLint coreAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                   EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+  const EGLint coreAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                   3,
+                                   EGL_CONTEXT_MINOR_VERSION,
+                                   3,
+                                   EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                   EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                    EGL_NONE};
   const EGLint esAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
   context->context_ = eglCreateContext(display, config, EGL_NO_CONTEXT, es ? esAttributes : coreAttributes);
@@ -137,8 +143,8 @@ std::vector<unsigned char> ReadFramebuffer(int width, int height) {
 bool WritePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba,
               std::string& error) {
   if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-    error = "the image holds " + std::to_string(rgba.size()) + " bytes, not " + std::to_string(width) + " x " +
-            std::to_string(height) + " RGBA pixels";
+    error = "the image holds " + std::to_string(rgba.size()) + " bytes, not " + std::to_string(width) +
+            " x " + std::to_string(height) + " RGBA pixels";
     return false;
   }
   errno = 0;

@@ -1,4 +1,4 @@
-#include "engine/SceneRenderer.hpp"
+#include "present/SceneRenderer.hpp"
 
 #include <algorithm>
 #include <array>

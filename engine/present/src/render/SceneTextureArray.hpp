@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Gl.hpp"
-#include "engine/SceneTextures.hpp"
+#include "present/Gl.hpp"
+#include "present/SceneTextures.hpp"
 
 namespace engine::rendering {
 

@@ -1,4 +1,4 @@
-#include "engine/SceneTextures.hpp"
+#include "present/SceneTextures.hpp"
 
 #include <algorithm>
 #include <charconv>

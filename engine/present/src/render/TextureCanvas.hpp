@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/SceneTextures.hpp"
+#include "present/SceneTextures.hpp"
 
 namespace engine::texturing {
 

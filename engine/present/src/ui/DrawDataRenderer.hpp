@@ -5,7 +5,7 @@
 
 #include <imgui.h>
 
-#include "engine/Gl.hpp"
+#include "present/Gl.hpp"
 
 namespace engine {
 

@@ -25,7 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Gl.hpp"
+#include "present/Gl.hpp"
 
 namespace engine {
 

@@ -27,7 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Gl.hpp"
+#include "present/Gl.hpp"
 #include "ui/FontSource.hpp"
 #include "ui/GlyphAtlas.hpp"
 #include "ui/TextBlock.hpp"

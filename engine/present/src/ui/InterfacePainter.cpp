@@ -1,4 +1,4 @@
-#include "engine/InterfacePainter.hpp"
+#include "present/InterfacePainter.hpp"
 
 #include <imgui.h>
 

@@ -7,7 +7,7 @@
 #include "engine/Gui.hpp"
 #include "engine/Localization.hpp"
 #include "engine/Log.hpp"
-#include "engine/SceneTextures.hpp"
+#include "present/SceneTextures.hpp"
 
 namespace engine {
 namespace {

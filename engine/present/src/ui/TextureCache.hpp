@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Gl.hpp"
+#include "present/Gl.hpp"
 
 namespace engine {
 

@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "engine/Backend.hpp"
-#include "engine/Gl.hpp"
 #include "engine/Script.hpp"
+#include "present/Gl.hpp"
 
 namespace engine {
 

@@ -41,7 +41,7 @@
 
 #include <memory>
 
-#include "engine/Gl.hpp"
+#include "present/Gl.hpp"
 
 namespace engine {
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Gl.hpp"
-#include "engine/GpuTimer.hpp"
+#include "present/Gl.hpp"
+#include "present/GpuTimer.hpp"
 
 namespace engine {
 
