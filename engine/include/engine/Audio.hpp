@@ -17,7 +17,7 @@
 namespace engine {
 
 enum class AudioGroup {
-  Effects,   // sounds of things happening: steps, pages, clicks, stings, static
+  Effects,   // sounds of things happening: steps, pickups, clicks, stings, static
   Ambience,  // the place and its mood: wind, night sounds, music, drones
 };
 inline constexpr std::size_t kAudioGroupCount = 2;

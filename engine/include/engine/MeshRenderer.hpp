@@ -34,8 +34,9 @@ class MeshRenderer final : public Component {
   // density: 1 like everything else; less for a thing meant to stand out
   // darker than the mist around it (a figure seen as a silhouette).
   float fogScale = 1.0f;
-  // The name of a texture the renderer makes by code ("ground", "bark",
-  // "page1".."page8"); empty for the plain colour. The colour tints it.
+  // The name of a texture the renderer makes by code (one the game
+  // registered, such as a "ground" or a "bark"); empty for the plain colour.
+  // The colour tints it.
   std::string texture;
 
   // The size in world units: `size` times the object's world scale.
