@@ -31,6 +31,7 @@
 #include "engine/Scenes.hpp"
 #include "engine/SynthClips.hpp"
 #include "engine/World.hpp"
+#include "game/GameClips.hpp"
 #include "game/TensionBed.hpp"
 
 namespace {
@@ -200,7 +201,7 @@ int Bed() {
   for (int level = 0; level < static_cast<int>(bed->layers.size()); ++level) {
     bed->SetLevel(level);
     for (int f = 0; f < 60 * 12; ++f) engine.Frame(1.0 / 60.0);  // every fade done
-    const int rate = engine::SynthClips::kSampleRate;
+    const int rate = game::clips::kSampleRate;
     std::vector<float> mix(static_cast<std::size_t>(30 * rate), 0.0f);
     std::string layers;
     for (engine::AudioSource* layer : bed->layers) {
