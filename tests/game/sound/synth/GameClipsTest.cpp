@@ -28,7 +28,11 @@ TEST(GameClipsTest, EveryClipIsMonoAudibleAndInRange) {
                         {"footstep3", 0.32}, {"footstep4", 0.32}, {"twig", 0.6},       {"twig2", 0.6},
                         {"owl", 1.9},        {"owl2", 1.9},       {"creak", 1.5},      {"creak2", 1.5},
                         {"rustle", 1.3},     {"rustle2", 1.3},    {"rise", 0.45}};
-  EXPECT_EQ(SynthClips::Names().size(), std::size(cases));
+  // Every clip the game registers, and no other: the scenes guide's example,
+  // built into these tests, registers one more.
+  std::vector<std::string> names = SynthClips::Names();
+  std::erase(names, "lantern-crackle");
+  EXPECT_EQ(names.size(), std::size(cases));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto clip = SynthClips::Get(c.name);
