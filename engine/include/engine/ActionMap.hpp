@@ -43,7 +43,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -66,8 +65,10 @@ struct ActionInfo {
 
 // Registers an action for every engine of the program and returns its
 // handle; call it from a static initialiser (see the header's notes on the
-// one file and on what stops the program).
-Action RegisterAction(ActionInfo info, std::source_location where = std::source_location::current());
+// one file and on what stops the program). The file and line are the
+// caller's, for that check and its message (the builtins std::source_location
+// is made of: the browser build's library has no <source_location>).
+Action RegisterAction(ActionInfo info, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 // Every registered action, in order: the i-th is Action(i).
 std::span<const ActionInfo> RegisteredActions();
 

@@ -37,10 +37,14 @@ Registry& TheRegistry() {
 }
 
 // Registration runs during static initialisation: there is no one to throw to.
-[[noreturn]] void RefuseRegistration(const ActionInfo& info, const std::source_location& where,
-                                     const std::string& why) {
-  std::fprintf(stderr, "Action \"%s\" (%s:%u) cannot be registered: %s\n", info.name.c_str(),
-               where.file_name(), static_cast<unsigned>(where.line()), why.c_str());
+struct Place {
+  const char* file;
+  int line;
+};
+
+[[noreturn]] void RefuseRegistration(const ActionInfo& info, Place where, const std::string& why) {
+  std::fprintf(stderr, "Action \"%s\" (%s:%d) cannot be registered: %s\n", info.name.c_str(), where.file,
+               where.line, why.c_str());
   std::abort();
 }
 
@@ -51,7 +55,8 @@ const ActionInfo* Find(Action action) {
 
 }  // namespace
 
-Action RegisterAction(ActionInfo info, std::source_location where) {
+Action RegisterAction(ActionInfo info, const char* file, int line) {
+  const Place where{file ? file : "?", line};
   Registry& registry = TheRegistry();
   if (info.name.empty()) RefuseRegistration(info, where, "it has no name.");
   for (const ActionInfo& other : registry.actions) {
@@ -65,13 +70,13 @@ Action RegisterAction(ActionInfo info, std::source_location where) {
     if (button >= PadButton::Count) RefuseRegistration(info, where, "a pad button is not a button.");
   if (registry.actions.size() >= kMaxActions)
     RefuseRegistration(info, where, "there are " + std::to_string(kMaxActions) + " already.");
-  if (!registry.file.empty() && registry.file != where.file_name())
+  if (!registry.file.empty() && registry.file != where.file)
     RefuseRegistration(info, where,
                        "the program's actions are registered in " + registry.file +
                            "; keep them in one file, so that their order is not the linker's.");
   if (registry.closed)
     RefuseRegistration(info, where, "an engine has started; register from a static initialiser.");
-  registry.file = where.file_name();
+  registry.file = where.file;
   registry.actions.push_back(std::move(info));
   return Action(registry.actions.size() - 1);
 }
