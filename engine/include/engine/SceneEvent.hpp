@@ -17,9 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Reflection.hpp"
+#include "engine/MethodArg.hpp"
 
 namespace engine {
+
+class Component;
+struct MethodInfo;
 
 class SceneEvent {
  public:
