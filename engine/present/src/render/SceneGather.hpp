@@ -65,6 +65,10 @@ class SceneGather {
 
  private:
   int LayerOf(const std::string& texture);
+  // Gather's meshes: each mesh in view (and not too small to see) into its
+  // shape's batch, near to far; with `shadows`, each one the spot light
+  // reaches into the casters.
+  void GatherMeshes(World& world, bool shadows, FrameView& frame);
 
   std::unordered_map<std::string, int> layers_;
   std::set<std::string> unknown_;  // texture names already warned about
