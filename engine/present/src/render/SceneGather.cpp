@@ -70,9 +70,45 @@ glm::mat4 Perspective(float fovRadians, float aspect, float nearClip, float farC
   return glm::perspective(fovRadians, aspect, nearClip, std::max(farClip, nearClip * 1.01f));
 }
 
-// The lights: the first enabled spot, and the point lights that reach into
-// the view, nearest first.
-void GatherLights(World& world, const Frustum& view, FrameView& frame) {
+}  // namespace
+
+glm::mat4 WorldMatrix(const Transform& transform) {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), transform.localPosition()) *
+                    glm::mat4_cast(transform.localRotation()) *
+                    glm::scale(glm::mat4(1.0f), transform.localScale());
+  return transform.parent() != nullptr ? WorldMatrix(*transform.parent()) * local : local;
+}
+
+glm::mat4 ViewMatrix(const Transform& transform) {
+  // Eye space looks down -Z; the engine's objects look along +Z.
+  return glm::scale(glm::mat4(1.0f), Vector3(1.0f, 1.0f, -1.0f)) *
+         glm::mat4_cast(glm::inverse(transform.rotation())) *
+         glm::translate(glm::mat4(1.0f), -transform.position());
+}
+
+int SceneGather::LayerOf(const std::string& texture) {
+  if (texture.empty()) return -1;
+  if (const auto it = layers_.find(texture); it != layers_.end()) return it->second;
+  if (unknown_.insert(texture).second)
+    Log::Warning("Renderer: no texture \"" + texture + "\"; drawing the colour only");
+  return -1;
+}
+
+void SceneGather::Gather(World& world, const Camera& camera, float aspect, bool shadows, FrameView& frame) {
+  const Transform& eye = camera.transform();
+  const float nearClip = std::max(camera.nearClip, 0.01f);
+  const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
+  frame.viewProjection = Perspective(fov, aspect, nearClip, camera.farClip) * ViewMatrix(eye);
+  frame.camera = eye.position();
+  GatherLights(world, frame);
+  GatherMeshes(world, shadows, frame);
+}
+
+void SceneGather::GatherLights(World& world, FrameView& frame) {
+  const Frustum view(frame.viewProjection);
+
+  // Lights: the first enabled spot, and the point lights that reach into the
+  // view, nearest first.
   frame.spot = {};
   frame.points.clear();
   std::vector<std::pair<float, PointLightView>> points;
@@ -104,40 +140,6 @@ void GatherLights(World& world, const Frustum& view, FrameView& frame) {
   std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 0; i < points.size() && i < static_cast<std::size_t>(kMaxPointLights); ++i)
     frame.points.push_back(points[i].second);
-}
-
-}  // namespace
-
-glm::mat4 WorldMatrix(const Transform& transform) {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), transform.localPosition()) *
-                    glm::mat4_cast(transform.localRotation()) *
-                    glm::scale(glm::mat4(1.0f), transform.localScale());
-  return transform.parent() != nullptr ? WorldMatrix(*transform.parent()) * local : local;
-}
-
-glm::mat4 ViewMatrix(const Transform& transform) {
-  // Eye space looks down -Z; the engine's objects look along +Z.
-  return glm::scale(glm::mat4(1.0f), Vector3(1.0f, 1.0f, -1.0f)) *
-         glm::mat4_cast(glm::inverse(transform.rotation())) *
-         glm::translate(glm::mat4(1.0f), -transform.position());
-}
-
-int SceneGather::LayerOf(const std::string& texture) {
-  if (texture.empty()) return -1;
-  if (const auto it = layers_.find(texture); it != layers_.end()) return it->second;
-  if (unknown_.insert(texture).second)
-    Log::Warning("Renderer: no texture \"" + texture + "\"; drawing the colour only");
-  return -1;
-}
-
-void SceneGather::Gather(World& world, const Camera& camera, float aspect, bool shadows, FrameView& frame) {
-  const Transform& eye = camera.transform();
-  const float nearClip = std::max(camera.nearClip, 0.01f);
-  const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
-  frame.viewProjection = Perspective(fov, aspect, nearClip, camera.farClip) * ViewMatrix(eye);
-  frame.camera = eye.position();
-  GatherLights(world, Frustum(frame.viewProjection), frame);
-  GatherMeshes(world, shadows, frame);
 }
 
 void SceneGather::GatherMeshes(World& world, bool shadows, FrameView& frame) {
