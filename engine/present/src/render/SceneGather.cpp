@@ -100,6 +100,11 @@ void SceneGather::Gather(World& world, const Camera& camera, float aspect, bool 
   const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
   frame.viewProjection = Perspective(fov, aspect, nearClip, camera.farClip) * ViewMatrix(eye);
   frame.camera = eye.position();
+  GatherLights(world, frame);
+  GatherMeshes(world, shadows, frame);
+}
+
+void SceneGather::GatherLights(World& world, FrameView& frame) {
   const Frustum view(frame.viewProjection);
 
   // Lights: the first enabled spot, and the point lights that reach into the
@@ -135,8 +140,10 @@ void SceneGather::Gather(World& world, const Camera& camera, float aspect, bool 
   std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 0; i < points.size() && i < static_cast<std::size_t>(kMaxPointLights); ++i)
     frame.points.push_back(points[i].second);
+}
 
-  // Instances.
+void SceneGather::GatherMeshes(World& world, bool shadows, FrameView& frame) {
+  const Frustum view(frame.viewProjection);
   for (auto& batch : frame.visible) batch.clear();
   for (auto& batch : frame.casters) batch.clear();
   const bool castShadows = shadows && frame.spot.on;

@@ -68,6 +68,13 @@ class SceneGather {
 
   std::unordered_map<std::string, int> layers_;
   std::set<std::string> unknown_;  // texture names already warned about
+
+  // Gather's two steps: the first enabled spot light and the point lights
+  // that reach into the view, nearest first; then each mesh in view (and not
+  // too small to see) into its shape's batch, near to far, and with
+  // `shadows` each one the spot light reaches into the casters.
+  static void GatherLights(World& world, FrameView& frame);
+  void GatherMeshes(World& world, bool shadows, FrameView& frame);
 };
 
 // The world matrix of a transform, scale and parents included.
