@@ -219,7 +219,9 @@ TEST_P(SceneRendererApiTest, HalfScaleIsAFilteredUpscaleOfTheSamePicture) {
       repeats += p[0] == p[4] && p[1] == p[5] && p[2] == p[6];
     }
   ASSERT_GT(pairs, 1000u);
-  EXPECT_LT(static_cast<double>(repeats) / static_cast<double>(pairs), 0.6) << repeats << " of " << pairs;
+  // Nearest sampling repeats them all; a filtered upscale of this clearing
+  // about three in five (the sky's smooth gradient repeats either way).
+  EXPECT_LT(static_cast<double>(repeats) / static_cast<double>(pairs), 0.75) << repeats << " of " << pairs;
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, SceneRendererApiTest, testing::Values(GlApi::Core33, GlApi::Es30),
