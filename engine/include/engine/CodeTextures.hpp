@@ -61,6 +61,13 @@ struct TextureRequest {
 
 using TextureMaker = std::function<TextureImage(const TextureRequest&)>;
 
+// How the renderer lays a texture on a mesh.
+enum class TextureMapping {
+  Mesh,         // by the mesh's own coordinates, once across each face
+  AroundAndUp,  // around the mesh and up it, in metres (a trunk, a crown)
+  Planar,       // flat in world metres, whatever the mesh (the ground, a wall)
+};
+
 struct CodeTexture {
   CodeTexture(std::string name, TextureMaker make) : name(std::move(name)), make(std::move(make)) {}
 
@@ -73,6 +80,7 @@ struct CodeTexture {
   // It repeats without a seam and carries no fine print, so the renderer
   // paints it at half the size and enlarges it, wrapping round.
   bool tiles = false;
+  TextureMapping mapping = TextureMapping::Mesh;
   // The phrase it is lettered with, by its key in the phrase table; it is
   // made again when the language changes. Empty: none.
   std::string phraseKey;

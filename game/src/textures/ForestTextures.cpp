@@ -104,9 +104,11 @@ void PaintConcrete(TextureCanvas& canvas, std::uint32_t seed) {
   });
 }
 
-// A tiling texture painted by `paint` from the hash of its name. Version 2:
+// A tiling texture painted by `paint` from the hash of its name, laid on its
+// meshes by `mapping`. Version 2:
 // the pixels as the first painting code made them.
-engine::CodeTexture Tiling(std::string name, void (*paint)(TextureCanvas&, std::uint32_t)) {
+engine::CodeTexture Tiling(std::string name, void (*paint)(TextureCanvas&, std::uint32_t),
+                           engine::TextureMapping mapping) {
   const auto seed = static_cast<std::uint32_t>(engine::texturing::HashName(name));
   engine::CodeTexture texture(std::move(name), [paint, seed](const engine::TextureRequest& request) {
     TextureCanvas canvas(request.size);
@@ -115,14 +117,18 @@ engine::CodeTexture Tiling(std::string name, void (*paint)(TextureCanvas&, std::
   });
   texture.version = 2;
   texture.tiles = true;
+  texture.mapping = mapping;
   return texture;
 }
 
 void RegisterForest() {
-  engine::CodeTextures::Register(Tiling("ground", PaintGround));
-  engine::CodeTextures::Register(Tiling("bark", PaintBark));
-  engine::CodeTextures::Register(Tiling("needles", PaintNeedles));
-  engine::CodeTextures::Register(Tiling("concrete", PaintConcrete));
+  using engine::TextureMapping;
+  // The floor and walls flat in world metres; bark and crowns round their
+  // trunk and up it.
+  engine::CodeTextures::Register(Tiling("ground", PaintGround, TextureMapping::Planar));
+  engine::CodeTextures::Register(Tiling("bark", PaintBark, TextureMapping::AroundAndUp));
+  engine::CodeTextures::Register(Tiling("needles", PaintNeedles, TextureMapping::AroundAndUp));
+  engine::CodeTextures::Register(Tiling("concrete", PaintConcrete, TextureMapping::Planar));
 }
 ENGINE_REGISTER_TEXTURES(RegisterForest);
 

@@ -20,9 +20,9 @@ using namespace engine::texturing;
 
 using Paint = Rgb (*)(float u, float v, std::uint32_t seed);
 
-// `paint` filled in, and with `strokes`, as many short dark strokes a row
+// `paint` filled in, laid on by `mapping`, and with `strokes`, as many short dark strokes a row
 // strewn over it, tiling.
-engine::CodeTexture Tiling(std::string name, Paint paint, int strokes = 0) {
+engine::CodeTexture Tiling(std::string name, Paint paint, engine::TextureMapping mapping, int strokes = 0) {
   const auto seed = static_cast<std::uint32_t>(HashName(name));
   engine::CodeTexture texture(std::move(name), [paint, seed, strokes](const TextureRequest& request) {
     TextureCanvas canvas(request.size);
@@ -38,6 +38,7 @@ engine::CodeTexture Tiling(std::string name, Paint paint, int strokes = 0) {
     return canvas.ToImage();
   });
   texture.tiles = true;
+  texture.mapping = mapping;
   return texture;
 }
 
@@ -108,10 +109,10 @@ TextureImage PaintSheet(const TextureRequest& request) {
 }
 
 void RegisterStandIns() {
-  engine::CodeTextures::Register(Tiling("earth", Earth, 3));
-  engine::CodeTextures::Register(Tiling("ridged", Ridged));
-  engine::CodeTextures::Register(Tiling("speckled", Speckled, 2));
-  engine::CodeTextures::Register(Tiling("stone", Stone));
+  engine::CodeTextures::Register(Tiling("earth", Earth, engine::TextureMapping::Planar, 3));
+  engine::CodeTextures::Register(Tiling("ridged", Ridged, engine::TextureMapping::AroundAndUp));
+  engine::CodeTextures::Register(Tiling("speckled", Speckled, engine::TextureMapping::AroundAndUp, 2));
+  engine::CodeTextures::Register(Tiling("stone", Stone, engine::TextureMapping::Planar));
   engine::CodeTexture sheet("sheet", PaintSheet);
   sheet.phraseKey = "Sheet";
   engine::CodeTextures::Register(std::move(sheet));
