@@ -15,9 +15,11 @@
 #include "engine/AdMediation.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Audio.hpp"
+#include "engine/AudioSource.hpp"
 #include "engine/CodeTextures.hpp"
 #include "engine/Light.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/SynthClips.hpp"
 #include "engine/Time.hpp"
 #include "game/GameFixture.hpp"
 #include "provider/LoggingDecoyAds.hpp"
@@ -346,6 +348,22 @@ TEST_F(ScenesGuide, TheLanternFlickersBurnsOutAndIsRelit) {
   EXPECT_NE(world().Find("Moth"), nullptr);
 }
 // [headless-test]
+
+// The guide's clip made by code is registered by name and is what the
+// flame's source plays, looping, from the start.
+TEST_F(ScenesGuide, TheLanternsFlameCracklesWithTheRegisteredClip) {
+  LoadScene(ReadFile(kSource / "docs/examples/scenes/Lantern.json"), "Lantern");
+  auto& crackle = Get<engine::AudioSource>("Flame");
+  Seconds(0.1);
+  ASSERT_NE(crackle.clip(), nullptr);
+  EXPECT_EQ(crackle.clip(), engine::SynthClips::Get("lantern-crackle"));
+  EXPECT_EQ(crackle.clip()->sampleRate(), 44100);
+  EXPECT_NEAR(crackle.clip()->length(), 2.0, 1e-3);
+  EXPECT_EQ(crackle.clip()->samples(), engine::SynthClips::Make("lantern-crackle")->samples());
+  EXPECT_TRUE(crackle.isPlaying());
+  Seconds(2.5);
+  EXPECT_TRUE(crackle.isPlaying()) << "it loops";
+}
 
 TEST_F(ScenesGuide, ATypoInTheLanternsDataNamesTheField) {
   std::string text = ReadFile(kSource / "docs/examples/scenes/Lantern.json");
