@@ -65,7 +65,7 @@ using TextureMaker = std::function<TextureImage(const TextureRequest&)>;
 enum class TextureMapping {
   Mesh,         // by the mesh's own coordinates, once across each face
   AroundAndUp,  // around the mesh and up it, in metres (a trunk, a crown)
-  Planar,       // flat in world metres, whatever the mesh (the ground, a wall)
+  Planar,       // flat in world metres, whatever the mesh (a floor, a wall)
 };
 
 struct CodeTexture {
@@ -133,4 +133,4 @@ struct CodeTextureRegistrar {
 // Runs `fn`, which registers textures (CodeTextures::Register), while the
 // program starts.
 #define ENGINE_REGISTER_TEXTURES(fn) \
-  static const ::engine::detail::CodeTextureRegistrar ENGINE_TEXTURE_CAT(engineTextures_, __LINE__) { &fn }
+  static const ::engine::detail::CodeTextureRegistrar ENGINE_TEXTURE_CAT(engineTextures_, __LINE__) { &(fn) }

@@ -73,7 +73,10 @@ class TextureCanvas {
   template <class Paint>
   void Fill(Paint paint) {
     for (int y = 0; y < size_; ++y)
-      for (int x = 0; x < size_; ++x) At(x, y) = paint((x + 0.5f) / size_, (y + 0.5f) / size_);
+      for (int x = 0; x < size_; ++x) {
+        const auto side = static_cast<float>(size_);
+        At(x, y) = paint((static_cast<float>(x) + 0.5f) / side, (static_cast<float>(y) + 0.5f) / side);
+      }
   }
 
   // A pen line through `points` (pixels), `width` pixels wide with round

@@ -153,7 +153,9 @@ TEST(GameTextures, TheForestTexturesLookAsTheirNamesSayAndTile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(CodeTextures::Find(c.name)->tiles);
+    const engine::CodeTexture* texture = CodeTextures::Find(c.name);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->tiles);
     const Look look = Measure(Make(c.name, kSize));
     const double luma = (look.red + look.green + look.blue) / 3;
     EXPECT_GT(luma, c.lowLuma);
@@ -176,7 +178,9 @@ TEST(GameTextures, EachPageIsADifferentDrawingOnPaper) {
   for (std::size_t i = 0; i < pages.size(); ++i) {
     SCOPED_TRACE("page" + std::to_string(i + 1));
     ASSERT_FALSE(pages[i].empty());
-    EXPECT_FALSE(CodeTextures::Find("page" + std::to_string(i + 1))->tiles);
+    const engine::CodeTexture* texture = CodeTextures::Find("page" + std::to_string(i + 1));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(texture->tiles);
     std::size_t ink = 0, paper = 0;
     for (std::size_t p = 0; p < pages[i].rgba.size(); p += 4) {
       const int value = pages[i].rgba[p] + pages[i].rgba[p + 1] + pages[i].rgba[p + 2];
@@ -203,8 +207,11 @@ TEST(GameTextures, APageLettersItsPhraseAcrossItsTop) {
       ink += page.rgba[p] + page.rgba[p + 1] + page.rgba[p + 2] < 3 * 90;
     return static_cast<double>(ink) / (page.rgba.size() / 20.0);
   };
-  for (int n = 1; n <= 8; ++n)
-    EXPECT_EQ(CodeTextures::Find("page" + std::to_string(n))->phraseKey, "Page" + std::to_string(n));
+  for (int n = 1; n <= 8; ++n) {
+    const engine::CodeTexture* page = CodeTextures::Find("page" + std::to_string(n));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->phraseKey, "Page" + std::to_string(n));
+  }
   const TextureImage bare = Make("page3", kSize);
   EXPECT_EQ(CodeTextures::Make("page3", {kSize}).rgba, bare.rgba) << "no glyphs needed without a phrase";
   struct Case {

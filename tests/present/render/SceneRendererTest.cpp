@@ -400,6 +400,30 @@ TEST_F(SceneRendererTest, TheTextureFieldNamesACodeMadeTexture) {
   EXPECT_TRUE(log_.Contains(LogLevel::Warning, "no such texture"));
 }
 
+// A texture is laid on its mesh as its registration says: "earth", planar in
+// world metres, repeats across a 30 m floor and shows its grain; the same
+// pixels laid once across the mesh ("earth-once") are stretched smooth.
+TEST_F(SceneRendererTest, ATextureIsLaidOnItsMeshAsItsRegistrationSays) {
+  const auto grain = [&](const std::string& texture) {
+    world().Clear();
+    Camera({0.0f, 1.6f, 0.0f}, {25.0f, 0.0f, 0.0f});
+    MeshRenderer& floor = Mesh(MeshShape::Box, {0.0f, -0.5f, 8.0f}, {30.0f, 1.0f, 30.0f}, Color(1.0f));
+    floor.texture = texture;
+    floor.emissive = true;
+    const std::vector<unsigned char> frame = Draw();
+    double change = 0;
+    int count = 0;
+    for (int y = kHeight / 2; y < kHeight; ++y)
+      for (int x = 0; x + 1 < kWidth; ++x, ++count) {
+        const std::size_t i = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+        change += std::abs(frame[i + 1] - frame[i + 5]);
+      }
+    return change / count;
+  };
+  const double planar = grain("earth"), once = grain("earth-once");
+  EXPECT_GT(planar, 2 * once) << planar << " against " << once;
+}
+
 // Textures are made when a frame first draws them, and that frame already
 // wears them: it is the frame a renderer that has had every texture for a
 // while draws, whether the page is in view from the start, comes into view

@@ -1,6 +1,7 @@
 // Code-made textures of the presentation tests' own, standing in for a
 // game's, which these tests do not link: four tiling ones of the kinds a
-// scene wears (earth, ridged, speckled, stone) and "sheet", light paper with
+// scene wears (earth, ridged, speckled, stone; and earth laid once across
+// its mesh, "earth-once") and "sheet", light paper with
 // dark scrawl lettered with its phrase ("Sheet" in the phrase table) through
 // the renderer's FontGlyphs.
 #include <cmath>
@@ -110,6 +111,7 @@ TextureImage PaintSheet(const TextureRequest& request) {
 
 void RegisterStandIns() {
   engine::CodeTextures::Register(Tiling("earth", Earth, engine::TextureMapping::Planar, 3));
+  engine::CodeTextures::Register(Tiling("earth-once", Earth, engine::TextureMapping::Mesh, 3));
   engine::CodeTextures::Register(Tiling("ridged", Ridged, engine::TextureMapping::AroundAndUp));
   engine::CodeTextures::Register(Tiling("speckled", Speckled, engine::TextureMapping::AroundAndUp, 2));
   engine::CodeTextures::Register(Tiling("stone", Stone, engine::TextureMapping::Planar));
