@@ -6,8 +6,10 @@
 
 #include "engine/Collider.hpp"
 #include "engine/Engine.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/NavMesh.hpp"
 #include "engine/Physics.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

@@ -38,13 +38,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Component.hpp"
 #include "engine/LoadError.hpp"
 #include "engine/Math.hpp"
 
 namespace engine {
 
 class Asset;
+class Component;
 class GameObject;
 class SceneEvent;
 class Template;
@@ -120,7 +120,7 @@ class TypeRegistry {
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* Find(std::type_index type) const;
   // The registered type of a component's dynamic type, or null.
-  const TypeInfo* Of(const Component& component) const { return Find(typeid(component)); }
+  const TypeInfo* Of(const Component& component) const;
   // Finds a method of the component's type (or its bases) and calls it.
   // Returns false when the type has no such method.
   bool Call(Component& component, std::string_view method, const MethodArg& arg) const;

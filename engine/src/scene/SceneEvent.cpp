@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Component.hpp"
 #include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"

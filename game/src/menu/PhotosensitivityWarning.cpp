@@ -10,6 +10,7 @@
 #include "engine/Localization.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Scenes.hpp"
+#include "engine/Transform.hpp"
 #include "engine/World.hpp"
 #include "game/ComfortSettings.hpp"
 

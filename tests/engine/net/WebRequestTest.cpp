@@ -9,6 +9,7 @@
 #include "common/EngineFixture.hpp"
 #include "common/LocalHttpServer.hpp"
 #include "engine/AssetBundle.hpp"
+#include "engine/Component.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/World.hpp"
 

@@ -20,6 +20,7 @@
 #include "engine/MeshRenderer.hpp"
 #include "engine/QualitySettings.hpp"
 #include "engine/Scenes.hpp"
+#include "engine/Transform.hpp"
 #include "engine/World.hpp"
 #include "present/OffscreenContext.hpp"
 
