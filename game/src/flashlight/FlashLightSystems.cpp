@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/AudioSource.hpp"
 #include "engine/Input.hpp"
+#include "engine/Light.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Time.hpp"
+#include "engine/Ui.hpp"
 #include "game/Actions.hpp"
 
 namespace game {

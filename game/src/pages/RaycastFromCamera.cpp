@@ -12,6 +12,7 @@
 
 #include "engine/Camera.hpp"
 #include "engine/Component.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/Localization.hpp"
