@@ -13,30 +13,6 @@
 namespace engine {
 namespace {
 
-// The family name (name id 1, or the typographic family, id 16) of one face.
-bool FamilyIs(const stbtt_fontinfo& info, std::string_view family) {
-  for (int nameId : {16, 1}) {
-    int length = 0;
-    const char* name = stbtt_GetFontNameString(&info, &length, STBTT_PLATFORM_ID_MICROSOFT,
-                                               STBTT_MS_EID_UNICODE_BMP, STBTT_MS_LANG_ENGLISH, nameId);
-    if (name == nullptr) continue;
-    std::string ascii;  // UTF-16 big-endian; the family names looked for are ASCII
-    for (int i = 0; i + 1 < length; i += 2) ascii.push_back(name[i] == 0 ? name[i + 1] : '?');
-    if (ascii == family) return true;
-  }
-  return false;
-}
-
-int FaceIndex(const std::vector<unsigned char>& bytes, std::string_view family) {
-  const int count = stbtt_GetNumberOfFonts(bytes.data());
-  for (int i = 0; i < count && !family.empty(); ++i) {
-    const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), i);
-    stbtt_fontinfo info;
-    if (offset >= 0 && stbtt_InitFont(&info, bytes.data(), offset) != 0 && FamilyIs(info, family)) return i;
-  }
-  return 0;
-}
-
 // A face with the file it was read from, which it keeps: a FontSource only
 // refers to its bytes.
 class FileFace : public GlyphFace {
