@@ -40,6 +40,7 @@
 
 #include "engine/LoadError.hpp"
 #include "engine/Math.hpp"
+#include "engine/MethodArg.hpp"
 
 namespace engine {
 
@@ -50,11 +51,6 @@ class SceneEvent;
 class Template;
 class Transform;
 struct TypeInfo;
-
-// The argument of a scene-event call, a delayed call or a message.
-using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
-enum class ArgKind { None, Bool, Int, Float, String };
-const char* ToString(ArgKind kind);
 
 // A field value that does not fit its field; the loader adds where it was.
 class FieldError : public std::runtime_error {

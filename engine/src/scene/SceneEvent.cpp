@@ -6,6 +6,7 @@
 #include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
+#include "engine/Reflection.hpp"
 #include "engine/World.hpp"
 
 namespace engine {

@@ -24,6 +24,7 @@
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
 #include "engine/World.hpp"
+#include "game/Actions.hpp"
 #include "game/FlashLightSystems.hpp"
 #include "game/GameManager.hpp"
 #include "game/LoseGame.hpp"
@@ -125,9 +126,9 @@ bool AutoPlayer::Holding(Action action) const {
   return held_[static_cast<int>(engine_.actions().KeyOf(action))];
 }
 void AutoPlayer::StopWalking(bool andRunning) {
-  for (Action action : {Action::MoveForward, Action::MoveLeft, Action::MoveBack, Action::MoveRight})
+  for (Action action : {actions::MoveForward, actions::MoveLeft, actions::MoveBack, actions::MoveRight})
     Hold(action, false);
-  if (andRunning) Hold(Action::Run, false);
+  if (andRunning) Hold(actions::Run, false);
 }
 
 void AutoPlayer::Click(const Vector2& point) {
@@ -159,8 +160,8 @@ void AutoPlayer::BeforeFrame() {
   ++sceneFrames_;
 
   if (CloseAdverts()) {
-    Hold(Action::MoveForward, false);
-    Hold(Action::Run, false);
+    Hold(actions::MoveForward, false);
+    Hold(actions::Run, false);
     return;
   }
   if (scene == "Warning") {
@@ -285,7 +286,7 @@ void AutoPlayer::PlayMatch() {
   KeepLight();
   if (pages_ >= 8) {
     // The ending is on its way: stand and keep the stalker out of sight.
-    Hold(Action::Run, false);
+    Hold(actions::Run, false);
     Walk(Vector3(0.0f), ViewYaw(YawOf(look_->transform().forward())));
     return;
   }
@@ -331,8 +332,8 @@ void AutoPlayer::PlayKnowing(double now) {
   float bestDistance = 1e9f;
   engine::GameObject* best = NextItem(eye, now, bestDistance);
   if (best == nullptr) {
-    Hold(Action::MoveForward, false);
-    Hold(Action::Run, false);
+    Hold(actions::MoveForward, false);
+    Hold(actions::Run, false);
     return;
   }
   if (best->id() != targetId_) {
@@ -387,7 +388,7 @@ void AutoPlayer::ReportGoing(double now, const engine::GameObject& item, float d
 }
 
 void AutoPlayer::TakeFrom(const Vector3& eye, const Vector3& goal) {
-  Hold(Action::Run, false);
+  Hold(actions::Run, false);
   const Vector3 away = KeepClear(goal - eye);
   if (glm::dot(away, goal - eye) < 0.0f) {
     // Too near it to stop here: back off first.
@@ -398,7 +399,7 @@ void AutoPlayer::TakeFrom(const Vector3& eye, const Vector3& goal) {
   const bool aimed = Aim(goal);
   const std::uint64_t frame = engine_.clock().nextFrame();
   if (aimed && frame - lastTakeFrame_ > 20) {
-    Tap(Action::Take);
+    Tap(actions::Take);
     lastTakeFrame_ = frame;
   }
 }
@@ -438,10 +439,10 @@ void AutoPlayer::KeepLight() {
   if (frame - lastLightFrame_ < 20) return;
   // `isOn` set means the light is dark.
   if ((flashlight_->LockLight || flashlight_->EnergyValue < 8.0f) && flashlight_->BatteryCount > 0) {
-    Tap(Action::Battery);
+    Tap(actions::Battery);
     lastLightFrame_ = frame;
   } else if (flashlight_->isOn && !flashlight_->LockLight && flashlight_->EnergyValue > 0.0f) {
-    Tap(Action::Flashlight);
+    Tap(actions::Flashlight);
     lastLightFrame_ = frame;
   }
 }

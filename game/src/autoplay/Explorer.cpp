@@ -18,6 +18,7 @@
 #include "engine/NavMesh.hpp"
 #include "engine/Transform.hpp"
 #include "engine/World.hpp"
+#include "game/Actions.hpp"
 #include "game/AutoPlayer.hpp"
 #include "game/FlashLightSystems.hpp"
 #include "game/GameManager.hpp"
@@ -340,7 +341,7 @@ void AutoPlayer::TakeKnown(const KnownItem& item, double now) {
   const float distance = HorizontalDistance(from.position, item.position);
   if (HorizontalDistance(feet, standPoint_) < 0.5f ||
       (distance < kReach && Sight::Clear(from, item.position, nullptr))) {
-    Hold(Action::Run, false);
+    Hold(actions::Run, false);
     const Vector3 toItem = item.position - from.position;
     const Vector3 away = KeepClear(toItem);
     if (glm::dot(away, toItem) < 0.0f) {
@@ -350,7 +351,7 @@ void AutoPlayer::TakeKnown(const KnownItem& item, double now) {
     StopWalking(false);
     const std::uint64_t frame = engine_.clock().nextFrame();
     if (Aim(item.position) && frame - lastTakeFrame_ > 20) {
-      Tap(Action::Take);
+      Tap(actions::Take);
       lastTakeFrame_ = frame;
     }
     return;

@@ -11,6 +11,7 @@
 #include "engine/AssetBundle.hpp"
 #include "engine/Component.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/Routine.hpp"
 #include "engine/World.hpp"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "engine/Camera.hpp"
 #include "engine/Clock.hpp"
+#include "engine/CodeTextures.hpp"
 #include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/GlitchEffect.hpp"
@@ -138,7 +139,7 @@ int ShadowMapSide(float scale) {
 
 std::unordered_map<std::string, int> TextureLayers() {
   std::unordered_map<std::string, int> layers;
-  const auto& names = SceneTextureNames();
+  const std::vector<std::string> names = CodeTextures::Names();
   for (std::size_t i = 0; i < names.size(); ++i) layers[names[i]] = static_cast<int>(i);
   return layers;
 }
