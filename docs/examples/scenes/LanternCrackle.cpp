@@ -25,7 +25,7 @@ std::vector<float> Crackle() {
     tick *= decay;
     roar.Step(noise.Next());
     spark.Step(noise.Next());
-    s[i] = Clip(0.6 * roar.low() + 0.5 * tick * spark.high());
+    s[i] = Clip(0.6 * roar.low() + 0.3 * tick * spark.high());
   }
   FoldTail(s, 0.1);
   return s;

@@ -180,6 +180,7 @@ std::vector<float> Rustle(int variant) {
 using clips::kBrightSampleRate;
 using clips::kVersion;
 
+// [register]
 ENGINE_REGISTER_SYNTH_CLIP("footstep1", kBrightSampleRate, kVersion, [] { return Footstep(1); });
 ENGINE_REGISTER_SYNTH_CLIP("footstep2", kBrightSampleRate, kVersion, [] { return Footstep(2); });
 ENGINE_REGISTER_SYNTH_CLIP("footstep3", kBrightSampleRate, kVersion, [] { return Footstep(3); });
@@ -193,5 +194,6 @@ ENGINE_REGISTER_SYNTH_CLIP("creak", kBrightSampleRate, kVersion, [] { return Cre
 ENGINE_REGISTER_SYNTH_CLIP("creak2", kBrightSampleRate, kVersion, [] { return Creak(1); });
 ENGINE_REGISTER_SYNTH_CLIP("rustle", kBrightSampleRate, kVersion, [] { return Rustle(0); });
 ENGINE_REGISTER_SYNTH_CLIP("rustle2", kBrightSampleRate, kVersion, [] { return Rustle(1); });
+// [register]
 
 }  // namespace game::synth
