@@ -41,7 +41,8 @@ struct DesktopOptions {
   bool fullscreen = false;
   bool vsync = true;
   bool sound = true;
-  std::string title = "Vrakel";
+  // The window's title; empty for the product's name (Product.hpp).
+  std::string title;
   std::vector<ScriptAction> script;
   // A screenshot of frame `screenshotFrame` (0 for the first) to this file,
   // or `screenshotCount` frames in a row from it (ScreenshotSequencePath).

@@ -6,7 +6,7 @@
 //
 // What it draws: every active, enabled MeshRenderer as its shape, batched by
 // shape into one instanced draw each (instances outside the view are culled
-// on the CPU); lit per pixel by the first enabled spot light (a flashlight
+// on the CPU); lit per pixel by the first enabled spot light (a hand-held lamp
 // with a soft cone edge and distance falloff, shadows from a depth map when
 // QualitySettings::shadows() is on) and up to four enabled point lights, a
 // faint night ambient, and exponential fog into the night sky's colour.

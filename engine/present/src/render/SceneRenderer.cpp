@@ -36,7 +36,7 @@ using rendering::kShapeCount;
 // towards the zenith. The ambient and the moon light the ground enough for
 // the path and the trunks to read as shapes with the light out (display luma
 // 20 to 35 for the ground and the sky, the trunks near black); the
-// flashlight does the rest.
+// spot light does the rest.
 constexpr float kFog[3] = {0.0030f, 0.0036f, 0.0058f};
 constexpr float kZenith[3] = {0.0009f, 0.0011f, 0.0019f};
 constexpr float kFogDensity = 0.035f;
@@ -49,7 +49,7 @@ constexpr float kMoonColor[3] = {0.0160f, 0.0190f, 0.0280f};
 constexpr float kVeil[3] = {0.0160f, 0.0180f, 0.0250f};
 // Light to the picture: the exposure before the tone curve.
 constexpr float kExposure = 2.2f;
-// The flashlight's intensity to light: a hand torch's beam should carry
+// The spot light's intensity to light: a hand torch's beam should carry
 // well into the dark.
 constexpr float kSpotGain = 2.4f;
 // The shadow map's side at full render scale, and the least it shrinks to.
@@ -344,7 +344,7 @@ struct SceneRenderer::Gpu {
   }
 
   // The programs a frame may need but the first one did not, made one a frame
-  // after it, so the first time the flashlight casts shadows or the glitch
+  // after it, so the first time the spot light casts shadows or the glitch
   // shows does not wait for a compile.
   void BuildAhead() {
     if (!drawnOnce) return;
@@ -472,14 +472,14 @@ struct SceneRenderer::Gpu {
     fadedIn = fadeIn > 0.0f ? std::min(1.0f, fadedIn + step / fadeIn) : 1.0f;
   }
 
-  // The flashlight's depth from its own point of view, `side` texels square,
+  // The spot light's depth from its own point of view, `side` texels square,
   // of the batches from `offsets` on.
   void DrawShadowMap(int side, const std::array<std::size_t, 2 * kShapeCount>& offsets, RenderStats& stats) {
     PrepareShadowMap(side);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, shadowSize, shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);  // pages and planes have one side
+    glDisable(GL_CULL_FACE);  // planes have one side
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     const GlProgram& program = Shadow();
@@ -555,7 +555,7 @@ struct SceneRenderer::Gpu {
   }
 
   // The visible batches, from `offsets` on, with their textures and the
-  // flashlight's shadow map.
+  // spot light's shadow map.
   void DrawMeshes(const std::array<std::size_t, 2 * kShapeCount>& offsets, RenderStats& stats) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
