@@ -84,6 +84,38 @@ Camera* MainCamera(World& world) {
   return first;
 }
 
+// The framebuffers the caller had bound, for drawing and for reading.
+struct Targets {
+  GLuint draw = 0, read = 0;
+};
+
+Targets BoundTargets() {
+  GLint draw = 0, read = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+  return {static_cast<GLuint>(draw), static_cast<GLuint>(read)};
+}
+
+// The meshes' state: depth-tested, their back faces culled.
+void DepthTestAndCull() {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // The unit meshes wind counter-clockwise seen from outside in world space;
+  // the mirror into GL's eye space makes that clockwise on screen.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+}
+
+// GL as the caller had it after a drawn view: no vertex array or program,
+// front faces counter-clockwise, and its framebuffers bound again.
+void Restore(const Targets& targets) {
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glFrontFace(GL_CCW);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targets.draw);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, targets.read);
+}
+
 // Every pixel and channel written, whatever state the code before left:
 // no scissor, no blending, colour and depth writes on.
 void WriteEverything() {
@@ -422,13 +454,13 @@ struct SceneRenderer::Gpu {
 
   // The first frame of a view that fades in, before the shaders are built:
   // the fog's colour over the whole target.
-  static void ClearToFog(GLuint drawTarget, GLuint readTarget, int width, int height, float brightnessPower) {
+  static void ClearToFog(const Targets& targets, int width, int height, float brightnessPower) {
     const Vector3 fog = DisplayColour(kFog, brightnessPower);
-    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.draw);
     glViewport(0, 0, width, height);
     glClearColor(fog.x, fog.y, fog.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, readTarget);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targets.read);
   }
 
   // The fade of a view coming in, `seconds` of real time on; the frame that
@@ -597,9 +629,7 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   const float scale = RenderScale(engine.quality().sceneRenderScale);
   const int sceneWidth = SceneSide(width, scale), sceneHeight = SceneSide(height, scale);
   const bool scaled = sceneWidth != width || sceneHeight != height;
-  GLint drawTarget = 0, readTarget = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawTarget);
-  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readTarget);
+  const Targets targets = BoundTargets();
   WriteEverything();
 
   Camera* camera = MainCamera(engine.world());
@@ -619,8 +649,7 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
     gpu.fading = true;
     gpu.fadedIn = 0.0f;
     fadedIn_ = 0.0f;
-    Gpu::ClearToFog(static_cast<GLuint>(drawTarget), static_cast<GLuint>(readTarget), width, height,
-                    brightnessPower);
+    Gpu::ClearToFog(targets, width, height, brightnessPower);
     return;
   }
   gpu.StepFade(camera->fadeIn, engine.clock().unscaledDeltaTime());
@@ -631,13 +660,7 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   std::array<std::size_t, 2 * kShapeCount> offsets{};
   gpu.Upload(offsets);
 
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  // The unit meshes wind counter-clockwise seen from outside in world space;
-  // the mirror into GL's eye space makes that clockwise on screen.
-  glFrontFace(GL_CW);
-  glCullFace(GL_BACK);
-
+  DepthTestAndCull();
   const bool shadowPass = shadows && frame.spot.on;
   if (shadowPass) gpu.DrawShadowMap(ShadowMapSide(scale), offsets, stats_);
 
@@ -647,7 +670,7 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   const auto* glitch = camera->GetComponent<GlitchEffect>();
   const bool glitching = glitch != nullptr && glitch->enabled() && glitch->intensity > 0.0f;
   const bool postPass = glitching || scaled;
-  gpu.BeginScene(postPass, scaled, static_cast<GLuint>(drawTarget), sceneWidth, sceneHeight);
+  gpu.BeginScene(postPass, scaled, targets.draw, sceneWidth, sceneHeight);
   sceneWidth_ = sceneWidth;
   sceneHeight_ = sceneHeight;
   glEnable(GL_CULL_FACE);
@@ -657,17 +680,13 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
 
   glDisable(GL_DEPTH_TEST);
   if (postPass) {
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawTarget));
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.draw);
     glViewport(0, 0, width, height);
     gpu.DrawPostPass(glitching ? glitch : nullptr, static_cast<float>(engine.clock().unscaledTime()), width,
                      height, stats_);
   }
-  glBindVertexArray(0);
-  glUseProgram(0);
-  glFrontFace(GL_CCW);
   gpu.drawnOnce = true;
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawTarget));
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readTarget));
+  Restore(targets);
 }
 
 }  // namespace engine
