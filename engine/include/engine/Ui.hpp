@@ -17,8 +17,9 @@
 //   - routes input to its widgets: a pointer press (the pointer's, and each
 //     other touch's on its own, so two thumbs press two controls) goes to the topmost active
 //     widget under the pointer that is a pointer target (later in the
-//     hierarchy is on top); if that widget is not interactable, or does not
-//     handle pointers, the press stops there. A script's click by text
+//     hierarchy is on top), as the widgets were drawn in the frame the
+//     player saw (the latest), not as they are laid out now; if that widget
+//     is not interactable, or does not handle pointers, the press stops there. A script's click by text
 //     (`gui_click TEXT`) presses the first interactable button whose text
 //     (as written or as shown in the current language), or object name,
 //     matches. Input reaches widgets only while an enabled
@@ -160,7 +161,17 @@ class Canvas : public Component {
   };
   struct PointerSample;
   void RoutePointer(const PointerSample& pointer);
-  std::vector<Press> presses_;       // the presses still held, one per pointer
+  std::vector<Press> presses_;  // the presses still held, one per pointer
+  // Where each widget was drawn in the latest frame, topmost last: what a
+  // finger pressing now aimed at. A panel still moving into place (an
+  // entrance animation) is laid out elsewhere this frame, and a slow device
+  // shows each frame long enough for a player to tap the old place.
+  struct Drawn {
+    std::uint64_t object;
+    Rect rect;
+    bool raycastTarget;
+  };
+  std::vector<Drawn> drawn_;
   std::uint64_t focusedObject_ = 0;  // the widget object with the focus
   std::uint64_t frontScope_ = 0;     // the scope the focus was in last frame
   bool focusVisible_ = false;

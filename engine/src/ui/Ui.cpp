@@ -66,6 +66,7 @@ void Canvas::LateFrame() {
   scopes_.clear();
   if (!isActiveAndEnabled()) {
     lastDraw_.clear();
+    drawn_.clear();
     return;
   }
   const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
@@ -82,7 +83,9 @@ void Canvas::LateFrame() {
   if (root) scopes_.push_back(root);
   Collect(gameObject(), screen, UiScale(), 1.0f, 1.0f, root);
   lastDraw_.clear();
+  drawn_.clear();
   for (const auto& p : placed_) {
+    drawn_.push_back({p.widget->gameObject().id(), p.rect, p.widget->raycastTarget});
     const std::size_t first = lastDraw_.size();
     p.widget->Draw(p.rect, lastDraw_);
     if (focusVisible_ && p.widget->gameObject().id() == focusedObject_) DrawFocus(p.rect, lastDraw_);
@@ -128,32 +131,44 @@ void Canvas::RoutePointer(const PointerSample& pointer) {
       presses_.erase(press);
       press = presses_.end();
     }
-    // Topmost: a higher sort order among canvases, else the last drawn here.
+    // Topmost: a higher sort order among canvases, else the last drawn here,
+    // each as drawn in the frame on screen when the finger came down.
     bool covered = false;
     for (Canvas* other : world.FindObjectsOfType<Canvas>())
       if (other != this && other->enabled() && other->sortOrder > sortOrder)
-        for (const auto& p : other->placed_)
-          if (p.widget->raycastTarget && p.rect.Contains(point)) covered = true;
-    for (auto it = placed_.rbegin(); !covered && it != placed_.rend(); ++it) {
-      if (!it->widget->raycastTarget || !it->rect.Contains(point)) continue;
+        for (const Drawn& d : other->drawn_)
+          if (d.raycastTarget && d.rect.Contains(point)) covered = true;
+    for (auto it = drawn_.rbegin(); !covered && it != drawn_.rend(); ++it) {
+      if (!it->raycastTarget || !it->rect.Contains(point)) continue;
       if (primary) engine.gui().pointerClickTaken = true;
-      if (it->widget->interactable) {
-        presses_.push_back({pointer.pointer, it->widget->gameObject().id()});
+      // The widget still there (one hidden since it was drawn takes nothing).
+      auto live = std::find_if(placed_.begin(), placed_.end(),
+                               [&](const Placed& p) { return p.widget->gameObject().id() == it->object; });
+      if (live != placed_.end() && live->widget->interactable) {
+        Widget& widget = *live->widget;
+        presses_.push_back({pointer.pointer, it->object});
         press = presses_.end() - 1;
-        if (it->widget->Focusable()) focusedObject_ = press->object;
-        it->widget->pressedBy = pointer.pointer;
-        it->widget->PointerDown(it->rect, point);
-        Trigger(*it->widget, true);
+        if (widget.Focusable()) focusedObject_ = press->object;
+        widget.pressedBy = pointer.pointer;
+        widget.PointerDown(it->rect, point);
+        Trigger(widget, true);
       }
       break;
     }
   }
   if (press == presses_.end()) return;
   const std::uint64_t pressed = press->object;
+  // A drag and a release are judged where the widget was drawn too, as the
+  // finger sees it.
+  auto seen = [&](const Placed& p) -> const Rect& {
+    for (const Drawn& d : drawn_)
+      if (d.object == pressed) return d.rect;
+    return p.rect;
+  };
   if (pointer.held && !pointer.down) {
     for (const auto& p : placed_)
       if (p.widget->gameObject().id() == pressed) {
-        if (p.widget->interactable) p.widget->PointerDrag(p.rect, point);
+        if (p.widget->interactable) p.widget->PointerDrag(seen(p), point);
         break;
       }
   }
@@ -162,7 +177,8 @@ void Canvas::RoutePointer(const PointerSample& pointer) {
     for (const auto& p : placed_) {
       if (p.widget->gameObject().id() != pressed) continue;
       if (p.widget->interactable) {
-        p.widget->PointerUp(p.rect, point, p.rect.Contains(point));
+        const Rect& rect = seen(p);
+        p.widget->PointerUp(rect, point, rect.Contains(point));
         Trigger(*p.widget, false);
       }
       break;

@@ -106,6 +106,7 @@ TEST_F(UiTest, APressHitsOnlyTheTopmostActiveWidget) {
   EXPECT_EQ(below, 0);
 
   b.gameObject().SetActive(false);
+  Frames(1);  // drawn without it: the player sees A there
   Press(overlap);
   EXPECT_EQ(above, 1);
   EXPECT_EQ(below, 1);
@@ -301,6 +302,38 @@ TEST_F(UiTest, PressingControlsChangesThem) {
   EXPECT_NEAR(slider.value, 2.5f, 1e-3);
   // The fill drawn follows the value.
   EXPECT_NEAR(canvas_->lastDraw().back().fill, 0.25f, 1e-3);
+}
+
+// A panel sliding into place (an entrance animation moving it a long way
+// each frame on a slow phone): the finger aims at the frame on screen, so a
+// tap where the tab was drawn presses the tab, not the slider that the next
+// frame's layout moves under that spot.
+TEST_F(UiTest, ATapPressesWhatWasDrawnUnderTheFingerWhileAPanelSlidesIn) {
+  GameObject& panelObject = Child(*canvasObject_, "Panel");
+  auto& panel = panelObject.AddComponent<engine::Widget>();
+  panel.size = {1920, 1080};
+  panel.raycastTarget = false;
+  int clicks = 0;
+  auto& tab = Child(panelObject, "Tab").AddComponent<Button>();
+  tab.size = {400, 100};
+  tab.onClick.AddListener([&clicks] { ++clicks; });
+  auto& slider = Child(panelObject, "Row").AddComponent<engine::Slider>();
+  slider.size = {800, 100};
+  slider.position = {0, 200};
+  slider.value = 0.5f;
+  Frames(1);
+  const Rect tabRect = *canvas_->RectOf(tab);
+  const Vector2 tabSeen{tabRect.x + tabRect.width / 4, tabRect.y + tabRect.height / 2};
+  // The next step of the slide, taken before the canvas lays out again.
+  panel.position = {0, -200};
+  Press(tabSeen);
+  EXPECT_EQ(clicks, 1) << "the tab drawn under the finger was not pressed";
+  EXPECT_EQ(slider.value, 0.5f) << "the slider moved under the finger took the tap";
+  ASSERT_TRUE(canvas_->RectOf(slider)->Contains(tabSeen));
+  // Once drawn there, the slider is what a tap on that spot presses.
+  Press(tabSeen);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_NEAR(slider.value, 0.375f, 1e-3);  // three eighths along its bar
 }
 
 // What a player sees of a control's state: a button under a visible pointer
