@@ -87,11 +87,19 @@ class Widget : public Component {
   Vector2 size{100.0f, 100.0f};  // reference pixels
   bool interactable = true;      // false: takes no input (a press on it still stops there)
   bool raycastTarget = true;     // false: pointer presses pass through it
+  // How far the area a press reaches it in stands out past the drawn
+  // rectangle, left and top (`hitBefore`) and right and bottom (`hitAfter`),
+  // in the units of `size`: a touch layout makes a small check box's whole
+  // row its target. Zero (the default): the drawn rectangle.
+  Vector2 hitBefore{0.0f, 0.0f};
+  Vector2 hitAfter{0.0f, 0.0f};
 
   // This widget's rectangle in screen pixels inside `parent`, whose offsets
   // are scaled by `scale`; `ownScale` (the object's transform scale) scales
   // the rectangle further about its pivot.
   Rect Layout(const Rect& parent, float scale, float ownScale = 1.0f) const;
+  // The area a press reaches it in, for the drawn `rect` at that scale.
+  Rect HitArea(const Rect& rect, float scale, float ownScale = 1.0f) const;
   // Appends what this widget draws in `rect`.
   virtual void Draw(const Rect& /*rect*/, std::vector<UiDrawCommand>& /*out*/) const {}
   // A pointer went down (at `point`, screen pixels) or up on this widget.
@@ -140,6 +148,7 @@ class Canvas : public Component {
   struct Placed {
     Widget* widget;
     Rect rect;
+    Rect hit;           // where a press reaches it (Widget::HitArea)
     float alpha;        // the product of the CanvasGroups above and on it
     float zoom;         // the product of the transform scales above and on it
     FocusScope* scope;  // the innermost focus scope around it, if any
@@ -168,7 +177,7 @@ class Canvas : public Component {
   // shows each frame long enough for a player to tap the old place.
   struct Drawn {
     std::uint64_t object;
-    Rect rect;
+    Rect rect, hit;
     bool raycastTarget;
   };
   std::vector<Drawn> drawn_;
@@ -330,6 +339,10 @@ class Slider : public Widget {
   // What one press of left or right moves the value by, to the next mark of
   // that grid from minValue; 0 (the default) is a twentieth of the range.
   float step = 0.0f;
+  // A square handle at the value, this many times the bar's height on a
+  // side, in `handleColor`; 0 (the default) draws none.
+  float handleScale = 0.0f;
+  Color handleColor{1, 1, 1, 1};
 
   // Clamps `v` into range; listeners hear the result when it differs from the
   // current value.
@@ -352,6 +365,7 @@ class Slider : public Widget {
 
  private:
   void SyncFillImage();
+  void DrawHandle(const Rect& rect, std::vector<UiDrawCommand>& out) const;
   ListenerList<float> listeners_;
 };
 

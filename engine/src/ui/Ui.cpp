@@ -28,6 +28,12 @@ Rect Widget::Layout(const Rect& parent, float scale, float ownScale) const {
   return Rect{ax - pivot.x * w, ay - pivot.y * h, w, h};
 }
 
+Rect Widget::HitArea(const Rect& rect, float scale, float ownScale) const {
+  const float s = scale * ownScale;
+  return Rect{rect.x - hitBefore.x * s, rect.y - hitBefore.y * s, rect.width + (hitBefore.x + hitAfter.x) * s,
+              rect.height + (hitBefore.y + hitAfter.y) * s};
+}
+
 void Widget::PointerDown(const Rect& /*rect*/, const Vector2& /*point*/) {}
 void Widget::PointerUp(const Rect& /*rect*/, const Vector2& /*point*/, bool /*inside*/) {}
 
@@ -49,7 +55,8 @@ void Canvas::Collect(GameObject& object, const Rect& parent, float scale, float 
     Rect rect = parent;
     if (auto* widget = child->GetComponent<Widget>(); widget && widget->enabled()) {
       rect = widget->Layout(parent, scale, ownScale);
-      placed_.push_back({widget, rect, childAlpha, zoom * ownScale, childScope});
+      placed_.push_back(
+          {widget, rect, widget->HitArea(rect, scale, ownScale), childAlpha, zoom * ownScale, childScope});
     }
     Collect(*child, rect, scale * ownScale, childAlpha, zoom * ownScale, childScope);
   }
@@ -85,7 +92,7 @@ void Canvas::LateFrame() {
   lastDraw_.clear();
   drawn_.clear();
   for (const auto& p : placed_) {
-    drawn_.push_back({p.widget->gameObject().id(), p.rect, p.widget->raycastTarget});
+    drawn_.push_back({p.widget->gameObject().id(), p.rect, p.hit, p.widget->raycastTarget});
     const std::size_t first = lastDraw_.size();
     p.widget->Draw(p.rect, lastDraw_);
     if (focusVisible_ && p.widget->gameObject().id() == focusedObject_) DrawFocus(p.rect, lastDraw_);
@@ -137,9 +144,9 @@ void Canvas::RoutePointer(const PointerSample& pointer) {
     for (Canvas* other : world.FindObjectsOfType<Canvas>())
       if (other != this && other->enabled() && other->sortOrder > sortOrder)
         for (const Drawn& d : other->drawn_)
-          if (d.raycastTarget && d.rect.Contains(point)) covered = true;
+          if (d.raycastTarget && d.hit.Contains(point)) covered = true;
     for (auto it = drawn_.rbegin(); !covered && it != drawn_.rend(); ++it) {
-      if (!it->raycastTarget || !it->rect.Contains(point)) continue;
+      if (!it->raycastTarget || !it->hit.Contains(point)) continue;
       if (primary) engine.gui().pointerClickTaken = true;
       // The widget still there (one hidden since it was drawn takes nothing).
       auto live = std::find_if(placed_.begin(), placed_.end(),
@@ -160,15 +167,15 @@ void Canvas::RoutePointer(const PointerSample& pointer) {
   const std::uint64_t pressed = press->object;
   // A drag and a release are judged where the widget was drawn too, as the
   // finger sees it.
-  auto seen = [&](const Placed& p) -> const Rect& {
+  auto seen = [&](const Placed& p) -> const Drawn {
     for (const Drawn& d : drawn_)
-      if (d.object == pressed) return d.rect;
-    return p.rect;
+      if (d.object == pressed) return d;
+    return Drawn{pressed, p.rect, p.hit, true};
   };
   if (pointer.held && !pointer.down) {
     for (const auto& p : placed_)
       if (p.widget->gameObject().id() == pressed) {
-        if (p.widget->interactable) p.widget->PointerDrag(seen(p), point);
+        if (p.widget->interactable) p.widget->PointerDrag(seen(p).rect, point);
         break;
       }
   }
@@ -177,8 +184,8 @@ void Canvas::RoutePointer(const PointerSample& pointer) {
     for (const auto& p : placed_) {
       if (p.widget->gameObject().id() != pressed) continue;
       if (p.widget->interactable) {
-        const Rect& rect = seen(p);
-        p.widget->PointerUp(rect, point, rect.Contains(point));
+        const Drawn drawn = seen(p);
+        p.widget->PointerUp(drawn.rect, point, drawn.hit.Contains(point));
         Trigger(*p.widget, false);
       }
       break;
@@ -235,12 +242,12 @@ void Canvas::Hover(const Vector2& point) {
   for (Canvas* other : world.FindObjectsOfType<Canvas>())
     if (other != this && other->enabled() && other->sortOrder > sortOrder)
       for (const auto& p : other->placed_)
-        if (p.widget->raycastTarget && p.rect.Contains(point)) return;
+        if (p.widget->raycastTarget && p.hit.Contains(point)) return;
   // The controls the keys reach now: the front panel's, or, with no panel,
   // every one.
   FocusScope* front = scopes_.empty() ? nullptr : scopes_.back();
   for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
-    if (!it->widget->raycastTarget || !it->rect.Contains(point)) continue;
+    if (!it->widget->raycastTarget || !it->hit.Contains(point)) continue;
     if (it->scope == front && it->widget->interactable && it->widget->Focusable()) {
       focusedObject_ = it->widget->gameObject().id();
       focusVisible_ = true;
@@ -400,10 +407,14 @@ void Slider::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   back.color = color;
   back.widget = this;
   out.push_back(back);
-  if (fillImage) return;  // the image draws the fill
+  if (fillImage) {  // the image draws the fill
+    DrawHandle(rect, out);
+    return;
+  }
   back.color = fillColor;
   back.fill = normalizedValue();
   out.push_back(back);
+  DrawHandle(rect, out);
   if (valueDecimals < 0) return;
   UiDrawCommand label;
   label.kind = UiDrawCommand::Kind::Text;
@@ -419,6 +430,17 @@ void Slider::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   label.alignment = TextAnchor::MiddleLeft;
   label.widget = this;
   out.push_back(std::move(label));
+}
+
+void Slider::DrawHandle(const Rect& rect, std::vector<UiDrawCommand>& out) const {
+  if (handleScale <= 0.0f) return;
+  const float side = rect.height * handleScale;
+  UiDrawCommand handle;
+  handle.rect =
+      Rect{rect.x + rect.width * normalizedValue() - side / 2, rect.y + (rect.height - side) / 2, side, side};
+  handle.color = handleColor;
+  handle.widget = this;
+  out.push_back(handle);
 }
 
 bool Slider::Step(int direction) {
@@ -457,7 +479,9 @@ ENGINE_REGISTER_COMPONENT(Widget) {
       .Field("position", &Widget::position)
       .Field("size", &Widget::size)
       .Field("interactable", &Widget::interactable)
-      .Field("raycastTarget", &Widget::raycastTarget);
+      .Field("raycastTarget", &Widget::raycastTarget)
+      .Field("hitBefore", &Widget::hitBefore)
+      .Field("hitAfter", &Widget::hitAfter);
 }
 
 ENGINE_REGISTER_COMPONENT(Image) {
@@ -514,6 +538,8 @@ ENGINE_REGISTER_COMPONENT(Slider) {
       .Field("valueScale", &Slider::valueScale)
       .Field("valueSuffix", &Slider::valueSuffix)
       .Field("step", &Slider::step)
+      .Field("handleScale", &Slider::handleScale)
+      .Field("handleColor", &Slider::handleColor)
       .Method("SetValue", &Slider::SetValue);
 }
 

@@ -336,6 +336,38 @@ TEST_F(UiTest, ATapPressesWhatWasDrawnUnderTheFingerWhileAPanelSlidesIn) {
   EXPECT_NEAR(slider.value, 0.375f, 1e-3);  // three eighths along its bar
 }
 
+// A touch row: the check box's target reaches over its label and the row's
+// height, the slider's over the row's height; the slider draws a handle at
+// its value. Outside the reach nothing is pressed.
+TEST_F(UiTest, AControlsHitAreaReachesPastWhatItDrawsAndASliderShowsItsHandle) {
+  auto& toggle = Child(*canvasObject_, "Box").AddComponent<engine::Toggle>();
+  toggle.size = {40, 40};
+  toggle.position = {0, -200};
+  toggle.hitBefore = {600, 30};
+  toggle.hitAfter = {20, 30};
+  auto& slider = Child(*canvasObject_, "Bar").AddComponent<engine::Slider>();
+  slider.size = {800, 20};
+  slider.hitBefore = slider.hitAfter = {0, 40};
+  slider.handleScale = 3.0f;
+  Frames(1);
+  const float s = engine::UiScale();
+  const Rect box = *canvas_->RectOf(toggle), bar = *canvas_->RectOf(slider);
+  Press({box.x - 500 * s, box.y - 25 * s});  // on the label's part of the row, above the box's top
+  EXPECT_TRUE(toggle.isOn);
+  Press({box.x - 700 * s, box.y});  // left of the row
+  EXPECT_TRUE(toggle.isOn);
+  Press({bar.x + bar.width * 0.75f, bar.y - 35 * s});  // above the bar, inside its row
+  EXPECT_NEAR(slider.value, 0.75f, 1e-3);
+  Press({bar.x + bar.width * 0.25f, bar.y - 45 * s});  // above the row
+  EXPECT_NEAR(slider.value, 0.75f, 1e-3);
+  const auto handle =
+      std::find_if(canvas_->lastDraw().begin(), canvas_->lastDraw().end(),
+                   [&](const auto& c) { return c.widget == &slider && c.rect.height > bar.height * 2.5f; });
+  ASSERT_NE(handle, canvas_->lastDraw().end()) << "no handle drawn";
+  EXPECT_NEAR(handle->rect.x + handle->rect.width / 2, bar.x + bar.width * 0.75f, 0.5f);
+  EXPECT_NEAR(handle->rect.y + handle->rect.height / 2, bar.y + bar.height / 2, 0.5f);
+}
+
 // What a player sees of a control's state: a button under a visible pointer
 // has the focus frame (the hover is the focus, in its one style), one held
 // down is darker, and neither shows without a visible cursor; a slider may
