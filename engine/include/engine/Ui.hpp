@@ -136,6 +136,8 @@ class Canvas : public Component {
   const std::vector<UiDrawCommand>& lastDraw() const { return lastDraw_; }
   // The screen rectangle of `widget` in the latest frame, or null if not drawn.
   const Rect* RectOf(const Widget& widget) const;
+  // Where a press reached `widget` in the latest frame (Widget::HitArea), or null.
+  const Rect* HitAreaOf(const Widget& widget) const;
   // The widget with the keyboard focus, or null; and whether it is drawn.
   const Widget* focused() const;
   bool focusVisible() const { return focusVisible_; }
@@ -246,6 +248,9 @@ class Text : public Widget {
   // Wrapped into lines of even length rather than as full as they go, so a
   // short text of two lines leaves no word alone on the second.
   bool balanceLines = false;
+  // Reference pixels between the rectangle's left and right sides and the
+  // words (the background still fills the whole rectangle).
+  float padding = 0.0f;
 
   void Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const override;
 };

@@ -68,6 +68,12 @@ const Rect* Canvas::RectOf(const Widget& widget) const {
   return nullptr;
 }
 
+const Rect* Canvas::HitAreaOf(const Widget& widget) const {
+  for (const auto& p : placed_)
+    if (p.widget == &widget) return &p.hit;
+  return nullptr;
+}
+
 void Canvas::LateFrame() {
   placed_.clear();
   scopes_.clear();
@@ -285,6 +291,10 @@ void Text::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   UiDrawCommand c;
   c.kind = UiDrawCommand::Kind::Text;
   c.rect = rect;
+  if (padding > 0.0f) {
+    const float inset = std::min(padding * UiScale(), rect.width / 2);
+    c.rect = Rect{rect.x + inset, rect.y, rect.width - 2 * inset, rect.height};
+  }
   c.color = color;
   c.text = Localization::Current().Translate(text);
   c.fontSize = fontSize * UiScale() * Localization::Current().textScale();
@@ -499,7 +509,8 @@ ENGINE_REGISTER_COMPONENT(Text) {
       .Field("color", &Text::color)
       .Field("alignment", &Text::alignment)
       .Field("backgroundColor", &Text::backgroundColor)
-      .Field("balanceLines", &Text::balanceLines);
+      .Field("balanceLines", &Text::balanceLines)
+      .Field("padding", &Text::padding);
 }
 
 ENGINE_REGISTER_COMPONENT(Button) {
