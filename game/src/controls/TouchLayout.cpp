@@ -29,6 +29,7 @@
 #include "engine/Reflection.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
+#include "game/DeviceRows.hpp"
 #include "game/LanguageChoice.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 
@@ -105,6 +106,9 @@ class TouchMenuGrid final : public engine::Component {
     for (engine::GameObject* child : gameObject().ChildObjects())
       if (auto* button = child->GetComponent<engine::Button>()) authored_[child->id()] = Keep(*button);
     if (title) titleAuthored_ = Keep(*title);
+    // Laid out at creation too: a list opened by a tap (the pause list) is
+    // drawn in that frame, before its first Update.
+    Apply();
   }
   void Start() override { Apply(); }
   // Before the canvases lay out (their LateFrame): a turned screen shows in the same frame.
@@ -214,6 +218,9 @@ class TouchSettingsLayout final : public engine::Component {
     // The pager turns the open tab's rows.
     if (previousButton) previousButton->AddListener([this] { Turn(-1); });
     if (nextButton) nextButton->AddListener([this] { Turn(1); });
+    // Laid out at creation too, every page: the panel and a tab's page are
+    // opened by a tap and drawn in that frame, before the next Update.
+    Apply();
   }
   void Start() override { Apply(); }
   void Update() override { Apply(); }
@@ -270,39 +277,29 @@ class TouchSettingsLayout final : public engine::Component {
     if (resetButton)
       Place(*resetButton, {left + width * 0.22f, bottomY}, {width * 0.44f, h}, ZoomFor(*resetButton, h));
 
-    // The rows between.
-    engine::GameObject* page = OpenPage();
-    if (page != openPage_) {
-      openPage_ = page;
+    // The rows between, of every page (the open one at its page of rows,
+    // the others at their first, as they open).
+    engine::GameObject* open = OpenPage();
+    if (open != openPage_) {
+      openPage_ = open;
       shown_ = 0;
       turn_ = 0;
     }
     const float contentTop = topY + h / 2 + gap, contentBottom = bottomY - h / 2 - gap;
-    std::vector<Row> rows = page ? Rows(*page, h, width) : std::vector<Row>{};
-    // Pages of rows, each filled while the next fits.
-    std::vector<int> pageOf(rows.size(), 0);
-    int pagesNeeded = 1;
-    float used = 0.0f;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const float need = rows[i].height + (used > 0.0f ? gap : 0.0f);
-      if (used > 0.0f && used + need > contentBottom - contentTop) {
-        ++pagesNeeded;
-        used = 0.0f;
+    int openCount = 1, openShown = 0;
+    for (engine::GameObject* page : pages) {
+      if (!page) continue;
+      const bool isOpen = page == open;
+      int shown = isOpen ? shown_ + turn_ : 0;
+      const int count = LayPage(*page, shown, h, gap, left, width, contentTop, contentBottom);
+      if (isOpen) {
+        openCount = count;
+        openShown = shown;
       }
-      used += rows[i].height + (used > 0.0f ? gap : 0.0f);
-      pageOf[i] = pagesNeeded - 1;
     }
-    pageCount_ = pagesNeeded;
-    shown_ = std::clamp(shown_ + turn_, 0, pageCount_ - 1);
+    pageCount_ = openCount;
+    shown_ = openShown;
     turn_ = 0;
-    float y = contentTop;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const bool shown = pageOf[i] == shown_;
-      for (engine::GameObject* object : rows[i].objects) Show(*object, shown);
-      if (!shown) continue;
-      LayRow(rows[i], y, h, left, width);
-      y += rows[i].height + gap;
-    }
     // The pager, only when there is more than one page.
     const bool paging = pageCount_ > 1;
     const float pagerX = right - width * 0.2f;
@@ -323,6 +320,36 @@ class TouchSettingsLayout final : public engine::Component {
     }
   }
 
+  // Lays out `page`'s rows showing its page of rows `shown` (clamped into
+  // range, and returned so); returns how many pages of rows it has.
+  int LayPage(engine::GameObject& page, int& shown, float h, float gap, float left, float width,
+              float contentTop, float contentBottom) {
+    std::vector<Row> rows = Rows(page, h, width);
+    // Pages of rows, each filled while the next fits.
+    std::vector<int> pageOf(rows.size(), 0);
+    int pagesNeeded = 1;
+    float used = 0.0f;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const float need = rows[i].height + (used > 0.0f ? gap : 0.0f);
+      if (used > 0.0f && used + need > contentBottom - contentTop) {
+        ++pagesNeeded;
+        used = 0.0f;
+      }
+      used += rows[i].height + (used > 0.0f ? gap : 0.0f);
+      pageOf[i] = pagesNeeded - 1;
+    }
+    shown = std::clamp(shown, 0, pagesNeeded - 1);
+    float y = contentTop;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const bool on = pageOf[i] == shown;
+      for (engine::GameObject* object : rows[i].objects) Show(*object, on);
+      if (!on) continue;
+      LayRow(rows[i], y, h, left, width);
+      y += rows[i].height + gap;
+    }
+    return pagesNeeded;
+  }
+
   // A button's caption at the least letter size, no taller than its row.
   float ZoomFor(const engine::Button& b, float h) const {
     return std::min(TextZoom(b.fontSize), std::max(1.0f, h / (b.fontSize * 1.6f)));
@@ -336,13 +363,20 @@ class TouchSettingsLayout final : public engine::Component {
       object.SetActive(false);
       hidden_.insert({object.id(), true});
     } else if (shown && mine) {
-      object.SetActive(true);
       hidden_.erase(object.id());
+      if (Fits(object)) object.SetActive(true);
     }
   }
 
+  // A row of the page for this device: shown, or hidden by the pager only.
   bool Listed(const engine::GameObject& object) const {
-    return object.activeSelf() || hidden_.count(object.id()) > 0;
+    return Fits(object) && (object.activeSelf() || hidden_.count(object.id()) > 0);
+  }
+  static bool Fits(const engine::GameObject& object) {
+    if (engine::Transform* page = object.transform().parent())
+      if (auto* rows = page->gameObject().GetComponent<DeviceRows>(); rows && !rows->Fits(object))
+        return false;
+    return true;
   }
 
   // The page's rows: its children side by side (the same authored height)

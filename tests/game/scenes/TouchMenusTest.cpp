@@ -72,16 +72,18 @@ class TouchMenus : public GameTest {
     if (r == nullptr) throw std::runtime_error(name + " is not drawn");
     return *r;
   }
-  void TapAt(float x, float y) {
+  // A tap; what it opened is drawn in the frame of the release, so one
+  // frame after it (`framesAfter` 1) shows what the player sees first.
+  void TapAt(float x, float y, int framesAfter = 2) {
     engine_.input().TouchDown(finger_, {x, y});
     Frames(1);
     engine_.input().TouchUp(finger_, {x, y});
     ++finger_;
-    Frames(2);
+    Frames(framesAfter);
   }
-  void Tap(const std::string& name) {
+  void Tap(const std::string& name, int framesAfter = 2) {
     const Rect r = HitOf(name);
-    TapAt(r.x + r.width / 2, r.y + r.height / 2);
+    TapAt(r.x + r.width / 2, r.y + r.height / 2, framesAfter);
   }
   // The controls a finger can press now, drawn on any canvas.
   std::vector<const engine::Widget*> Controls() {
@@ -141,8 +143,9 @@ TEST_F(TouchMenus, TheMainMenuAndEverySettingsRowAreFingerSizedAndReachable) {
     SCOPED_TRACE(name_);
     ExpectFingerSized("menu");
     EXPECT_GE(LeastLetters(), 2.5f - 1e-3f) << "menu: " << smallestText_;
-    Tap("SettingsButton");
+    Tap("SettingsButton", 1);
     ASSERT_TRUE(Object("SettingsPanel").activeSelf()) << "a tap on Settings did not open it";
+    ExpectFingerSized("settings, first frame");
     for (const char* tab : {"PictureTab", "SoundTab", "ControlsTab", "LanguageTab"}) {
       Tap(tab);
       std::set<std::string> seen;
@@ -192,12 +195,18 @@ TEST_F(TouchMenus, ThePauseListIsFingerSized) {
   for (const PhoneScreen& screen : kScreens) {
     Load("Game", screen);
     SCOPED_TRACE(name_);
-    Tap("PauseButton");
+    // Measured in the frame each panel first shows: a tap in the next lands on what it drew.
+    Tap("PauseButton", 1);
     ASSERT_TRUE(Object("PausePanel").activeSelf());
+    for (const char* button : {"ResumeButton", "RestartButton", "MenuButton", "PauseSettingsButton"})
+      EXPECT_GE(Mm(HitOf(button).height), 9.0f - 1e-3f) << button << " in the pause panel's first frame";
+    Frames(1);  // the touch controls hide under it
     ExpectFingerSized("pause");
     EXPECT_GE(LeastLetters(), 2.5f - 1e-3f) << "pause: " << smallestText_;
-    Tap("PauseSettingsButton");
+    Tap("PauseSettingsButton", 1);
     ExpectFingerSized("pause settings");
+    Tap("ControlsTab", 1);
+    ExpectFingerSized("pause settings controls");
     Tap("SettingsBackButton");
     Tap("ResumeButton");
     EXPECT_FALSE(Object("PausePanel").activeSelf());
