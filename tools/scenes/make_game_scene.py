@@ -750,17 +750,17 @@ def build_hud():
         # Its Animator moves its own scale, so its letters grow on a phone
         # through the group around it.
         {"id": "pagesMessageLetters", "name": "PagesMessageLetters", "components": [lettered], "children": [
-        ui("pagesMessage", "PagesMessage",
-           widget("Text", top, (0.5, 0.0), (0, 60), (1200, 80), text="", fontSize=48), active=False,
-           extra=[{"type": "CanvasGroup", "alpha": 0.0},
-                  {"type": "Animator", "parameters": {"Take": False}, "clips": [
-                      {"name": "TakeIn", "parameter": "Take", "value": True, "tracks": [
-                          {"kind": "Show"},
-                          {"kind": "Fade", "from": 0.0, "to": 1.0, "duration": 0.3},
-                          {"kind": "Scale", "from": 1.15, "to": 1.0, "duration": 0.3}]},
-                      {"name": "TakeOut", "parameter": "Take", "value": False, "tracks": [
-                          {"kind": "Fade", "to": 0.0, "duration": 0.8},
-                          {"kind": "Hide", "at": 0.8}]}]}])]},
+            ui("pagesMessage", "PagesMessage",
+               widget("Text", top, (0.5, 0.0), (0, 60), (1200, 80), text="", fontSize=48), active=False,
+               extra=[{"type": "CanvasGroup", "alpha": 0.0},
+                      {"type": "Animator", "parameters": {"Take": False}, "clips": [
+                          {"name": "TakeIn", "parameter": "Take", "value": True, "tracks": [
+                              {"kind": "Show"},
+                              {"kind": "Fade", "from": 0.0, "to": 1.0, "duration": 0.3},
+                              {"kind": "Scale", "from": 1.15, "to": 1.0, "duration": 0.3}]},
+                          {"name": "TakeOut", "parameter": "Take", "value": False, "tracks": [
+                              {"kind": "Fade", "to": 0.0, "duration": 0.8},
+                              {"kind": "Hide", "at": 0.8}]}]}])]},
         # The looked-at item's phrase low on the screen like a subtitle, the
         # hint under it, clear of the item itself: both on dark backings so
         # they read over the pale paper of a page held up close. On a phone
@@ -799,15 +799,15 @@ def build_hud():
         # for a few seconds, then fading. Its clock is the game's, so a pause
         # holds it.
         {"id": "objectiveLetters", "name": "ObjectiveLetters", "components": [lettered], "children": [
-        ui("objective", "Objective", widget("Text", centre, centre, (0, -220), (1500, 110),
-                                            text="Find the eight pages. Don't look at it for long.", fontSize=56,
-                                            color=[1.0, 0.97, 0.9, 1.0], backgroundColor=[0.0, 0.0, 0.0, 0.55]),
-           extra=[{"type": "CanvasGroup", "alpha": 0.0},
-                  {"type": "Animator", "clips": [{"name": "Say", "tracks": [
-                      {"kind": "Fade", "from": 0.0, "to": 1.0, "duration": 0.6},
-                      {"kind": "Scale", "from": 1.12, "to": 1.0, "duration": 0.6},
-                      {"kind": "Fade", "at": 5.0, "from": 1.0, "to": 0.0, "duration": 1.5},
-                      {"kind": "Hide", "at": 6.5}]}]}])]},
+            ui("objective", "Objective", widget("Text", centre, centre, (0, -220), (1500, 110),
+                                                text="Find the eight pages. Don't look at it for long.", fontSize=56,
+                                                color=[1.0, 0.97, 0.9, 1.0], backgroundColor=[0.0, 0.0, 0.0, 0.55]),
+               extra=[{"type": "CanvasGroup", "alpha": 0.0},
+                      {"type": "Animator", "clips": [{"name": "Say", "tracks": [
+                          {"kind": "Fade", "from": 0.0, "to": 1.0, "duration": 0.6},
+                          {"kind": "Scale", "from": 1.12, "to": 1.0, "duration": 0.6},
+                          {"kind": "Fade", "at": 5.0, "from": 1.0, "to": 0.0, "duration": 1.5},
+                          {"kind": "Hide", "at": 6.5}]}]}])]},
         # Captions of the sounds that tell something, at the bottom between
         # the touch controls and under the item's name: two lines at most, in
         # type of at least 3.5 % of the screen's height, kept off the bottom
@@ -855,14 +855,16 @@ def build_hud():
     ])
     # LoseGame shows the lose panel 2 s after the catch: it fades in while its
     # title settles from a larger size.
+    # Its red shade reaches past the 16:9 reference too, as the pause panel's.
     lose_panel = ui("losePanel", "LosePanel", widget("Image", centre, centre, (0, 0), (1920, 1080),
-                                                     color=[0.15, 0.0, 0.0, 0.9]), active=False,
+                                                     color=[0, 0, 0, 0]), active=False,
                     extra=[{"type": "FocusScope", "firstSelected": ref("loseRestartButton")},
                            {"type": "CanvasGroup", "alpha": 0.0},
                            {"type": "Animator", "clips": [{"name": "Open", "tracks": [
                                {"kind": "Fade", "from": 0.0, "to": 1.0, "duration": 1.0},
                                {"kind": "Scale", "target": ref("loseTitle"), "from": 1.3, "to": 1.0,
                                 "duration": 1.0}]}]}], children=[
+        backdrop("loseShade", "LoseShade", [0.15, 0.0, 0.0, 0.9]),
         ui("loseTitle", "LoseTitle", widget("Text", top, (0.5, 0.0), (0, 260), (1200, 100),
                                             text="It found you.", fontSize=72)),
         button("loseRestartButton", "LoseRestartButton", "Try again", centre, (0, 0), (420, 100),

@@ -428,7 +428,8 @@ void Slider::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   if (valueDecimals < 0) return;
   UiDrawCommand label;
   label.kind = UiDrawCommand::Kind::Text;
-  const float gap = 20.0f * UiScale();
+  // Clear of the handle's half that stands out past the bar's end.
+  const float gap = std::max(20.0f * UiScale(), rect.height * handleScale / 2 + 8.0f * UiScale());
   label.rect = Rect{rect.x + rect.width + gap, rect.y - rect.height, 6.0f * valueFontSize * UiScale(),
                     3.0f * rect.height};
   label.color = valueColor;

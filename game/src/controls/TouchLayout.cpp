@@ -493,7 +493,7 @@ class TouchSettingsLayout final : public engine::Component {
         const float zoom = TextZoom(slider->valueFontSize);
         // Room for "100%" after the bar and the handle's half standing out past its end.
         const float valueRoom =
-            slider->valueDecimals >= 0 ? 3.0f * slider->valueFontSize * zoom + 20.0f : 0.0f;
+            slider->valueDecimals >= 0 ? 3.0f * slider->valueFontSize * zoom + h * 0.35f : 0.0f;
         const float bar = std::max(h * 0.16f, 8.0f);
         const float barLeft = controlLeft + h * 0.3f;
         const float barWidth = std::max(controlWidth - valueRoom - h * 0.9f, h);
