@@ -89,4 +89,4 @@ format:
 	git ls-files -z -- '*.cpp' '*.hpp' | xargs -0 -r clang-format -i
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz build-web
+	rm -rf build build-dev build-debug build-asan build-fuzz build-web

@@ -312,17 +312,7 @@ class Session {
       }
     }
     return Guard([this]() -> std::optional<int> {
-      engine::EngineOptions engineOptions;
-      engineOptions.dataDir =
-          options_.dataDir.empty() ? engine::EngineOptions::DefaultDataDir() : options_.dataDir;
-      engineOptions.cacheDir = engine::ContentCache::DefaultFolder();
-      engineOptions.bakeNavMeshOnLoad = true;
-      engineOptions.seed = options_.seed;
-      engineOptions.editor = options_.editor;
-      engineOptions.mobile = options_.mobile;
-      engineOptions.screenDpi = options_.dpi;
-      engineOptions.screenWidth = options_.width;
-      engineOptions.screenHeight = options_.height;
+      const engine::EngineOptions engineOptions = EngineOptionsOf(options_);
       screenshotFrame_ = options_.screenshotFrame.value_or(app::ProgramOptions::kDefaultScreenshotFrame);
       screenshotCount_ = options_.screenshotCount.value_or(1);
       benchmark_ = options_.benchmarkFrames.has_value();
@@ -336,39 +326,8 @@ class Session {
         return 2;
       }
 
-      if (!options_.headless) {
-        engine::DesktopOptions desktop;
-        desktop.width = options_.width;
-        desktop.height = options_.height;
-        desktop.fullscreen = options_.fullscreen;
-        desktop.vsync = !benchmark_;
-        desktop.script = script_;
-        desktop.screenshotPath = options_.screenshot.string();
-        desktop.screenshotFrame = screenshotFrame_;
-        desktop.screenshotCount = screenshotCount_;
-        desktop.screenshotFolder = engineOptions.dataDir / "screenshots";
-        desktop.fadeIn = options_.screenshot.empty() && !benchmark_;
-        std::string error;
-        if (auto opened = engine::DesktopBackend::Create(std::move(desktop), error)) {
-          window_ = opened.get();
-          backend_ = std::move(opened);
-        } else {
-          engine::Log::Warning("No window (" + error + "): running headless, paced to real time.");
-        }
-      }
-      if (!backend_) {
-        engine::HeadlessOptions headless;
-        headless.realTime = !options_.headless && !benchmark_;
-        const bool scriptShots = std::any_of(
-            script_.begin(), script_.end(),
-            [](const engine::ScriptAction& a) { return a.kind == engine::ScriptAction::Kind::Screenshot; });
-        headless.script = std::move(script_);
-        if (!options_.screenshot.empty() || benchmark_ || scriptShots)
-          drawOffscreen_ = offscreen_.Open(options_.width, options_.height);
-        if (drawOffscreen_)
-          headless.screenshot = [this](const std::string& file) { scriptShots_.push_back(file); };
-        backend_ = std::make_unique<engine::HeadlessBackend>(std::move(headless));
-      }
+      if (!options_.headless) OpenWindow(engineOptions.dataDir / "screenshots");
+      if (!backend_) OpenHeadless();
       if (!options_.audioOut.empty()) {
         recorder_ = SoundRecorder::Open(options_.audioOut);
         if (!recorder_) return 2;
@@ -441,6 +400,62 @@ class Session {
   }
 
  private:
+  // The engine's options for a run of the program with `options`.
+  static engine::EngineOptions EngineOptionsOf(const app::ProgramOptions& options) {
+    engine::EngineOptions engineOptions;
+    engineOptions.dataDir =
+        options.dataDir.empty() ? engine::EngineOptions::DefaultDataDir() : options.dataDir;
+    engineOptions.cacheDir = engine::ContentCache::DefaultFolder();
+    engineOptions.bakeNavMeshOnLoad = true;
+    engineOptions.seed = options.seed;
+    engineOptions.editor = options.editor;
+    engineOptions.mobile = options.mobile;
+    engineOptions.screenDpi = options.dpi;
+    engineOptions.screenWidth = options.width;
+    engineOptions.screenHeight = options.height;
+    return engineOptions;
+  }
+
+  // The desktop backend, a window, when one opens; the player's own
+  // screenshots (F12) go into `screenshots`. Without a display it says so
+  // and leaves the backend to OpenHeadless.
+  void OpenWindow(const std::filesystem::path& screenshots) {
+    engine::DesktopOptions desktop;
+    desktop.width = options_.width;
+    desktop.height = options_.height;
+    desktop.fullscreen = options_.fullscreen;
+    desktop.vsync = !benchmark_;
+    desktop.script = script_;
+    desktop.screenshotPath = options_.screenshot.string();
+    desktop.screenshotFrame = screenshotFrame_;
+    desktop.screenshotCount = screenshotCount_;
+    desktop.screenshotFolder = screenshots;
+    desktop.fadeIn = options_.screenshot.empty() && !benchmark_;
+    std::string error;
+    if (auto opened = engine::DesktopBackend::Create(std::move(desktop), error)) {
+      window_ = opened.get();
+      backend_ = std::move(opened);
+    } else {
+      engine::Log::Warning("No window (" + error + "): running headless, paced to real time.");
+    }
+  }
+
+  // The headless backend, paced to real time when a window was wanted; it
+  // draws off-screen when a screenshot or the benchmark needs frames.
+  void OpenHeadless() {
+    engine::HeadlessOptions headless;
+    headless.realTime = !options_.headless && !benchmark_;
+    const bool scriptShots = std::any_of(script_.begin(), script_.end(), [](const engine::ScriptAction& a) {
+      return a.kind == engine::ScriptAction::Kind::Screenshot;
+    });
+    headless.script = std::move(script_);
+    if (!options_.screenshot.empty() || benchmark_ || scriptShots)
+      drawOffscreen_ = offscreen_.Open(options_.width, options_.height);
+    if (drawOffscreen_)
+      headless.screenshot = [this](const std::string& file) { scriptShots_.push_back(file); };
+    backend_ = std::make_unique<engine::HeadlessBackend>(std::move(headless));
+  }
+
   // Runs `body`, turning what escapes it into the status to exit with.
   template <typename Body>
   static std::optional<int> Guard(Body&& body) {

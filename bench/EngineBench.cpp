@@ -8,8 +8,12 @@
 #include "engine/Localization.hpp"
 #include "engine/Log.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/Scenes.hpp"
+#include "engine/Scheduler.hpp"
+#include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "engine/NavMesh.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 #include "game/AutoPlayer.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 

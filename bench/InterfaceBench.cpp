@@ -13,6 +13,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Gui.hpp"
 #include "engine/Log.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
 #include "engine/World.hpp"

@@ -6,8 +6,11 @@
 
 #include "engine/Collider.hpp"
 #include "engine/Engine.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/NavMesh.hpp"
 #include "engine/Physics.hpp"
+#include "engine/Transform.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

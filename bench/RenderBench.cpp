@@ -12,6 +12,8 @@
 #include "OffscreenSession.hpp"
 #include "engine/Clock.hpp"
 #include "engine/DynamicResolution.hpp"
+#include "engine/QualitySettings.hpp"
+#include "engine/Scenes.hpp"
 #include "game/AutoPlayer.hpp"
 #include "present/FramePresenter.hpp"
 #include "present/Gl.hpp"

@@ -7,7 +7,8 @@
 //                               connection stays open until the server stops)
 //   Delay(path, seconds)        waits that long before doing what the path's
 //                               route says (the server does nothing else meanwhile)
-// Unknown paths get 404. Every request path is recorded in order.
+// Unknown paths get 404. Every request path is recorded in order, and each
+// request's head (its request line and headers).
 // Stops, and closes what it holds, when destroyed; it never reaches beyond
 // the loopback address.
 #pragma once
@@ -76,6 +77,10 @@ class LocalHttpServer {
     std::lock_guard lock(mutex_);
     return requests_;
   }
+  std::vector<std::string> heads() const {
+    std::lock_guard lock(mutex_);
+    return heads_;
+  }
   int connections() const { return connections_; }
 
   // An address on the loopback where nothing listens: a connection is refused.
@@ -138,6 +143,7 @@ class LocalHttpServer {
     {
       std::lock_guard lock(mutex_);
       requests_.push_back(path);
+      heads_.push_back(request.substr(0, request.find("\r\n\r\n")));
       if (auto found = routes_.find(path); found != routes_.end()) route = found->second;
     }
     if (route.delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(route.delay));
@@ -167,6 +173,7 @@ class LocalHttpServer {
   mutable std::mutex mutex_;
   std::map<std::string, Route> routes_;
   std::vector<std::string> requests_;
+  std::vector<std::string> heads_;
   std::vector<int> held_;  // silent connections, touched by the server thread only until it stops
   std::thread thread_;
 };

@@ -1,7 +1,8 @@
 // What nearly every test file reads, precompiled once per test program
-// (tests/CMakeLists.txt): Google Test, the engine's main header and the
-// standard headers the tests use most. Only headers that seldom change
-// belong here, since a change to any of them rebuilds the program's every file.
+// (tests/CMakeLists.txt): Google Test and the standard headers the tests use
+// most. Only headers that never change with the project belong here: a change
+// to any of them rebuilds the program's every file, so the project's own
+// headers are each included by the files that use them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,3 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "engine/Engine.hpp"
-#include "engine/Log.hpp"

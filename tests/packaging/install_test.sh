@@ -3,7 +3,8 @@
 # player and another team would: the installed game runs headless from an
 # unrelated folder and writes a frame; the Debian package is built and holds
 # what a desktop needs; the consumer example builds against the installed SDK
-# package and shows an interstitial through the stand-in ad network.
+# package, registers an action of its own with the engine and, when it is
+# pressed, shows an interstitial through the stand-in ad network.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)

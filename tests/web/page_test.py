@@ -226,6 +226,10 @@ def test_click_reaches_game(page, figures):
     page.click_at(WIDTH / 2, HEIGHT / 2)
     page.browser.wait_for("return document.pointerLockElement === document.getElementById('canvas')", 10,
                           "the pointer lock")
+    # The scenes' sounds are made by code the game registers by name: a build
+    # that lost a registration warns for each clip a scene names.
+    missing = [line["text"] for line in page.log() if "no clip named" in line["text"]]
+    assert not missing, "clips the browser build does not know: %r" % missing
 
 
 def test_hidden_document_pauses(page, figures):

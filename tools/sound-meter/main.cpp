@@ -7,6 +7,10 @@
 //                                     high-pass loss, loop length
 //   sound-meter bed                   the match's tension bed and wind at each
 //                                     level the pages raise it to
+//   sound-meter fingerprints          every registered clip made afresh: its
+//                                     rate, length in samples and the XXH64 of
+//                                     its samples, to show a change of
+//                                     structure left every sample as it was
 //
 // TIMELINE is what `vrakel --audio-out` writes beside its WAV.
 #include <cmath>
@@ -14,17 +18,20 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "SoundMeasures.hpp"
 #include "engine/AudioSource.hpp"
+#include "engine/ContentCache.hpp"
 #include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/SynthClips.hpp"
 #include "engine/World.hpp"
+#include "game/GameClips.hpp"
 #include "game/TensionBed.hpp"
 
 namespace {
@@ -194,7 +201,7 @@ int Bed() {
   for (int level = 0; level < static_cast<int>(bed->layers.size()); ++level) {
     bed->SetLevel(level);
     for (int f = 0; f < 60 * 12; ++f) engine.Frame(1.0 / 60.0);  // every fade done
-    const int rate = engine::SynthClips::kSampleRate;
+    const int rate = game::clips::kSampleRate;
     std::vector<float> mix(static_cast<std::size_t>(30 * rate), 0.0f);
     std::string layers;
     for (engine::AudioSource* layer : bed->layers) {
@@ -217,6 +224,20 @@ int Bed() {
   return 0;
 }
 
+// Each clip's samples as the floats they are, hashed: equal figures, equal samples.
+int Fingerprints() {
+  std::printf("%-10s %6s %9s  %s\n", "clip", "Hz", "samples", "XXH64 of the samples");
+  for (const std::string& name : engine::SynthClips::Names()) {
+    auto clip = engine::SynthClips::Make(name);
+    const std::vector<float>& s = clip->samples();
+    const std::uint64_t hash = engine::ContentHash(
+        std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size() * sizeof(float)));
+    std::printf("%-10s %6d %9zu  %016llx\n", name.c_str(), clip->sampleRate(), s.size(),
+                static_cast<unsigned long long>(hash));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,6 +245,7 @@ int main(int argc, char** argv) {
   if (mode == "wav" && argc >= 3) return Wav(argv[2], argc >= 4 ? argv[3] : nullptr);
   if (mode == "clips") return Clips();
   if (mode == "bed") return Bed();
-  std::fprintf(stderr, "usage: sound-meter wav FILE [TIMELINE] | clips | bed\n");
+  if (mode == "fingerprints") return Fingerprints();
+  std::fprintf(stderr, "usage: sound-meter wav FILE [TIMELINE] | clips | bed | fingerprints\n");
   return 2;
 }

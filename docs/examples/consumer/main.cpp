@@ -1,10 +1,12 @@
 // A game of its own on ZorvaSDK, built against the installed package. It
-// starts the engine, which starts the SDK, waits for an advert to load, asks
-// for an interstitial at a break, closes it as a player would and checks that
-// the game was paused while it showed and goes on after it.
+// registers its one action with the engine, starts the engine, which starts
+// the SDK, waits for an advert to load, asks for an interstitial when the
+// player takes a break (the action's key), closes it as a player would and
+// checks that the game was paused while it showed and goes on after it.
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/ActionMap.hpp"
 #include "engine/AdMediation.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Clock.hpp"
@@ -16,6 +18,10 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+
+// This game's own action, beside the engine's walking and running.
+const engine::Action Rest = engine::RegisterAction(
+    {.name = "Rest", .key = engine::Key::R, .caption = "Rest a while", .pad = {engine::PadButton::Back}});
 
 void Run(engine::Engine& engine, double seconds) {
   for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) engine.Frame(kFrame);
@@ -36,9 +42,11 @@ int main() {
   auto& plugin = dynamic_cast<engine::StandInAdMediation&>(engine.adMediation());
   plugin.options.failOneIn = 0;  // the stand-in network never fails to load here
 
-  Run(engine, 3.0);  // the stand-in loads its creatives
+  Run(engine, 3.0);                         // the stand-in loads its creatives
+  engine.input().PressKey(engine::Key::R);  // the player asks for a break
+  const bool rests = engine::Input::GetActionDown(Rest);
   bool closed = false;
-  zorva::ZorvaSDK::Ads()->InvokeInterstitial([&closed] { closed = true; });
+  if (rests) zorva::ZorvaSDK::Ads()->InvokeInterstitial([&closed] { closed = true; });
   Run(engine, 0.5);
   const bool showing = plugin.IsInterstitialShowing();
   const float pausedScale = engine.clock().timeScale();
@@ -46,7 +54,9 @@ int main() {
   engine.input().QueueGuiClick("Close ad");  // the player closes the advert
   Run(engine, 0.5);
 
-  std::printf("interstitial shown: %s, time scale while shown: %g, closed: %s, time scale after: %g\n",
-              showing ? "yes" : "no", pausedScale, closed ? "yes" : "no", engine.clock().timeScale());
-  return showing && pausedScale == 0.0f && closed && engine.clock().timeScale() == 1.0f ? 0 : 1;
+  std::printf(
+      "rested: %s, interstitial shown: %s, time scale while shown: %g, closed: %s, time scale after: %g\n",
+      rests ? "yes" : "no", showing ? "yes" : "no", pausedScale, closed ? "yes" : "no",
+      engine.clock().timeScale());
+  return rests && showing && pausedScale == 0.0f && closed && engine.clock().timeScale() == 1.0f ? 0 : 1;
 }

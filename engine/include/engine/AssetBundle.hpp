@@ -4,7 +4,7 @@
 // The format, a UTF-8 JSON document:
 //
 //   {
-//     "format": "vrakel-bundle",
+//     "format": "lantern-night-bundle",
 //     "version": 1,
 //     "assets": {
 //       "Door": {"class": "DoorSettings", "speed": 2.5, "sound": {"asset": "Sounds/Creak"}}
@@ -14,7 +14,8 @@
 //     }
 //   }
 //
-//   format   required, exactly "vrakel-bundle".
+//   format   required, exactly the product's bundle format (Product.hpp:
+//            "<folder>-bundle", here for a product in "lantern-night").
 //   version  required, the whole number 1 (the only version so far; a
 //            reader refuses versions it does not know).
 //   assets   optional; each member is a name and a settings asset written as

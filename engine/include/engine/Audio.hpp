@@ -17,8 +17,8 @@
 namespace engine {
 
 enum class AudioGroup {
-  Effects,   // sounds of things happening: steps, pages, clicks, stings, static
-  Ambience,  // the place and its mood: wind, night sounds, music, drones
+  Effects,   // sounds of things happening: steps, doors, switches, hits, alarms
+  Ambience,  // the place and its mood: weather, distant life, the score, beds of sound
 };
 inline constexpr std::size_t kAudioGroupCount = 2;
 

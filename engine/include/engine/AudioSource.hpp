@@ -7,8 +7,8 @@
 // does not loop stops at its end, and the listener's pause flag holds
 // everything where it is. One-shots are recorded with their clip and volume.
 //
-// `clip` in a scene names a clip made by code (see SynthClips); code may set
-// the clip directly with SetClip.
+// `clip` in a scene names a clip made by code, as the game registered it with
+// SynthClips; code may set the clip directly with SetClip.
 //
 // `volume` is what game code asks for; gain() is what is heard. They are the
 // same unless the source has a `volumeCurve`: points (volume, gain) with

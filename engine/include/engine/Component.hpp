@@ -22,12 +22,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Routine.hpp"
-
 namespace engine {
 
 class GameObject;
+class Routine;
 class Transform;
+struct RoutineHandle;
 
 class Component {
  public:

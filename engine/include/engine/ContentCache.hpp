@@ -58,7 +58,8 @@ class ContentCache {
   // A cache in `folder`, created on the first store.
   explicit ContentCache(std::filesystem::path folder);
 
-  // $XDG_CACHE_HOME/vrakel, else ~/.cache/vrakel; empty when neither is known.
+  // $XDG_CACHE_HOME/<folder>, else ~/.cache/<folder>, with the product's
+  // folder name (Product.hpp); empty when neither is known.
   static std::filesystem::path DefaultFolder();
 
   bool enabled() const { return !folder_.empty(); }

@@ -70,10 +70,12 @@ struct EngineOptions {
   // than at its first query (the program does; tests keep to the query).
   bool bakeNavMeshOnLoad = false;
 
-  // VRAKEL_ASSETS if that is set, else share/vrakel beside an installed
-  // program, else game/assets of the source tree.
+  // The product's (Product.hpp): the folder its assets variable names if that
+  // is set, else its installed assets beside an installed program, else its
+  // assetsDir (the source tree's).
   static std::filesystem::path DefaultAssetsDir();
-  // $XDG_DATA_HOME/vrakel, else ~/.local/share/vrakel.
+  // $XDG_DATA_HOME/<folder>, else ~/.local/share/<folder>, else
+  // ./<folder>-data, with the product's folder name.
   static std::filesystem::path DefaultDataDir();
 };
 

@@ -109,8 +109,6 @@ class GameObject {
 
 }  // namespace engine
 
-#include "engine/Transform.hpp"
-
 namespace engine {
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {

@@ -84,23 +84,50 @@ enum class Key {
   Count
 };
 
-// What the player does; ActionMap binds each to a key.
-enum class Action {
-  MoveForward,
-  MoveBack,
-  MoveLeft,
-  MoveRight,
-  Run,
-  Take,
-  Flashlight,
-  Battery,
-  WidenView,   // zoom out: the field of view grows
-  NarrowView,  // zoom in: the field of view shrinks
-  Pause,
-  Count
+// The most actions a program may register (ActionMap.hpp): input keeps a
+// gamepad bit per action.
+inline constexpr std::size_t kMaxActions = 64;
+
+// What the player does, as a handle: the place of a registered action in the
+// order of registration (ActionMap.hpp says how actions are registered, and
+// names the engine's own). Registration returns it, so game code resolves an
+// action once and reads it each frame for the price of a bit test. The
+// default handle names no action and reads as idle.
+class Action {
+ public:
+  constexpr Action() = default;
+  constexpr explicit Action(std::size_t index) : index_(index < kMaxActions ? index : kMaxActions) {}
+  constexpr std::size_t index() const { return index_; }
+  constexpr bool valid() const { return index_ < kMaxActions; }
+  friend constexpr bool operator==(Action, Action) = default;
+
+ private:
+  std::size_t index_ = kMaxActions;
 };
 
-inline constexpr std::size_t kActionCount = static_cast<std::size_t>(Action::Count);
+// A gamepad's buttons in the standard layout (named as on an Xbox pad), and
+// its two triggers, which count as pressed past half their travel. An action
+// is registered with the buttons that hold it.
+enum class PadButton {
+  A,
+  B,
+  X,
+  Y,
+  LeftBumper,
+  RightBumper,
+  Back,
+  Start,
+  Guide,
+  LeftThumb,   // the left stick pressed in
+  RightThumb,  // the right stick pressed in
+  DpadUp,
+  DpadRight,
+  DpadDown,
+  DpadLeft,
+  LeftTrigger,
+  RightTrigger,
+  Count
+};
 
 // The pointer a widget was pressed by: the primary pointer (the mouse, a
 // script's clicks, or the first finger down while no other was) or a touch,
@@ -193,7 +220,7 @@ class InputState {
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
 
   std::bitset<kKeys> held_, down_, up_;
-  std::bitset<kActionCount> padHeld_, padDown_, padUp_;
+  std::bitset<kMaxActions> padHeld_, padDown_, padUp_;
   Vector2 mouseDelta_{0.0f};
   Vector2 gamepadLook_{0.0f};
   Vector2 pointerPosition_{0.0f};

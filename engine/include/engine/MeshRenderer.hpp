@@ -32,10 +32,10 @@ class MeshRenderer final : public Component {
   bool castShadows = true;
   // How thickly the night's fog veils this mesh, as a share of the fog's
   // density: 1 like everything else; less for a thing meant to stand out
-  // darker than the mist around it (a figure seen as a silhouette).
+  // darker than the mist around it (a shape seen as a silhouette).
   float fogScale = 1.0f;
-  // The name of a texture the renderer makes by code ("ground", "bark",
-  // "page1".."page8"); empty for the plain colour. The colour tints it.
+  // The name of a code-made texture (registered in CodeTextures.hpp); empty
+  // for the plain colour. The colour tints it.
   std::string texture;
 
   // The size in world units: `size` times the object's world scale.

@@ -38,23 +38,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Component.hpp"
 #include "engine/LoadError.hpp"
 #include "engine/Math.hpp"
+#include "engine/MethodArg.hpp"
 
 namespace engine {
 
 class Asset;
+class Component;
 class GameObject;
 class SceneEvent;
 class Template;
 class Transform;
 struct TypeInfo;
-
-// The argument of a scene-event call, a delayed call or a message.
-using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
-enum class ArgKind { None, Bool, Int, Float, String };
-const char* ToString(ArgKind kind);
 
 // A field value that does not fit its field; the loader adds where it was.
 class FieldError : public std::runtime_error {
@@ -120,7 +116,7 @@ class TypeRegistry {
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* Find(std::type_index type) const;
   // The registered type of a component's dynamic type, or null.
-  const TypeInfo* Of(const Component& component) const { return Find(typeid(component)); }
+  const TypeInfo* Of(const Component& component) const;
   // Finds a method of the component's type (or its bases) and calls it.
   // Returns false when the type has no such method.
   bool Call(Component& component, std::string_view method, const MethodArg& arg) const;

@@ -5,9 +5,9 @@
 // In scene data an event is a list of calls, each naming a target object, an
 // optional component type (else the first component with that method) and a
 // method with an optional argument:
-//   "OnCollect3Pages": [
-//     {"target": "stalker", "component": "VrakelMan", "method": "SetChaseDistance", "arg": 20},
-//     {"target": "lose", "method": "WinGame"}
+//   "onBurnedOut": [
+//     {"target": "moon", "component": "Light", "method": "SetEnabled", "arg": true},
+//     {"target": "lantern", "method": "Relight"}
 //   ]
 // A call whose target has been destroyed is skipped.
 #pragma once
@@ -17,9 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Reflection.hpp"
+#include "engine/MethodArg.hpp"
 
 namespace engine {
+
+class Component;
+struct MethodInfo;
 
 class SceneEvent {
  public:

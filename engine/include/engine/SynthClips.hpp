@@ -1,36 +1,22 @@
-// SynthClips: short sounds made by code, looked up by name.
+// SynthClips: the registry of clips made by code, looked up by name.
 //
-//   std::shared_ptr<AudioClip> wind = SynthClips::Get("wind");
+// A game registers each of its synthesised clips once, in its own source
+// file, the way component types register themselves:
 //
-// Every clip is mono and is the same sample for sample on every run: the
-// noise comes from a fixed seed, not from the game's random source. Noise,
-// attacks and anything bright are made at kBrightSampleRate (44.1 kHz); the
-// low hums and the music at kSampleRate (22.05 kHz). SampleRate(name) says
-// which.
-// Names:
-//   loops      "wind" (filtered noise in irregular gusts and lulls, 23 s)
-//              with "windhigh" (a whistle in the branches, 20.5 s), which
-//              sound together and come round together only after minutes;
-//              "static" (harsh crackle with drop-outs, 20 s), "breath" (six
-//              uneven breaths, 21.2 s), "menu" (a hum with far-off bells,
-//              40 s), and the layers of the tension bed, which sound
-//              together: "drone" (a low hum, 24 s), "throb" (a swelling
-//              dissonant cluster, 21 s), "strings" (a thin high cluster,
-//              22 s), "heartbeat" (26 s, never quite even) and "pulse" (a fast
-//              low ostinato, 25 s);
-//   one-shots  "paper" (a short rustle), "click" (a switch), "sting" (a
-//              crack and a clang over a dissonant rising cluster), "zoom" (a
-//              lens motor), "footstep1" to "footstep4" (steps on leaf litter),
-//              and the night's "twig", "owl", "creak" (a trunk) and "rustle"
-//              (the undergrowth), each with a second variant ("twig2", ...).
-// No loop is shorter than 20 s, so none is heard coming round, and every one
-// closes on itself without a click. Every clip that carries a scene keeps
-// most of its loudness above 300 Hz, where a phone's speaker plays. A clip
-// is made on first use (a scene's loops as it starts, a one-shot when it
-// first plays), which for the long loops takes tens of milliseconds, so Get
-// keeps what it makes in the engine's ContentCache and later runs load it.
+//   std::vector<float> Hum() { ... }  // mono samples at synth::Rate()
+//   ENGINE_REGISTER_SYNTH_CLIP("hum", 22050, 1, Hum);  // name, rate, version, maker
+//
+// Scene data then names the clip (an AudioSource's "clip": "hum") and code
+// gets it with SynthClips::Get("hum"). The maker runs with synth::Rate() set
+// to the clip's rate (see SynthTools.hpp for the pieces makers are built
+// from) and returns mono samples within -1 to 1. It must give the same
+// samples on every run: Get() keeps what it made in the engine's ContentCache
+// under the clip's name, rate and version, and later runs load that instead
+// of making it again, so raise a clip's version whenever a change to its
+// maker alters its samples.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,26 +28,57 @@ namespace engine {
 
 class ContentCache;
 
+// How one clip is made.
+struct SynthClip {
+  int sampleRate = 0;                        // the rate its samples are made at
+  int version = 1;                           // part of the cache key: raise it when the samples change
+  std::function<std::vector<float>()> make;  // mono samples within -1 to 1, at synth::Rate()
+};
+
 struct SynthClips {
-  static constexpr int kSampleRate = 22050;        // the hums and the music
-  static constexpr int kBrightSampleRate = 44100;  // noise, attacks, anything bright
-  // The version of the synthesisers: raise it whenever a change to one alters
-  // any clip's samples, so the clips kept from older runs are made again.
-  static constexpr int kVersion = 4;
-  // The clip of that name, made on first use and shared afterwards; null for a
-  // name no synthesiser makes.
+  // The most a clip kept in the cache may last; a longer one is made afresh on
+  // every run.
+  static constexpr int kMaxCachedSeconds = 120;
+  // Adds a clip under `name`. Two clips may not share a name: scene data could
+  // not tell them apart, so a second registration of a name stops the program
+  // (registrations run during static initialisation, with no one to throw to),
+  // and so does a clip without a maker or a rate.
+  static void Register(std::string name, SynthClip clip);
+  // The clip of that name, made on first use (or taken from the engine's
+  // cache) and shared afterwards; null for a name no one registered.
   static std::shared_ptr<AudioClip> Get(std::string_view name);
   // A new clip of that name, made afresh on every call; null as for Get().
   static std::shared_ptr<AudioClip> Make(std::string_view name);
-  // Make(name), taken from `cache` when it holds the clip for this version,
-  // else made and stored there; an entry that is damaged or stale is made
-  // afresh and replaced. Null as for Get().
+  // Make(name), taken from `cache` when it holds the clip for its rate and
+  // version, else made and stored there; an entry that is damaged or stale is
+  // made afresh and replaced. Null as for Get().
+  static std::shared_ptr<AudioClip> LoadOrMake(ContentCache& cache, std::string_view name);
+  // The same for a clip described by `clip` and kept under `name`, registered
+  // or not.
   static std::shared_ptr<AudioClip> LoadOrMake(ContentCache& cache, std::string_view name,
-                                               int version = kVersion);
-  // The rate the clip of that name is made at; 0 for a name no synthesiser makes.
+                                               const SynthClip& clip);
+  // The rate the clip of that name is made at; 0 for a name no one registered.
   static int SampleRate(std::string_view name);
-  // Every name Get() knows, sorted.
+  // Every registered name, sorted.
   static std::vector<std::string> Names();
 };
 
+namespace detail {
+struct SynthClipRegistrar {
+  SynthClipRegistrar(const char* name, int sampleRate, int version,
+                     std::function<std::vector<float>()> make) {
+    SynthClips::Register(name, SynthClip{sampleRate, version, std::move(make)});
+  }
+};
+}  // namespace detail
+
 }  // namespace engine
+
+#define ENGINE_SYNTH_CLIP_CAT2(a, b) a##b
+#define ENGINE_SYNTH_CLIP_CAT(a, b) ENGINE_SYNTH_CLIP_CAT2(a, b)
+// Registers the clip `name` (a string literal), made at `sampleRate` by the
+// maker that follows (a function or a lambda), its samples as of `version`.
+#define ENGINE_REGISTER_SYNTH_CLIP(name, sampleRate, version, ...)                                      \
+  static const ::engine::detail::SynthClipRegistrar ENGINE_SYNTH_CLIP_CAT(engineSynthClip_, __LINE__) { \
+    name, sampleRate, version, __VA_ARGS__                                                              \
+  }

@@ -1,5 +1,5 @@
 // Template: an object definition from scene data that World::Instantiate
-// copies at a position and rotation (pages, effects). Templates live in a
+// copies at a position and rotation (pickups, effects). Templates live in a
 // scene's "templates" list and are checked when the scene loads.
 #pragma once
 

@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +56,7 @@ namespace engine {
 
 class Button;
 class FocusScope;
+class InputState;
 class Widget;
 
 // One thing a canvas drew: a filled rectangle or a text.
@@ -159,6 +161,17 @@ class Canvas : public Component {
                FocusScope* scope);
   void RouteInput();
   void Navigate();
+  // The steps of Navigate: the scope whose controls take the keys this frame
+  // (none while no scope is open or a modal canvas is in front); its controls
+  // the focus may go to, in hierarchy order; the focus settled among them
+  // (returned, null when there are none); the arrow that acts this frame.
+  FocusScope* ScopeInFront() const;
+  std::vector<const Placed*> FocusableControls(const FocusScope& scope) const;
+  const Placed* SettleFocus(const FocusScope& scope, const std::vector<const Placed*>& controls);
+  std::optional<Vector2> ArrowThisFrame(const InputState& input);
+  // The nearest of `controls` to `current` in the direction `along`, or null.
+  static const Placed* NearestToward(const std::vector<const Placed*>& controls, const Placed& current,
+                                     const Vector2& along);
   void Hover(const Vector2& point);
   void DrawFocus(const Rect& rect, std::vector<UiDrawCommand>& out) const;
   void Remember(std::uint64_t scopeId);

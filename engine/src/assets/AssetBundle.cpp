@@ -5,6 +5,7 @@
 
 #include "assets/AssetBundleReader.hpp"
 #include "engine/Assets.hpp"
+#include "engine/Product.hpp"
 #include "engine/Reflection.hpp"
 #include "scene/SceneLoader.hpp"
 
@@ -14,7 +15,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kFormat = "vrakel-bundle";
 constexpr int kVersion = 1;
 // Inline assets are built recursively: a bundle may not nest deeper than this,
 // so that a hostile document cannot run the builder out of stack.
@@ -86,9 +86,10 @@ ParsedBundle ParseBundle(std::string_view document, const std::string& source) {
       throw LoadError(source + ": unknown member \"" + key +
                       "\" (a bundle has format, version, assets, files).");
   const auto format = doc.find("format");
-  if (format == doc.end() || !format->is_string() || format->get<std::string>() != kFormat)
+  const std::string& expected = CurrentProduct().bundleFormat;
+  if (format == doc.end() || !format->is_string() || format->get<std::string>() != expected)
     throw LoadError(
-        source + ": \"format\" must be \"" + kFormat + "\"" +
+        source + ": \"format\" must be \"" + expected + "\"" +
         (format == doc.end() ? std::string(", and is missing.") : ", not " + format->dump() + "."));
   const auto version = doc.find("version");
   if (version == doc.end() || !version->is_number_integer() || version->get<std::int64_t>() != kVersion)

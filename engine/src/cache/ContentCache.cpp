@@ -11,6 +11,7 @@
 
 #include "cache/TemporaryFile.hpp"
 #include "engine/Log.hpp"
+#include "engine/Product.hpp"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -124,8 +125,9 @@ std::uint64_t ContentHash(std::string_view text, std::uint64_t seed) {
 ContentCache::ContentCache(fs::path folder) : folder_(std::move(folder)) {}
 
 fs::path ContentCache::DefaultFolder() {
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return fs::path(xdg) / "vrakel";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "vrakel";
+  const std::string& folder = CurrentProduct().folder;
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return fs::path(xdg) / folder;
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / folder;
   return {};
 }
 
@@ -271,7 +273,9 @@ std::optional<ContentCache::Image> ContentCache::LoadImage(std::string_view name
   if (!bytes) return std::nullopt;
   std::uint32_t size[2] = {0, 0};
   if (bytes->size() >= 8) std::memcpy(size, bytes->data(), sizeof size);
-  const auto sizeText = [](std::uint64_t w, std::uint64_t h) { return std::to_string(w) + "x" + std::to_string(h); };
+  const auto sizeText = [](std::uint64_t w, std::uint64_t h) {
+    return std::to_string(w) + "x" + std::to_string(h);
+  };
   if (size[0] != static_cast<std::uint32_t>(width) || size[1] != static_cast<std::uint32_t>(height)) {
     Reject(name, "holds an image of " + sizeText(size[0], size[1]) + " pixels where one of " +
                      sizeText(width, height) + " was asked for");

@@ -20,6 +20,7 @@
 #include "engine/Log.hpp"
 #include "engine/NavMesh.hpp"
 #include "engine/Physics.hpp"
+#include "engine/Product.hpp"
 #include "engine/QualitySettings.hpp"
 #include "engine/Random.hpp"
 #include "engine/Scenes.hpp"
@@ -27,15 +28,6 @@
 #include "engine/StartupHooks.hpp"
 #include "engine/World.hpp"
 #include "platform/ApplicationInfo.hpp"
-
-#ifndef VRAKEL_ASSETS_DIR
-#define VRAKEL_ASSETS_DIR "game/assets"
-#endif
-// Where an installed program's data lies, relative to the program's own folder
-// (bin/../share/vrakel); empty where the build has no installed layout.
-#ifndef VRAKEL_INSTALLED_ASSETS
-#define VRAKEL_INSTALLED_ASSETS ""
-#endif
 
 namespace engine {
 namespace {
@@ -46,27 +38,29 @@ Engine* current = nullptr;
 }  // namespace
 
 std::filesystem::path EngineOptions::DefaultAssetsDir() {
-  if (const char* env = std::getenv("VRAKEL_ASSETS"); env && *env) return env;
+  const Product& product = CurrentProduct();
+  if (!product.assetsVariable.empty())
+    if (const char* env = std::getenv(product.assetsVariable.c_str()); env && *env) return env;
   // An installed or relocated tree carries its data beside the program, so it
   // runs from any working folder; the build tree's program finds none there
   // and falls back to the sources.
-  if (std::string_view installed = VRAKEL_INSTALLED_ASSETS; !installed.empty()) {
+  if (!product.installedAssets.empty()) {
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
-      const auto assets = (program.parent_path() / installed).lexically_normal();
+      const auto assets = (program.parent_path() / product.installedAssets).lexically_normal();
       if (std::filesystem::is_directory(assets / "scenes", error)) return assets;
     }
   }
-  return VRAKEL_ASSETS_DIR;
+  return product.assetsDir;
 }
 
 std::filesystem::path EngineOptions::DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    return std::filesystem::path(xdg) / "vrakel";
+  const std::string& folder = CurrentProduct().folder;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / folder;
   if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "vrakel";
-  return std::filesystem::current_path() / "vrakel-data";
+    return std::filesystem::path(home) / ".local" / "share" / folder;
+  return std::filesystem::current_path() / (folder + "-data");
 }
 
 Engine::Engine(EngineOptions options)

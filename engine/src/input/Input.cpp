@@ -122,8 +122,8 @@ std::optional<Vector2> InputState::HeldPointer(int pointer) const {
 }
 
 void InputState::SetGamepadAction(Action action, bool held) {
-  const auto i = static_cast<std::size_t>(action);
-  if (i >= kActionCount || padHeld_.test(i) == held) return;
+  const std::size_t i = action.index();
+  if (!action.valid() || padHeld_.test(i) == held) return;
   (held ? padDown_ : padUp_).set(i);
   padHeld_.set(i, held);
 }
@@ -133,13 +133,12 @@ void InputState::SetGamepadAction(Action action, bool held) {
 // last one lets go. A source held before this frame is held now and did not
 // go down now, or went up now without having gone down in it.
 bool InputState::GetAction(Action action, Key bound) const {
-  const auto a = static_cast<std::size_t>(action);
-  return (bound != Key::Count && GetKey(bound)) || (a < kActionCount && padHeld_.test(a));
+  return (bound != Key::Count && GetKey(bound)) || (action.valid() && padHeld_.test(action.index()));
 }
 
 bool InputState::GetActionDown(Action action, Key bound) const {
-  const auto a = static_cast<std::size_t>(action);
-  if (a >= kActionCount) return false;
+  if (!action.valid()) return false;
+  const std::size_t a = action.index();
   const bool key = bound != Key::Count;
   const bool keyDown = key && GetKeyDown(bound);
   const bool keyBefore = key && (GetKey(bound) ? !keyDown : (GetKeyUp(bound) && !keyDown));
@@ -148,8 +147,8 @@ bool InputState::GetActionDown(Action action, Key bound) const {
 }
 
 bool InputState::GetActionUp(Action action, Key bound) const {
-  const auto a = static_cast<std::size_t>(action);
-  if (a >= kActionCount) return false;
+  if (!action.valid()) return false;
+  const std::size_t a = action.index();
   const bool keyUp = bound != Key::Count && GetKeyUp(bound);
   return (keyUp || padUp_.test(a)) && !GetAction(action, bound);
 }

@@ -136,12 +136,8 @@ void FillBoxes(rcContext& ctx, const navigation::TriangleSoup& soup, const rcCon
 
 namespace {
 
-// Packs the Detour mesh of a triangle soup into `packed`; false with `why` on
-// failure. Touches nothing shared: any thread may run it.
-bool PackMesh(const navigation::TriangleSoup& soup, const NavMeshSettings& s, std::string& why,
-              std::vector<std::uint8_t>& packed, int& polygonCount) {
-  if (soup.triangleCount() == 0) return why = "no static colliders", false;
-
+// Recast's settings for an agent of `s` over the soup's bounds.
+rcConfig ConfigFor(const navigation::TriangleSoup& soup, const NavMeshSettings& s) {
   rcConfig cfg{};
   cfg.cs = s.cellSize;
   cfg.ch = s.cellHeight;
@@ -158,65 +154,106 @@ bool PackMesh(const navigation::TriangleSoup& soup, const NavMeshSettings& s, st
   cfg.detailSampleMaxError = 1.0f * cfg.ch;
   rcCalcBounds(soup.vertices.data(), soup.vertexCount(), cfg.bmin, cfg.bmax);
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  return cfg;
+}
 
-  rcContext ctx(false);
+// The soup's solid cells: its triangles rasterised (the walkable ones
+// marked), its boxes filled, and the spans an agent cannot stand on left
+// unwalkable; null with `why` on failure.
+Heightfield Voxelise(rcContext& ctx, const navigation::TriangleSoup& soup, const rcConfig& cfg,
+                     std::string& why) {
   Heightfield solid(rcAllocHeightfield());
   if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-    return why = "out of memory for the heightfield", false;
+    return why = "out of memory for the heightfield", nullptr;
   std::vector<unsigned char> areas(static_cast<std::size_t>(soup.triangleCount()), RC_NULL_AREA);
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.vertices.data(), soup.vertexCount(),
                           soup.triangles.data(), soup.triangleCount(), areas.data());
   if (!rcRasterizeTriangles(&ctx, soup.vertices.data(), soup.vertexCount(), soup.triangles.data(),
                             areas.data(), soup.triangleCount(), *solid, cfg.walkableClimb))
-    return why = "rasterising failed", false;
+    return why = "rasterising failed", nullptr;
   FillBoxes(ctx, soup, cfg, *solid);
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+  return solid;
+}
 
+// The open space above the solid cells (freed once compacted), shrunk by
+// the agent's radius and parted into regions; null with `why` on failure.
+CompactHeightfield Regions(rcContext& ctx, const rcConfig& cfg, Heightfield solid, std::string& why) {
   CompactHeightfield compact(rcAllocCompactHeightfield());
   if (!compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *compact))
-    return why = "building the compact heightfield failed", false;
+    return why = "building the compact heightfield failed", nullptr;
   solid.reset();
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *compact) || !rcBuildDistanceField(&ctx, *compact) ||
       !rcBuildRegions(&ctx, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-    return why = "building regions failed", false;
+    return why = "building regions failed", nullptr;
+  return compact;
+}
 
+// The regions' outlines as polygons, with the detail mesh of their heights,
+// every walkable polygon flagged for walking; false with `why` on failure or
+// when nothing is walkable.
+bool Polygons(rcContext& ctx, const rcConfig& cfg, rcCompactHeightfield& compact, PolyMesh& poly,
+              PolyMeshDetail& detail, std::string& why) {
   ContourSet contours(rcAllocContourSet());
-  if (!contours || !rcBuildContours(&ctx, *compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
+  if (!contours || !rcBuildContours(&ctx, compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
     return why = "tracing contours failed", false;
-  PolyMesh poly(rcAllocPolyMesh());
+  poly.reset(rcAllocPolyMesh());
   if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly))
     return why = "building polygons failed", false;
-  PolyMeshDetail detail(rcAllocPolyMeshDetail());
+  detail.reset(rcAllocPolyMeshDetail());
   if (!detail ||
-      !rcBuildPolyMeshDetail(&ctx, *poly, *compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
+      !rcBuildPolyMeshDetail(&ctx, *poly, compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
     return why = "building the detail mesh failed", false;
   if (poly->npolys == 0) return why = "nothing walkable", false;
   for (int i = 0; i < poly->npolys; ++i) poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+  return true;
+}
 
+// What Detour packs its mesh from: the polygons, their detail, and the agent.
+dtNavMeshCreateParams ParamsFor(const rcPolyMesh& poly, const rcPolyMeshDetail& detail, const rcConfig& cfg,
+                                const NavMeshSettings& s) {
   dtNavMeshCreateParams params{};
-  params.verts = poly->verts;
-  params.vertCount = poly->nverts;
-  params.polys = poly->polys;
-  params.polyAreas = poly->areas;
-  params.polyFlags = poly->flags;
-  params.polyCount = poly->npolys;
-  params.nvp = poly->nvp;
-  params.detailMeshes = detail->meshes;
-  params.detailVerts = detail->verts;
-  params.detailVertsCount = detail->nverts;
-  params.detailTris = detail->tris;
-  params.detailTriCount = detail->ntris;
+  params.verts = poly.verts;
+  params.vertCount = poly.nverts;
+  params.polys = poly.polys;
+  params.polyAreas = poly.areas;
+  params.polyFlags = poly.flags;
+  params.polyCount = poly.npolys;
+  params.nvp = poly.nvp;
+  params.detailMeshes = detail.meshes;
+  params.detailVerts = detail.verts;
+  params.detailVertsCount = detail.nverts;
+  params.detailTris = detail.tris;
+  params.detailTriCount = detail.ntris;
   params.walkableHeight = s.agentHeight;
   params.walkableRadius = s.agentRadius;
   params.walkableClimb = s.agentMaxClimb;
-  rcVcopy(params.bmin, poly->bmin);
-  rcVcopy(params.bmax, poly->bmax);
+  rcVcopy(params.bmin, poly.bmin);
+  rcVcopy(params.bmax, poly.bmax);
   params.cs = cfg.cs;
   params.ch = cfg.ch;
   params.buildBvTree = true;
+  return params;
+}
 
+// Packs the Detour mesh of a triangle soup into `packed`; false with `why` on
+// failure. Touches nothing shared: any thread may run it.
+bool PackMesh(const navigation::TriangleSoup& soup, const NavMeshSettings& s, std::string& why,
+              std::vector<std::uint8_t>& packed, int& polygonCount) {
+  if (soup.triangleCount() == 0) return why = "no static colliders", false;
+  const rcConfig cfg = ConfigFor(soup, s);
+  rcContext ctx(false);
+  Heightfield solid = Voxelise(ctx, soup, cfg, why);
+  if (!solid) return false;
+  CompactHeightfield compact = Regions(ctx, cfg, std::move(solid), why);
+  if (!compact) return false;
+  PolyMesh poly;
+  PolyMeshDetail detail;
+  if (!Polygons(ctx, cfg, *compact, poly, detail, why)) return false;
+
+  dtNavMeshCreateParams params = ParamsFor(*poly, *detail, cfg, s);
   unsigned char* data = nullptr;
   int size = 0;
   if (!dtCreateNavMeshData(&params, &data, &size))

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "engine/Product.hpp"
 #include "net/Url.hpp"
 
 namespace engine::net {
@@ -74,7 +75,7 @@ Transfer::Transfer(const std::string& url, const WebRequestOptions& options, Dow
       // Signals are process-wide; with threads, timeouts must not use them.
       curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
       curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "") == CURLE_OK &&
-      curl_easy_setopt(easy_, CURLOPT_USERAGENT, "Vrakel") == CURLE_OK &&
+      curl_easy_setopt(easy_, CURLOPT_USERAGENT, CurrentProduct().name.c_str()) == CURLE_OK &&
       curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_) == CURLE_OK &&
       curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::Write) == CURLE_OK &&
       curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this) == CURLE_OK &&

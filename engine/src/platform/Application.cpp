@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/Clock.hpp"
+#include "engine/Component.hpp"
 #include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"

@@ -43,8 +43,8 @@ Vector2 FirstPersonInput::move() const {
   if (!isActiveAndEnabled()) return Vector2(0.0f);
   if (touchInput) return joystick ? joystick->value() : Vector2(0.0f);
   // Keys and a gamepad's stick add up; together they never move faster than either alone.
-  const Vector2 wish = Vector2(Axis(Action::MoveRight, Key::Right, Action::MoveLeft, Key::Left),
-                               Axis(Action::MoveForward, Key::Up, Action::MoveBack, Key::Down)) +
+  const Vector2 wish = Vector2(Axis(actions::MoveRight, Key::Right, actions::MoveLeft, Key::Left),
+                               Axis(actions::MoveForward, Key::Up, actions::MoveBack, Key::Down)) +
                        Input::gamepadMove();
   const float length = glm::length(wish);
   return length > 1.0f ? wish / length : wish;
@@ -68,7 +68,7 @@ void FirstPersonInput::SetGamepadLookSpeed(float factor) {
 bool FirstPersonInput::runRequested() const {
   if (!isActiveAndEnabled()) return false;
   if (touchInput) return joystick && glm::length(joystick->value()) >= kTouchRunThreshold;
-  return Input::GetAction(Action::Run);
+  return Input::GetAction(actions::Run);
 }
 
 // ---- FirstPersonController ----

@@ -67,6 +67,8 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
   return it == byType_.end() ? nullptr : it->second.get();
 }
 
+const TypeInfo* TypeRegistry::Of(const Component& component) const { return Find(typeid(component)); }
+
 TypeInfo& TypeRegistry::Add(TypeInfo info) {
   // Data names types by their registered name, so two types may not share one.
   // This runs during static initialisation: there is no one to throw to.

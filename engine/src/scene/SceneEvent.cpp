@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/Component.hpp"
 #include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
+#include "engine/Reflection.hpp"
 #include "engine/World.hpp"
 
 namespace engine {

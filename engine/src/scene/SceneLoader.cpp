@@ -75,32 +75,13 @@ GameObject& ObjectBuilder::CreateObject(const json& def, Transform* parent, cons
   // A template's root is named as the template, so errors point at it.
   const std::string label =
       parent == nullptr && where.rfind("template", 0) == 0 ? where : Describe(def, where);
-  if (!def.is_object()) Fail(label, "expected an object definition, got " + DescribeJson(def));
-  for (const auto& [key, value] : def.items()) {
-    if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys))
-      Fail(label, "unknown key " + Quote(key) +
-                      " (an object has id, name, tag, active, persistent, position, "
-                      "rotation, scale, components and children)");
-  }
-  auto text = [&](const char* key, std::string fallback) {
-    auto it = def.find(key);
-    if (it == def.end()) return fallback;
-    if (!it->is_string())
-      Fail(label, std::string("key \"") + key + "\": expected a text, got " + DescribeJson(*it));
-    return it->get<std::string>();
-  };
-  auto flag = [&](const char* key, bool fallback) {
-    auto it = def.find(key);
-    if (it == def.end()) return fallback;
-    if (!it->is_boolean())
-      Fail(label, std::string("key \"") + key + "\": expected true or false, got " + DescribeJson(*it));
-    return it->get<bool>();
-  };
+  CheckObjectKeys(def, label);
 
-  const std::string id = text("id", "");
-  auto object = std::make_unique<GameObject>(world_, text("name", id.empty() ? "GameObject" : id));
+  const std::string id = Text(def, "id", "", label);
+  auto object =
+      std::make_unique<GameObject>(world_, Text(def, "name", id.empty() ? "GameObject" : id, label));
   GameObject& ref = *object;
-  ref.SetTag(text("tag", "Untagged"));
+  ref.SetTag(Text(def, "tag", "Untagged", label));
   if (!id.empty()) {
     if (!ids_.emplace(id, &ref).second) Fail(label, "the id " + Quote(id) + " is used twice");
   }
@@ -108,6 +89,50 @@ GameObject& ObjectBuilder::CreateObject(const json& def, Transform* parent, cons
 
   Transform& t = ref.transform();
   if (parent) t.SetParent(parent, /*worldPositionStays=*/false);
+  ReadTransform(def, t, label);
+  ref.SetActive(Flag(def, "active", true, label));
+  if (Flag(def, "persistent", false, label)) {
+    if (parent) Fail(label, "only a root object can be kept across scene loads");
+    world_.DontDestroyOnLoad(ref);
+  }
+
+  if (auto it = def.find("components"); it != def.end()) AddComponents(*it, ref, label);
+  if (auto it = def.find("children"); it != def.end()) {
+    if (!it->is_array()) Fail(label, "key \"children\": expected a list, got " + DescribeJson(*it));
+    for (std::size_t i = 0; i < it->size(); ++i)
+      CreateObject((*it)[i], &t, where + ".children[" + std::to_string(i) + "]");
+  }
+  return ref;
+}
+
+void ObjectBuilder::CheckObjectKeys(const json& def, const std::string& label) const {
+  if (!def.is_object()) Fail(label, "expected an object definition, got " + DescribeJson(def));
+  for (const auto& [key, value] : def.items()) {
+    if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys))
+      Fail(label, "unknown key " + Quote(key) +
+                      " (an object has id, name, tag, active, persistent, position, "
+                      "rotation, scale, components and children)");
+  }
+}
+
+std::string ObjectBuilder::Text(const json& def, const char* key, std::string fallback,
+                                const std::string& label) const {
+  auto it = def.find(key);
+  if (it == def.end()) return fallback;
+  if (!it->is_string())
+    Fail(label, std::string("key \"") + key + "\": expected a text, got " + DescribeJson(*it));
+  return it->get<std::string>();
+}
+
+bool ObjectBuilder::Flag(const json& def, const char* key, bool fallback, const std::string& label) const {
+  auto it = def.find(key);
+  if (it == def.end()) return fallback;
+  if (!it->is_boolean())
+    Fail(label, std::string("key \"") + key + "\": expected true or false, got " + DescribeJson(*it));
+  return it->get<bool>();
+}
+
+void ObjectBuilder::ReadTransform(const json& def, Transform& t, const std::string& label) const {
   try {
     Vector3 v;
     if (auto it = def.find("position"); it != def.end()) {
@@ -125,41 +150,28 @@ GameObject& ObjectBuilder::CreateObject(const json& def, Transform* parent, cons
   } catch (const FieldError& e) {
     Fail(label, std::string("transform: ") + e.what());
   }
-  ref.SetActive(flag("active", true));
-  if (flag("persistent", false)) {
-    if (parent) Fail(label, "only a root object can be kept across scene loads");
-    world_.DontDestroyOnLoad(ref);
-  }
+}
 
-  if (auto it = def.find("components"); it != def.end()) {
-    if (!it->is_array()) Fail(label, "key \"components\": expected a list, got " + DescribeJson(*it));
-    const TypeRegistry& registry = TypeRegistry::Instance();
-    for (const json& cdef : *it) {
-      if (!cdef.is_object()) Fail(label, "a component must be an object, got " + DescribeJson(cdef));
-      auto typeIt = cdef.find("type");
-      if (typeIt == cdef.end() || !typeIt->is_string()) Fail(label, "a component needs a \"type\" text");
-      const std::string typeName = typeIt->get<std::string>();
-      const TypeInfo* type = registry.Find(typeName);
-      if (type == nullptr || type->kind != TypeKind::Component)
-        Fail(label, "unknown component type " + Quote(typeName));
-      if (!type->makeComponent) Fail(label, "the component type " + typeName + " cannot be made from data");
-      const std::string where = label + ", component " + typeName;
-      Component& component = ref.AddComponent(type->makeComponent(), /*create=*/false);
-      if (auto en = cdef.find("enabled"); en != cdef.end()) {
-        if (!en->is_boolean())
-          Fail(where, "key \"enabled\": expected true or false, got " + DescribeJson(*en));
-        component.SetEnabled(en->get<bool>());
-      }
-      pending_.push_back({&component, type, &cdef, where});
+void ObjectBuilder::AddComponents(const json& list, GameObject& object, const std::string& label) {
+  if (!list.is_array()) Fail(label, "key \"components\": expected a list, got " + DescribeJson(list));
+  const TypeRegistry& registry = TypeRegistry::Instance();
+  for (const json& cdef : list) {
+    if (!cdef.is_object()) Fail(label, "a component must be an object, got " + DescribeJson(cdef));
+    auto typeIt = cdef.find("type");
+    if (typeIt == cdef.end() || !typeIt->is_string()) Fail(label, "a component needs a \"type\" text");
+    const std::string typeName = typeIt->get<std::string>();
+    const TypeInfo* type = registry.Find(typeName);
+    if (type == nullptr || type->kind != TypeKind::Component)
+      Fail(label, "unknown component type " + Quote(typeName));
+    if (!type->makeComponent) Fail(label, "the component type " + typeName + " cannot be made from data");
+    const std::string where = label + ", component " + typeName;
+    Component& component = object.AddComponent(type->makeComponent(), /*create=*/false);
+    if (auto en = cdef.find("enabled"); en != cdef.end()) {
+      if (!en->is_boolean()) Fail(where, "key \"enabled\": expected true or false, got " + DescribeJson(*en));
+      component.SetEnabled(en->get<bool>());
     }
+    pending_.push_back({&component, type, &cdef, where});
   }
-
-  if (auto it = def.find("children"); it != def.end()) {
-    if (!it->is_array()) Fail(label, "key \"children\": expected a list, got " + DescribeJson(*it));
-    for (std::size_t i = 0; i < it->size(); ++i)
-      CreateObject((*it)[i], &t, where + ".children[" + std::to_string(i) + "]");
-  }
-  return ref;
 }
 
 void ObjectBuilder::SetFields() {

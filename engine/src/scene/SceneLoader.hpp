@@ -63,6 +63,16 @@ class ObjectBuilder final : public LoadContext {
 
   [[noreturn]] void Fail(const std::string& where, const std::string& message) const;
   GameObject& CreateObject(const nlohmann::json& definition, Transform* parent, const std::string& where);
+  // The steps of CreateObject, each failing with the object's `label`: the
+  // definition is an object of known keys; a text or flag key, or
+  // `fallback` when it is absent; the transform's keys; the components,
+  // whose fields wait for SetFields.
+  void CheckObjectKeys(const nlohmann::json& definition, const std::string& label) const;
+  std::string Text(const nlohmann::json& definition, const char* key, std::string fallback,
+                   const std::string& label) const;
+  bool Flag(const nlohmann::json& definition, const char* key, bool fallback, const std::string& label) const;
+  void ReadTransform(const nlohmann::json& definition, Transform& transform, const std::string& label) const;
+  void AddComponents(const nlohmann::json& list, GameObject& object, const std::string& label);
 
   World& world_;
   AssetStore* assets_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "engine/ActionMap.hpp"
 #include "engine/Clock.hpp"
@@ -68,10 +70,8 @@ void Canvas::DrawFocus(const Rect& rect, std::vector<UiDrawCommand>& out) const 
 }
 
 void Canvas::Navigate() {
-  InputState& input = Engine::Get().input();
-  FocusScope* scope = scopes_.empty() ? nullptr : scopes_.back();
-  for (const Canvas* other : gameObject().world().FindObjectsOfType<Canvas>())
-    if (other != this && other->modal && other->sortOrder > sortOrder) scope = nullptr;
+  const InputState& input = Engine::Get().input();
+  FocusScope* scope = ScopeInFront();
   if (scope == nullptr) {
     frontScope_ = 0;
     repeatKey_ = -1;
@@ -80,40 +80,9 @@ void Canvas::Navigate() {
     stickHeld_ = StickDirection(input.gamepadMove());
     return;
   }
-
-  // The controls the focus may go to, in hierarchy order.
-  std::vector<const Placed*> controls;
-  for (const auto& p : placed_)
-    if (p.scope == scope && p.widget->interactable && p.widget->Focusable()) controls.push_back(&p);
-  auto find = [&](std::uint64_t id) -> const Placed* {
-    for (const Placed* p : controls)
-      if (p->widget->gameObject().id() == id) return p;
-    return nullptr;
-  };
-
-  // A panel that comes to the front gets the focus it had, else its first
-  // control; a focused control that went away (a tab switched) hands it on.
+  const std::vector<const Placed*> controls = FocusableControls(*scope);
+  const Placed* current = SettleFocus(*scope, controls);
   const std::uint64_t scopeId = scope->gameObject().id();
-  if (scopeId != frontScope_) {
-    frontScope_ = scopeId;
-    std::uint64_t remembered = 0;
-    if (auto it = std::find_if(remembered_.begin(), remembered_.end(),
-                               [&](const auto& e) { return e.first == scopeId; });
-        it != remembered_.end())
-      remembered = it->second;
-    if (find(remembered)) {
-      focusedObject_ = remembered;
-    } else if (scope->firstSelected && find(scope->firstSelected->gameObject().id())) {
-      focusedObject_ = scope->firstSelected->gameObject().id();
-    } else {
-      focusedObject_ = 0;
-    }
-  }
-  const Placed* current = find(focusedObject_);
-  if (current == nullptr && !controls.empty()) {
-    current = controls.front();
-    focusedObject_ = current->widget->gameObject().id();
-  }
   Remember(scopeId);  // a control the pointer pressed counts too
 
   // While a key binding waits for its key, every key is the binding's: none
@@ -128,9 +97,84 @@ void Canvas::Navigate() {
   }
   if (current == nullptr) return;
 
-  // Which arrow acts this frame: one just pressed (or the gamepad's stick
-  // just pushed that way), or one held long enough to repeat (in real time:
-  // menus run while the game's time is stopped).
+  const std::optional<Vector2> arrow = ArrowThisFrame(input);
+  const bool tab = input.GetKeyDown(Key::Tab);
+  const bool submit = input.GetKeyDown(Key::Enter) || input.GetKeyDown(Key::Space);
+  if (!arrow && !tab && !submit) return;
+
+  // The first key of a keyboard player only shows where the focus is.
+  if (!focusVisible_) {
+    focusVisible_ = true;
+    return;
+  }
+
+  Widget& widget = *current->widget;
+  if (submit) {
+    widget.Submit();
+  } else if (tab) {
+    const bool back = input.GetKey(Key::LeftShift);
+    auto it = std::find(controls.begin(), controls.end(), current);
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(controls.size());
+    const std::ptrdiff_t i = ((it - controls.begin()) + (back ? n - 1 : 1)) % n;
+    focusedObject_ = controls[static_cast<std::size_t>(i)]->widget->gameObject().id();
+  } else if (arrow->y != 0.0f || !widget.Step(arrow->x > 0 ? 1 : -1)) {
+    if (const Placed* best = NearestToward(controls, *current, *arrow))
+      focusedObject_ = best->widget->gameObject().id();
+  }
+  Remember(scopeId);
+}
+
+FocusScope* Canvas::ScopeInFront() const {
+  for (const Canvas* other : gameObject().world().FindObjectsOfType<Canvas>())
+    if (other != this && other->modal && other->sortOrder > sortOrder) return nullptr;
+  return scopes_.empty() ? nullptr : scopes_.back();
+}
+
+std::vector<const Canvas::Placed*> Canvas::FocusableControls(const FocusScope& scope) const {
+  std::vector<const Placed*> controls;
+  for (const auto& p : placed_)
+    if (p.scope == &scope && p.widget->interactable && p.widget->Focusable()) controls.push_back(&p);
+  return controls;
+}
+
+const Canvas::Placed* Canvas::SettleFocus(const FocusScope& scope,
+                                          const std::vector<const Placed*>& controls) {
+  auto find = [&](std::uint64_t id) -> const Placed* {
+    for (const Placed* p : controls)
+      if (p->widget->gameObject().id() == id) return p;
+    return nullptr;
+  };
+
+  // A panel that comes to the front gets the focus it had, else its first
+  // control; a focused control that went away (a tab switched) hands it on.
+  const std::uint64_t scopeId = scope.gameObject().id();
+  if (scopeId != frontScope_) {
+    frontScope_ = scopeId;
+    std::uint64_t remembered = 0;
+    if (auto it = std::find_if(remembered_.begin(), remembered_.end(),
+                               [&](const auto& e) { return e.first == scopeId; });
+        it != remembered_.end())
+      remembered = it->second;
+    if (find(remembered)) {
+      focusedObject_ = remembered;
+    } else if (scope.firstSelected && find(scope.firstSelected->gameObject().id())) {
+      focusedObject_ = scope.firstSelected->gameObject().id();
+    } else {
+      focusedObject_ = 0;
+    }
+  }
+  const Placed* current = find(focusedObject_);
+  if (current == nullptr && !controls.empty()) {
+    current = controls.front();
+    focusedObject_ = current->widget->gameObject().id();
+  }
+  return current;
+}
+
+// Which arrow acts this frame: one just pressed (or the gamepad's stick just
+// pushed that way), or one held long enough to repeat (in real time: menus
+// run while the game's time is stopped).
+std::optional<Vector2> Canvas::ArrowThisFrame(const InputState& input) {
   const double now = Engine::Get().clock().unscaledTime();
   const int stick = StickDirection(input.gamepadMove());
   const Direction* arrow = nullptr;
@@ -150,53 +194,37 @@ void Canvas::Navigate() {
       nextRepeat_ = now + kRepeatInterval;
     }
   }
-  const bool tab = input.GetKeyDown(Key::Tab);
-  const bool submit = input.GetKeyDown(Key::Enter) || input.GetKeyDown(Key::Space);
-  if (arrow == nullptr && !tab && !submit) return;
+  if (arrow == nullptr) return std::nullopt;
+  return arrow->along;
+}
 
-  // The first key of a keyboard player only shows where the focus is.
-  if (!focusVisible_) {
-    focusVisible_ = true;
-    return;
-  }
-
-  Widget& widget = *current->widget;
-  if (submit) {
-    widget.Submit();
-  } else if (tab) {
-    const bool back = input.GetKey(Key::LeftShift);
-    auto it = std::find(controls.begin(), controls.end(), current);
-    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(controls.size());
-    const std::ptrdiff_t i = ((it - controls.begin()) + (back ? n - 1 : 1)) % n;
-    focusedObject_ = controls[static_cast<std::size_t>(i)]->widget->gameObject().id();
-  } else if (arrow->along.y != 0.0f || !widget.Step(arrow->along.x > 0 ? 1 : -1)) {
-    // The nearest control that way: the gap between the edges along the
-    // arrow, with a sideways gap counting twice as much, so the next row's
-    // control wins over one lined up with this control far below it, and a
-    // control straight below wins over a nearer one off to the side.
-    const Rect& from = current->rect;
-    const Vector2 c = Centre(from);
-    const bool vertical = arrow->along.y != 0.0f;
-    const Placed* best = nullptr;
-    float bestScore = std::numeric_limits<float>::max();
-    for (const Placed* p : controls) {
-      if (p == current) continue;
-      const Vector2 v = Centre(p->rect) - c;
-      if (v.x * arrow->along.x + v.y * arrow->along.y <= 1.0f) continue;  // not that way
-      const Rect& to = p->rect;
-      const float along = vertical ? Gap(from.y, from.y + from.height, to.y, to.y + to.height)
-                                   : Gap(from.x, from.x + from.width, to.x, to.x + to.width);
-      const float across = vertical ? Gap(from.x, from.x + from.width, to.x, to.x + to.width)
-                                    : Gap(from.y, from.y + from.height, to.y, to.y + to.height);
-      const float score = along + 2.0f * across;
-      if (score < bestScore) {
-        bestScore = score;
-        best = p;
-      }
+// The nearest control that way: the gap between the edges along the arrow,
+// with a sideways gap counting twice as much, so the next row's control wins
+// over one lined up with this control far below it, and a control straight
+// below wins over a nearer one off to the side.
+const Canvas::Placed* Canvas::NearestToward(const std::vector<const Placed*>& controls, const Placed& current,
+                                            const Vector2& along) {
+  const Rect& from = current.rect;
+  const Vector2 c = Centre(from);
+  const bool vertical = along.y != 0.0f;
+  const Placed* best = nullptr;
+  float bestScore = std::numeric_limits<float>::max();
+  for (const Placed* p : controls) {
+    if (p == &current) continue;
+    const Vector2 v = Centre(p->rect) - c;
+    if (v.x * along.x + v.y * along.y <= 1.0f) continue;  // not that way
+    const Rect& to = p->rect;
+    const float gapAlong = vertical ? Gap(from.y, from.y + from.height, to.y, to.y + to.height)
+                                    : Gap(from.x, from.x + from.width, to.x, to.x + to.width);
+    const float gapAcross = vertical ? Gap(from.x, from.x + from.width, to.x, to.x + to.width)
+                                     : Gap(from.y, from.y + from.height, to.y, to.y + to.height);
+    const float score = gapAlong + 2.0f * gapAcross;
+    if (score < bestScore) {
+      bestScore = score;
+      best = p;
     }
-    if (best) focusedObject_ = best->widget->gameObject().id();
   }
-  Remember(scopeId);
+  return best;
 }
 
 void Canvas::Remember(std::uint64_t scopeId) {

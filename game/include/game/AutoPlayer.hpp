@@ -121,6 +121,21 @@ class AutoPlayer {
   void ForgetMatch();
   bool FindMatch();
   void PlayMatch();
+  // The steps of PlayMatch: the counts of a match set going on its first
+  // frame; this frame noted for the report; whether the match is lost.
+  void BeginMatch(double now);
+  void NoteFrame(double now);
+  bool Lost() const;
+  // The all-knowing player's frame: to the next item, and take it.
+  void PlayKnowing(double now);
+  // The item it goes for: the nearest page, or a battery first when the
+  // light is failing; `distance` as NearestItem's.
+  engine::GameObject* NextItem(const engine::Vector3& eye, double now, float& distance);
+  // Every ten seconds, a line in the log on where it is and where it goes.
+  void ReportGoing(double now, const engine::GameObject& item, float distance);
+  // At an item lying at `goal`: aims and takes it, or backs off first when
+  // the stalker stands too near it.
+  void TakeFrom(const engine::Vector3& eye, const engine::Vector3& goal);
   void KeepLight();
   // Notes for the report how near and how felt the stalker is this frame.
   void WatchThreat(double now, double dt);
@@ -151,11 +166,27 @@ class AutoPlayer {
   // The exploring player (Explorer.cpp).
   void Explore(double now);
   void Perceive(double now);
+  // The steps of Explore: every ten seconds a line in the log on what it
+  // knows; the item in hand forgotten once the screen's count says it was
+  // taken; the item it goes for (the nearest page, or a battery when the
+  // light needs one or it is nearer) and else the nearest landmark not
+  // searched yet, of those not given up on.
+  void ReportExploring(double now);
+  void NoteTaken();
+  const autoplay::KnownItem* ItemToTake(const engine::Vector3& eye) const;
+  autoplay::KnownLandmark* LandmarkToSearch(const engine::Vector3& feet);
   void TakeKnown(const autoplay::KnownItem& item, double now);
   void Search(autoplay::KnownLandmark& landmark, double now);
   void Wander(double now);
   bool Retreat(double now);
+  // Retreat's steps: this frame's tearing on the trail, and the stalker
+  // placed from the trail's readings; the way the tearing fell along the
+  // trail of the last seconds (zero when the trail tells none).
+  void ReadTearing(double now, const engine::Vector3& feet, float tearing);
+  engine::Vector3 DownTheTearing(double now) const;
   bool ChooseLeg(const engine::Vector3& feet);
+  // Whether the item or landmark `id` is given up on for a while.
+  bool Skipping(std::uint64_t id) const;
   // The nearest active item of the kind wanted that is not being skipped,
   // nearer than `distance` (which it lowers to the item's).
   engine::GameObject* NearestItem(const engine::Vector3& eye, Want want, double now, float& distance);

@@ -13,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/Ui.hpp"
+#include "engine/ListenerList.hpp"
 
 namespace game {
 

@@ -6,11 +6,16 @@
 // Note the inverted switch flag: `isOn` true means the light is dark.
 #pragma once
 
-#include "engine/AudioSource.hpp"
 #include "engine/Component.hpp"
-#include "engine/Light.hpp"
 #include "engine/Math.hpp"
-#include "engine/Ui.hpp"
+
+namespace engine {
+class AudioSource;
+class Image;
+class Light;
+class Slider;
+class Text;
+}  // namespace engine
 
 namespace game {
 

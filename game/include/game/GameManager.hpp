@@ -10,12 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/AudioSource.hpp"
 #include "engine/Component.hpp"
-#include "engine/FirstPersonController.hpp"
-#include "engine/GameObject.hpp"
 #include "engine/SceneEvent.hpp"
-#include "engine/Ui.hpp"
+
+namespace engine {
+class AudioSource;
+class FirstPersonController;
+class GameObject;
+class Text;
+}  // namespace engine
 
 namespace game {
 

@@ -24,6 +24,7 @@
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
 #include "engine/World.hpp"
+#include "game/Actions.hpp"
 #include "game/FlashLightSystems.hpp"
 #include "game/GameManager.hpp"
 #include "game/LoseGame.hpp"
@@ -125,9 +126,9 @@ bool AutoPlayer::Holding(Action action) const {
   return held_[static_cast<int>(engine_.actions().KeyOf(action))];
 }
 void AutoPlayer::StopWalking(bool andRunning) {
-  for (Action action : {Action::MoveForward, Action::MoveLeft, Action::MoveBack, Action::MoveRight})
+  for (Action action : {actions::MoveForward, actions::MoveLeft, actions::MoveBack, actions::MoveRight})
     Hold(action, false);
-  if (andRunning) Hold(Action::Run, false);
+  if (andRunning) Hold(actions::Run, false);
 }
 
 void AutoPlayer::Click(const Vector2& point) {
@@ -159,8 +160,8 @@ void AutoPlayer::BeforeFrame() {
   ++sceneFrames_;
 
   if (CloseAdverts()) {
-    Hold(Action::MoveForward, false);
-    Hold(Action::Run, false);
+    Hold(actions::MoveForward, false);
+    Hold(actions::Run, false);
     return;
   }
   if (scene == "Warning") {
@@ -276,19 +277,40 @@ void AutoPlayer::PlayMatch() {
     if (sceneFrames_ < 3 || !FindMatch()) return;
   }
   const double now = Now();
-  if (matchStart_ < 0.0) {
-    matchStart_ = now;
-    lastFrameTime_ = now;
-    pageSeconds_.clear();
-    darkSeconds_ = 0.0;
-    secondsByPages_.assign(9, 0.0);
-    tearingByPages_.assign(9, 0.0);
-    nearByPages_.assign(9, 0.0);
-    stalkerMovedAt_ = now;
-    seenSinceMove_ = false;
-    if (const engine::GameObject* stalker = world().FindById(stalkerId_))
-      stalkerWas_ = stalker->transform().position();
+  if (matchStart_ < 0.0) BeginMatch(now);
+  NoteFrame(now);
+  if (Lost()) {
+    Finish(false);
+    return;
   }
+  KeepLight();
+  if (pages_ >= 8) {
+    // The ending is on its way: stand and keep the stalker out of sight.
+    Hold(actions::Run, false);
+    Walk(Vector3(0.0f), ViewYaw(YawOf(look_->transform().forward())));
+    return;
+  }
+  if (mode_ == Mode::Explore)
+    Explore(now);
+  else
+    PlayKnowing(now);
+}
+
+void AutoPlayer::BeginMatch(double now) {
+  matchStart_ = now;
+  lastFrameTime_ = now;
+  pageSeconds_.clear();
+  darkSeconds_ = 0.0;
+  secondsByPages_.assign(9, 0.0);
+  tearingByPages_.assign(9, 0.0);
+  nearByPages_.assign(9, 0.0);
+  stalkerMovedAt_ = now;
+  seenSinceMove_ = false;
+  if (const engine::GameObject* stalker = world().FindById(stalkerId_))
+    stalkerWas_ = stalker->transform().position();
+}
+
+void AutoPlayer::NoteFrame(double now) {
   while (static_cast<int>(pageSeconds_.size()) < manager_->pages) pageSeconds_.push_back(now - matchStart_);
   const double dt = now - lastFrameTime_;
   if (flashlight_ != nullptr && flashlight_->light != nullptr && !flashlight_->light->isActiveAndEnabled())
@@ -296,36 +318,22 @@ void AutoPlayer::PlayMatch() {
   lastFrameTime_ = now;
   pages_ = manager_->pages;
   WatchThreat(now, dt);
+}
 
+bool AutoPlayer::Lost() const {
   // Caught: the catch shows, and then the lose panel.
   const bool caught = lose_ != nullptr && pages_ < 8 && lose_->loseVrakel != nullptr &&
                       lose_->loseVrakel->activeInHierarchy();
-  if (caught || (lose_ != nullptr && lose_->losePanel != nullptr && lose_->losePanel->activeInHierarchy())) {
-    Finish(false);
-    return;
-  }
-  KeepLight();
-  if (pages_ >= 8) {
-    // The ending is on its way: stand and keep the stalker out of sight.
-    Hold(Action::Run, false);
-    Walk(Vector3(0.0f), ViewYaw(YawOf(look_->transform().forward())));
-    return;
-  }
-  if (mode_ == Mode::Explore) {
-    Explore(now);
-    return;
-  }
+  return caught || (lose_ != nullptr && lose_->losePanel != nullptr && lose_->losePanel->activeInHierarchy());
+}
 
-  // The target: the nearest page, or a battery first when the light is failing.
-  const bool wantBattery = flashlight_ != nullptr && flashlight_->BatteryCount == 0 &&
-                           (flashlight_->EnergyValue < 30.0f || flashlight_->LockLight);
+void AutoPlayer::PlayKnowing(double now) {
   const Vector3 eye = look_->transform().position();
   float bestDistance = 1e9f;
-  engine::GameObject* best = NearestItem(eye, wantBattery ? Want::Battery : Want::Page, now, bestDistance);
-  if (best == nullptr) best = NearestItem(eye, Want::Any, now, bestDistance);
+  engine::GameObject* best = NextItem(eye, now, bestDistance);
   if (best == nullptr) {
-    Hold(Action::MoveForward, false);
-    Hold(Action::Run, false);
+    Hold(actions::MoveForward, false);
+    Hold(actions::Run, false);
     return;
   }
   if (best->id() != targetId_) {
@@ -342,41 +350,57 @@ void AutoPlayer::PlayMatch() {
   }
 
   const Vector3 goal = best->transform().position();
-  if (now - lastReport_ >= 10.0) {
-    // A line every ten seconds, for whoever reads the log of a run.
-    lastReport_ = now;
-    char line[240];
-    const Vector3 feet = controller_->transform().position();
-    const Vector3 there = Stalker().value_or(feet);
-    std::snprintf(line, sizeof line,
-                  "Autoplay: at (%.1f, %.1f), %d pages, going to %s at (%.1f, %.1f), %.0f m; the stalker at "
-                  "(%.1f, %.1f).",
-                  feet.x, feet.z, pages_, best->tag().c_str(), goal.x, goal.z, bestDistance, there.x,
-                  there.z);
-    engine::Log::Info(line);
-  }
+  ReportGoing(now, *best, bestDistance);
   const Vector3 feet = controller_->transform().position();
   if (HorizontalDistance(feet, standPoint_) < 0.5f || (bestDistance < kReach && InSight(eye, *best))) {
-    Hold(Action::Run, false);
-    const Vector3 away = KeepClear(goal - eye);
-    if (glm::dot(away, goal - eye) < 0.0f) {
-      // Too near it to stop here: back off first.
-      Walk(away, ViewYaw(YawOf(goal - eye)));
-      return;
-    }
-    StopWalking(false);
-    const bool aimed = Aim(goal);
-    const std::uint64_t frame = engine_.clock().nextFrame();
-    if (aimed && frame - lastTakeFrame_ > 20) {
-      Tap(Action::Take);
-      lastTakeFrame_ = frame;
-    }
+    TakeFrom(eye, goal);
     return;
   }
   if (!FollowPath(standPoint_, bestDistance)) {
     // The mesh does not reach it: try another one and come back later.
     skipped_.push_back({targetId_, now + 60.0});
     targetId_ = 0;
+  }
+}
+
+engine::GameObject* AutoPlayer::NextItem(const Vector3& eye, double now, float& distance) {
+  // The nearest page, or a battery first when the light is failing.
+  const bool wantBattery = flashlight_ != nullptr && flashlight_->BatteryCount == 0 &&
+                           (flashlight_->EnergyValue < 30.0f || flashlight_->LockLight);
+  engine::GameObject* item = NearestItem(eye, wantBattery ? Want::Battery : Want::Page, now, distance);
+  if (item == nullptr) item = NearestItem(eye, Want::Any, now, distance);
+  return item;
+}
+
+void AutoPlayer::ReportGoing(double now, const engine::GameObject& item, float distance) {
+  // A line every ten seconds, for whoever reads the log of a run.
+  if (now - lastReport_ < 10.0) return;
+  lastReport_ = now;
+  char line[240];
+  const Vector3 feet = controller_->transform().position();
+  const Vector3 there = Stalker().value_or(feet);
+  const Vector3 goal = item.transform().position();
+  std::snprintf(line, sizeof line,
+                "Autoplay: at (%.1f, %.1f), %d pages, going to %s at (%.1f, %.1f), %.0f m; the stalker at "
+                "(%.1f, %.1f).",
+                feet.x, feet.z, pages_, item.tag().c_str(), goal.x, goal.z, distance, there.x, there.z);
+  engine::Log::Info(line);
+}
+
+void AutoPlayer::TakeFrom(const Vector3& eye, const Vector3& goal) {
+  Hold(actions::Run, false);
+  const Vector3 away = KeepClear(goal - eye);
+  if (glm::dot(away, goal - eye) < 0.0f) {
+    // Too near it to stop here: back off first.
+    Walk(away, ViewYaw(YawOf(goal - eye)));
+    return;
+  }
+  StopWalking(false);
+  const bool aimed = Aim(goal);
+  const std::uint64_t frame = engine_.clock().nextFrame();
+  if (aimed && frame - lastTakeFrame_ > 20) {
+    Tap(actions::Take);
+    lastTakeFrame_ = frame;
   }
 }
 
@@ -387,14 +411,17 @@ std::optional<Vector3> AutoPlayer::Stalker() const {
   return stalker->transform().position();
 }
 
+bool AutoPlayer::Skipping(std::uint64_t id) const {
+  return std::any_of(skipped_.begin(), skipped_.end(), [id](const Skip& skip) { return skip.id == id; });
+}
+
 engine::GameObject* AutoPlayer::NearestItem(const Vector3& eye, Want want, double now, float& distance) {
   std::erase_if(skipped_, [now](const Skip& skip) { return skip.until <= now; });
   engine::GameObject* best = nullptr;
   for (std::uint64_t id : items_) {
     engine::GameObject* item = world().FindById(id);
     if (item == nullptr || !item->activeInHierarchy()) continue;
-    if (std::any_of(skipped_.begin(), skipped_.end(), [id](const Skip& skip) { return skip.id == id; }))
-      continue;
+    if (Skipping(id)) continue;
     const bool battery = item->CompareTag("Battery");
     if ((want == Want::Battery && !battery) || (want == Want::Page && battery)) continue;
     const float d = HorizontalDistance(eye, item->transform().position());
@@ -412,10 +439,10 @@ void AutoPlayer::KeepLight() {
   if (frame - lastLightFrame_ < 20) return;
   // `isOn` set means the light is dark.
   if ((flashlight_->LockLight || flashlight_->EnergyValue < 8.0f) && flashlight_->BatteryCount > 0) {
-    Tap(Action::Battery);
+    Tap(actions::Battery);
     lastLightFrame_ = frame;
   } else if (flashlight_->isOn && !flashlight_->LockLight && flashlight_->EnergyValue > 0.0f) {
-    Tap(Action::Flashlight);
+    Tap(actions::Flashlight);
     lastLightFrame_ = frame;
   }
 }

@@ -15,6 +15,7 @@
 #include "engine/Physics.hpp"
 #include "engine/Transform.hpp"
 #include "engine/World.hpp"
+#include "game/Actions.hpp"
 #include "game/AutoPlayer.hpp"
 #include "game/GameManager.hpp"
 
@@ -79,15 +80,15 @@ bool AutoPlayer::FollowPath(const Vector3& goal, float distance) {
   const double now = Now();
   if (now < escapeUntil_) {
     // Held up (a wall, the stalker in the way): walk off in the way chosen.
-    Hold(Action::Run, false);
+    Hold(actions::Run, false);
     Walk(escape_, ViewYaw(YawOf(escape_)));
     return true;
   }
   Vector3 heading = KeepClear(next - feet);
   heading.y = 0.0f;
   const bool straight = Walk(heading, ViewYaw(YawOf(heading)));
-  const bool breath = manager_->stamina > 50.0f || (Holding(Action::Run) && manager_->stamina > 5.0f);
-  Hold(Action::Run, straight && distance > 12.0f && breath);
+  const bool breath = manager_->stamina > 50.0f || (Holding(actions::Run) && manager_->stamina > 5.0f);
+  Hold(actions::Run, straight && distance > 12.0f && breath);
 
   // Not getting anywhere for a second and a half: pick a way out.
   if (now - stuckSince_ > 1.5) {
@@ -228,10 +229,10 @@ bool AutoPlayer::Walk(const Vector3& direction, float viewYaw) {
   }
   // The keys that move along `direction` as the view is turned now.
   const float relative = WrapDegrees(YawOf(direction) - currentYaw);
-  Hold(Action::MoveForward, std::abs(relative) < 67.5f);
-  Hold(Action::MoveBack, std::abs(relative) > 112.5f);
-  Hold(Action::MoveRight, relative > 22.5f && relative < 157.5f);
-  Hold(Action::MoveLeft, relative < -22.5f && relative > -157.5f);
+  Hold(actions::MoveForward, std::abs(relative) < 67.5f);
+  Hold(actions::MoveBack, std::abs(relative) > 112.5f);
+  Hold(actions::MoveRight, relative > 22.5f && relative < 157.5f);
+  Hold(actions::MoveLeft, relative < -22.5f && relative > -157.5f);
   return std::abs(relative) < 22.5f;
 }
 

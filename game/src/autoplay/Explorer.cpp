@@ -18,6 +18,7 @@
 #include "engine/NavMesh.hpp"
 #include "engine/Transform.hpp"
 #include "engine/World.hpp"
+#include "game/Actions.hpp"
 #include "game/AutoPlayer.hpp"
 #include "game/FlashLightSystems.hpp"
 #include "game/GameManager.hpp"
@@ -127,28 +128,55 @@ void AutoPlayer::Perceive(double now) {
 
 void AutoPlayer::Explore(double now) {
   Perceive(now);
-  if (now - lastReport_ >= 10.0) {
-    // A line every ten seconds, for whoever tunes the level from a run's log.
-    lastReport_ = now;
-    const Vector3 at = controller_->transform().position();
-    int searched = 0;
-    for (const KnownLandmark& known : memory_->landmarks()) searched += known.searched ? 1 : 0;
-    char line[240];
-    std::snprintf(
-        line, sizeof line,
-        "Autoplay: at (%.1f, %.1f), %d pages, %s; %zu landmarks seen, %d searched, %zu items in mind, %zu "
-        "cells looked at; the stalker %s.",
-        at.x, at.z, pages_,
-        targetId_ != 0   ? "taking an item"
-        : searchId_ != 0 ? "searching a landmark"
-                         : "exploring",
-        memory_->landmarks().size(), searched, memory_->items().size(), memory_->lookedCells(),
-        memory_->Stalker(now) ? "in mind" : "unseen");
-    engine::Log::Info(line);
-  }
+  ReportExploring(now);
   const Vector3 eye = look_->transform().position();
   const Vector3 feet = controller_->transform().position();
+  NoteTaken();
+  if (Retreat(now)) {
+    hasLeg_ = false;
+    standPhase_ = 0;
+    return;
+  }
+  std::erase_if(skipped_, [now](const Skip& skip) { return skip.until <= now; });
+  if (const KnownItem* item = ItemToTake(eye)) {
+    hasLeg_ = false;
+    standPhase_ = 0;
+    const KnownItem chosen = *item;
+    TakeKnown(chosen, now);
+    return;
+  }
+  targetId_ = 0;
+  if (KnownLandmark* landmark = LandmarkToSearch(feet)) {
+    hasLeg_ = false;
+    Search(*landmark, now);
+    return;
+  }
+  searchId_ = 0;
+  Wander(now);
+}
 
+void AutoPlayer::ReportExploring(double now) {
+  // A line every ten seconds, for whoever tunes the level from a run's log.
+  if (now - lastReport_ < 10.0) return;
+  lastReport_ = now;
+  const Vector3 at = controller_->transform().position();
+  int searched = 0;
+  for (const KnownLandmark& known : memory_->landmarks()) searched += known.searched ? 1 : 0;
+  char line[240];
+  std::snprintf(
+      line, sizeof line,
+      "Autoplay: at (%.1f, %.1f), %d pages, %s; %zu landmarks seen, %d searched, %zu items in mind, %zu "
+      "cells looked at; the stalker %s.",
+      at.x, at.z, pages_,
+      targetId_ != 0   ? "taking an item"
+      : searchId_ != 0 ? "searching a landmark"
+                       : "exploring",
+      memory_->landmarks().size(), searched, memory_->items().size(), memory_->lookedCells(),
+      memory_->Stalker(now) ? "in mind" : "unseen");
+  engine::Log::Info(line);
+}
+
+void AutoPlayer::NoteTaken() {
   // The count on the screen says the item in hand was taken.
   const int spares = flashlight_ != nullptr ? flashlight_->BatteryCount : 0;
   const auto& items = memory_->items();
@@ -161,23 +189,15 @@ void AutoPlayer::Explore(double now) {
   }
   batteries_ = spares;
   takenPages_ = pages_;
-  if (Retreat(now)) {
-    hasLeg_ = false;
-    standPhase_ = 0;
-    return;
-  }
-  std::erase_if(skipped_, [now](const Skip& skip) { return skip.until <= now; });
-  const auto skipping = [&](std::uint64_t id) {
-    return std::any_of(skipped_.begin(), skipped_.end(), [id](const Skip& skip) { return skip.id == id; });
-  };
+}
 
-  // Something seen to take: the nearest page, or a battery when the light
-  // needs one or it is nearer.
+const KnownItem* AutoPlayer::ItemToTake(const Vector3& eye) const {
+  // The nearest page, or a battery when the light needs one or it is nearer.
   const KnownItem* page = nullptr;
   const KnownItem* battery = nullptr;
   float pageDistance = 1e9f, batteryDistance = 1e9f;
   for (const KnownItem& item : memory_->items()) {
-    if (skipping(item.id)) continue;
+    if (Skipping(item.id)) continue;
     const float d = HorizontalDistance(eye, item.position);
     float& best = item.battery ? batteryDistance : pageDistance;
     if (d < best) {
@@ -187,36 +207,23 @@ void AutoPlayer::Explore(double now) {
   }
   const bool wantBattery = flashlight_ != nullptr && flashlight_->BatteryCount == 0 &&
                            (flashlight_->EnergyValue < 30.0f || flashlight_->LockLight);
-  const KnownItem* item =
-      battery != nullptr && (wantBattery || page == nullptr || batteryDistance < pageDistance) ? battery
-                                                                                               : page;
-  if (item != nullptr) {
-    hasLeg_ = false;
-    standPhase_ = 0;
-    const KnownItem chosen = *item;
-    TakeKnown(chosen, now);
-    return;
-  }
-  targetId_ = 0;
+  return battery != nullptr && (wantBattery || page == nullptr || batteryDistance < pageDistance) ? battery
+                                                                                                  : page;
+}
 
-  // A landmark seen and not yet searched: the nearest.
+KnownLandmark* AutoPlayer::LandmarkToSearch(const Vector3& feet) {
+  // The nearest landmark seen and not yet searched.
   KnownLandmark* landmark = nullptr;
   float landmarkDistance = 1e9f;
   for (KnownLandmark& known : memory_->landmarks()) {
-    if (known.searched || skipping(known.id)) continue;
+    if (known.searched || Skipping(known.id)) continue;
     const float d = HorizontalDistance(feet, known.Centre());
     if (d < landmarkDistance) {
       landmarkDistance = d;
       landmark = &known;
     }
   }
-  if (landmark != nullptr) {
-    hasLeg_ = false;
-    Search(*landmark, now);
-    return;
-  }
-  searchId_ = 0;
-  Wander(now);
+  return landmark;
 }
 
 bool AutoPlayer::Retreat(double now) {
@@ -225,22 +232,7 @@ bool AutoPlayer::Retreat(double now) {
   // weakest lately is farther from it.
   const Vector3 feet = controller_->transform().position();
   const float tearing = glitch_ != nullptr && glitch_->enabled() ? glitch_->intensity : 0.0f;
-  if (trail_.empty() || now - trail_.back().time >= 0.2) {
-    // A leap in the tearing without a step: it jumped, the old readings are void.
-    if (!trail_.empty() && std::abs(tearing - trail_.back().tearing) > 0.15f &&
-        HorizontalDistance(feet, trail_.back().at) < 1.0f)
-      trail_.clear();
-    trail_.push_back({feet, tearing, now});
-    std::erase_if(trail_, [now](const Crumb& crumb) { return now - crumb.time > kTrailMemory; });
-    if (tearing >= kSenseTearing && !memory_->Stalker(now)) {
-      std::vector<Reading> readings;
-      for (const Crumb& crumb : trail_)
-        if (now - crumb.time <= kReadingMemory && crumb.tearing > 0.02f && crumb.tearing < 0.98f)
-          readings.push_back({crumb.at, 5.0f + 25.0f * (1.0f - crumb.tearing)});
-      if (const auto there = Locate(readings))
-        memory_->SenseStalker(Vector3(there->x, feet.y, there->z), now);
-    }
-  }
+  if (trail_.empty() || now - trail_.back().time >= 0.2) ReadTearing(now, feet, tearing);
   if (tearing < kRetreatTearing || memory_->Stalker(now)) {
     fleeUntil_ = 0.0;
     return false;
@@ -249,37 +241,7 @@ bool AutoPlayer::Retreat(double now) {
   // that makes it worse, the other way round.
   if (now >= fleeUntil_ || tearing > fleeTearing_ + 0.08f) {
     const bool worse = now < fleeUntil_;
-    Vector3 mean(0.0f);
-    float meanTearing = 0.0f;
-    int count = 0;
-    for (const Crumb& crumb : trail_)
-      if (now - crumb.time <= kReadingMemory) {
-        mean += crumb.at;
-        meanTearing += crumb.tearing;
-        ++count;
-      }
-    mean /= static_cast<float>(std::max(count, 1));
-    meanTearing /= static_cast<float>(std::max(count, 1));
-    // The tearing's slope over the ground, by least squares.
-    float xx = 0.0f, xz = 0.0f, zz = 0.0f, xt = 0.0f, zt = 0.0f;
-    for (const Crumb& crumb : trail_) {
-      if (now - crumb.time > kReadingMemory) continue;
-      const float x = crumb.at.x - mean.x, z = crumb.at.z - mean.z, t = crumb.tearing - meanTearing;
-      xx += x * x;
-      xz += x * z;
-      zz += z * z;
-      xt += x * t;
-      zt += z * t;
-    }
-    const float determinant = xx * zz - xz * xz;
-    Vector3 downhill(0.0f);
-    if (std::abs(determinant) > 1e-3f) {
-      downhill = -Vector3((zz * xt - xz * zt) / determinant, 0.0f, (xx * zt - xz * xt) / determinant);
-    } else if (xx + zz > 1.0f) {
-      // Along one line only: down the slope along it.
-      const Vector3 line = engine::Normalized(Vector3(xx, 0.0f, xz + zz));
-      downhill = -line * (line.x * xt + line.z * zt);
-    }
+    Vector3 downhill = DownTheTearing(now);
     if (worse || glm::length(downhill) < 1e-4f) {
       const Vector3 back = -flight_;
       downhill = glm::length(back) > 0.5f ? Vector3(-back.z, 0.0f, back.x) : -look_->transform().forward();
@@ -297,6 +259,56 @@ bool AutoPlayer::Retreat(double now) {
     flight_ = Vector3(-flight_.z, 0.0f, flight_.x);
   }
   return true;
+}
+
+void AutoPlayer::ReadTearing(double now, const Vector3& feet, float tearing) {
+  // A leap in the tearing without a step: it jumped, the old readings are void.
+  if (!trail_.empty() && std::abs(tearing - trail_.back().tearing) > 0.15f &&
+      HorizontalDistance(feet, trail_.back().at) < 1.0f)
+    trail_.clear();
+  trail_.push_back({feet, tearing, now});
+  std::erase_if(trail_, [now](const Crumb& crumb) { return now - crumb.time > kTrailMemory; });
+  if (tearing >= kSenseTearing && !memory_->Stalker(now)) {
+    std::vector<Reading> readings;
+    for (const Crumb& crumb : trail_)
+      if (now - crumb.time <= kReadingMemory && crumb.tearing > 0.02f && crumb.tearing < 0.98f)
+        readings.push_back({crumb.at, 5.0f + 25.0f * (1.0f - crumb.tearing)});
+    if (const auto there = Locate(readings)) memory_->SenseStalker(Vector3(there->x, feet.y, there->z), now);
+  }
+}
+
+Vector3 AutoPlayer::DownTheTearing(double now) const {
+  Vector3 mean(0.0f);
+  float meanTearing = 0.0f;
+  int count = 0;
+  for (const Crumb& crumb : trail_)
+    if (now - crumb.time <= kReadingMemory) {
+      mean += crumb.at;
+      meanTearing += crumb.tearing;
+      ++count;
+    }
+  mean /= static_cast<float>(std::max(count, 1));
+  meanTearing /= static_cast<float>(std::max(count, 1));
+  // The tearing's slope over the ground, by least squares.
+  float xx = 0.0f, xz = 0.0f, zz = 0.0f, xt = 0.0f, zt = 0.0f;
+  for (const Crumb& crumb : trail_) {
+    if (now - crumb.time > kReadingMemory) continue;
+    const float x = crumb.at.x - mean.x, z = crumb.at.z - mean.z, t = crumb.tearing - meanTearing;
+    xx += x * x;
+    xz += x * z;
+    zz += z * z;
+    xt += x * t;
+    zt += z * t;
+  }
+  const float determinant = xx * zz - xz * xz;
+  if (std::abs(determinant) > 1e-3f)
+    return -Vector3((zz * xt - xz * zt) / determinant, 0.0f, (xx * zt - xz * xt) / determinant);
+  if (xx + zz > 1.0f) {
+    // Along one line only: down the slope along it.
+    const Vector3 line = engine::Normalized(Vector3(xx, 0.0f, xz + zz));
+    return -line * (line.x * xt + line.z * zt);
+  }
+  return Vector3(0.0f);
 }
 
 void AutoPlayer::TakeKnown(const KnownItem& item, double now) {
@@ -329,7 +341,7 @@ void AutoPlayer::TakeKnown(const KnownItem& item, double now) {
   const float distance = HorizontalDistance(from.position, item.position);
   if (HorizontalDistance(feet, standPoint_) < 0.5f ||
       (distance < kReach && Sight::Clear(from, item.position, nullptr))) {
-    Hold(Action::Run, false);
+    Hold(actions::Run, false);
     const Vector3 toItem = item.position - from.position;
     const Vector3 away = KeepClear(toItem);
     if (glm::dot(away, toItem) < 0.0f) {
@@ -339,7 +351,7 @@ void AutoPlayer::TakeKnown(const KnownItem& item, double now) {
     StopWalking(false);
     const std::uint64_t frame = engine_.clock().nextFrame();
     if (Aim(item.position) && frame - lastTakeFrame_ > 20) {
-      Tap(Action::Take);
+      Tap(actions::Take);
       lastTakeFrame_ = frame;
     }
     return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "engine/Camera.hpp"
@@ -76,6 +77,29 @@ void Bounds(const engine::ColliderGeometry& shape, Vector3& least, Vector3& most
   most = shape.center + extent;
 }
 
+// What a ray of the fan met on `hit`, a part of shape `shape`: a boundary
+// (too wide for a landmark), a landmark's part, or nothing (the ground).
+std::optional<Sighting> PartSighting(const engine::RaycastHit& hit, const engine::ColliderGeometry& shape) {
+  Sighting s;
+  s.position = hit.point;
+  s.distance = hit.distance;
+  Bounds(shape, s.boundsMin, s.boundsMax);
+  const Vector3 span = s.boundsMax - s.boundsMin;
+  if (std::max(span.x, span.z) > Sight::kLandmarkSpan) {
+    if (hit.normal.y > 0.7f) return std::nullopt;  // the ground
+    s.kind = SightingKind::Boundary;
+    s.normal = engine::Normalized(Vector3(hit.normal.x, 0.0f, hit.normal.z));
+    s.id = hit.gameObject->id();
+    s.name = hit.gameObject->name();
+  } else {
+    const engine::GameObject& landmark = LandmarkOf(*hit.gameObject);
+    s.kind = SightingKind::Structure;
+    s.id = landmark.id();
+    s.name = landmark.name();
+  }
+  return s;
+}
+
 }  // namespace
 
 Eye Eye::Of(const engine::Camera& camera, const engine::Light* flashlight, float aspect,
@@ -132,14 +156,18 @@ bool Sight::Clear(const Eye& eye, const Vector3& point, const engine::GameObject
   return !hit || hit->distance >= distance - 0.1f || SameThing(hit->gameObject, target);
 }
 
-std::vector<Sighting> Sight::Look(const Eye& eye, engine::World& world) {
-  std::vector<Sighting> seen;
-  Scene scene;
-  struct Candidate {
-    const engine::GameObject* object;
-    SightingKind kind;
-    bool glows;
-  };
+namespace {
+
+// A thing that may be in view: an item, the stalker, or something glowing.
+struct Candidate {
+  const engine::GameObject* object;
+  SightingKind kind;
+  bool glows;
+};
+
+// What in `world` the eye could make out, in the objects' order; the lamps
+// that light it go into `scene`.
+std::vector<Candidate> Candidates(const Eye& eye, engine::World& world, Scene& scene) {
   std::vector<Candidate> candidates;
   for (const auto& object : world.objects()) {
     if (object->destroyed() || !object->activeInHierarchy()) continue;
@@ -157,14 +185,22 @@ std::vector<Sighting> Sight::Look(const Eye& eye, engine::World& world) {
     else if (glows)
       candidates.push_back({object.get(), SightingKind::Structure, true});
   }
+  return candidates;
+}
 
+// The candidates in view, near enough, lit (the stalker's silhouette reads
+// unlit) and with nothing in between, onto `seen`.
+void SeeCandidates(const Eye& eye, const Scene& scene, const std::vector<Candidate>& candidates,
+                   std::vector<Sighting>& seen) {
   for (const Candidate& c : candidates) {
     const Vector3 position = c.object->transform().position();
     const float distance = glm::distance(eye.position, position);
     const bool small = c.kind == SightingKind::Page || c.kind == SightingKind::Battery;
-    if ((small && !c.glows && distance > kSmallThingSight) || !InFrustum(eye, position)) continue;
-    const bool silhouette = c.kind == SightingKind::Stalker && distance <= kSilhouetteSight;
-    if ((!silhouette && !scene.Lit(eye, position, c.glows)) || !Clear(eye, position, c.object)) continue;
+    if ((small && !c.glows && distance > Sight::kSmallThingSight) || !Sight::InFrustum(eye, position))
+      continue;
+    const bool silhouette = c.kind == SightingKind::Stalker && distance <= Sight::kSilhouetteSight;
+    if ((!silhouette && !scene.Lit(eye, position, c.glows)) || !Sight::Clear(eye, position, c.object))
+      continue;
     Sighting s;
     s.kind = c.kind;
     s.position = position;
@@ -182,47 +218,44 @@ std::vector<Sighting> Sight::Look(const Eye& eye, engine::World& world) {
     }
     seen.push_back(std::move(s));
   }
+}
 
-  // The fan: what the middle of the view meets, where it is lit.
+// The fan: what the middle of the view meets, where it is lit; each part
+// (a wall of a landmark, a boundary) once, onto `seen`.
+void CastFan(const Eye& eye, const Scene& scene, std::vector<Sighting>& seen) {
   const Vector3 forward = glm::normalize(eye.lightOn ? eye.lightDirection : eye.forward);
   Vector3 right = glm::cross(eye.up, forward);
   right = glm::length(right) > 1e-4f ? glm::normalize(right) : Vector3(1.0f, 0.0f, 0.0f);
   const Vector3 up = glm::cross(forward, right);
   const float spread = std::tan(std::min(eye.lightOn ? eye.lightHalfAngle : 25.0f, 30.0f) * 0.9f * kDegToRad);
-  const float reach = std::min({kFogSight, eye.farClip, eye.lightOn ? eye.lightRange : kDarkSight * 8.0f});
+  const float reach =
+      std::min({Sight::kFogSight, eye.farClip, eye.lightOn ? eye.lightRange : Sight::kDarkSight * 8.0f});
   std::vector<const engine::Collider*> parts;
-  for (int column = 0; column < kFanColumns; ++column) {
-    for (int row = 0; row < kFanRows; ++row) {
-      const float across = spread * (2.0f * static_cast<float>(column) / (kFanColumns - 1) - 1.0f);
-      const float upward = spread * 0.6f * (2.0f * static_cast<float>(row) / (kFanRows - 1) - 1.0f);
+  for (int column = 0; column < Sight::kFanColumns; ++column) {
+    for (int row = 0; row < Sight::kFanRows; ++row) {
+      const float across = spread * (2.0f * static_cast<float>(column) / (Sight::kFanColumns - 1) - 1.0f);
+      const float upward = spread * 0.6f * (2.0f * static_cast<float>(row) / (Sight::kFanRows - 1) - 1.0f);
       const Vector3 direction = glm::normalize(forward + right * across + up * upward);
       const auto hit = engine::Physics::Raycast(eye.position, direction, reach, eye.self);
       if (!hit || hit->collider == nullptr || hit->collider->isTrigger) continue;
       const engine::ColliderGeometry shape = hit->collider->Geometry();
       if (shape.shape == engine::ColliderShape::Capsule) continue;  // a tree
-      if (!scene.Lit(eye, hit->point, false) || !InFrustum(eye, hit->point)) continue;
+      if (!scene.Lit(eye, hit->point, false) || !Sight::InFrustum(eye, hit->point)) continue;
       if (std::find(parts.begin(), parts.end(), hit->collider) != parts.end()) continue;
       parts.push_back(hit->collider);
-      Sighting s;
-      s.position = hit->point;
-      s.distance = hit->distance;
-      Bounds(shape, s.boundsMin, s.boundsMax);
-      const Vector3 span = s.boundsMax - s.boundsMin;
-      if (std::max(span.x, span.z) > kLandmarkSpan) {
-        if (hit->normal.y > 0.7f) continue;  // the ground
-        s.kind = SightingKind::Boundary;
-        s.normal = engine::Normalized(Vector3(hit->normal.x, 0.0f, hit->normal.z));
-        s.id = hit->gameObject->id();
-        s.name = hit->gameObject->name();
-      } else {
-        const engine::GameObject& landmark = LandmarkOf(*hit->gameObject);
-        s.kind = SightingKind::Structure;
-        s.id = landmark.id();
-        s.name = landmark.name();
-      }
-      seen.push_back(std::move(s));
+      if (auto part = PartSighting(*hit, shape)) seen.push_back(std::move(*part));
     }
   }
+}
+
+}  // namespace
+
+std::vector<Sighting> Sight::Look(const Eye& eye, engine::World& world) {
+  std::vector<Sighting> seen;
+  Scene scene;
+  const std::vector<Candidate> candidates = Candidates(eye, world, scene);
+  SeeCandidates(eye, scene, candidates, seen);
+  CastFan(eye, scene, seen);
   return seen;
 }
 

@@ -47,7 +47,8 @@ void KeyBindingList::Build() {
   // action's caption on its left and the key's button on its right.
   constexpr float kColumnGap = 60.0f;
   const std::size_t columnCount = static_cast<std::size_t>(std::max(columns, 1));
-  const std::size_t perColumn = (engine::kActionCount + columnCount - 1) / columnCount;
+  const std::size_t count = ActionMap::Current().size();
+  const std::size_t perColumn = (count + columnCount - 1) / columnCount;
   const float columnWidth = std::max(
       (size.x - kColumnGap * static_cast<float>(columnCount - 1)) / static_cast<float>(columnCount), 1.0f);
   const float height = std::max(rowHeight - kGap, 1.0f);
@@ -73,8 +74,8 @@ void KeyBindingList::Build() {
     return &t;
   };
 
-  for (std::size_t i = 0; i < engine::kActionCount; ++i) {
-    Row row{static_cast<Action>(i)};
+  for (std::size_t i = 0; i < count; ++i) {
+    Row row{Action(i)};
     const std::string name(engine::ActionName(row.action));
     const std::size_t column = i / perColumn;
     const float y = static_cast<float>(i % perColumn) * rowHeight;

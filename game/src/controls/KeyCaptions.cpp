@@ -2,28 +2,10 @@
 
 #include <array>
 
+#include "engine/ActionMap.hpp"
 #include "engine/Localization.hpp"
 
 namespace game {
-
-std::string_view ActionCaption(engine::Action action) {
-  using engine::Action;
-  switch (action) {
-    case Action::MoveForward: return "Walk forward";
-    case Action::MoveBack: return "Walk back";
-    case Action::MoveLeft: return "Walk left";
-    case Action::MoveRight: return "Walk right";
-    case Action::Run: return "Run";
-    case Action::Take: return "Take a page or battery";
-    case Action::Flashlight: return "Flashlight on and off";
-    case Action::Battery: return "Put in a battery";
-    case Action::WidenView: return "Zoom out";
-    case Action::NarrowView: return "Zoom in";
-    case Action::Pause: return "Pause the game";
-    case Action::Count: break;
-  }
-  return "";
-}
 
 std::string_view KeyCaption(engine::Key key) {
   using engine::Key;
@@ -43,7 +25,7 @@ std::string_view KeyCaption(engine::Key key) {
 }
 
 std::string TranslatedActionCaption(engine::Action action) {
-  return engine::Localization::Current().Translate(ActionCaption(action));
+  return engine::Localization::Current().Translate(engine::ActionCaption(action));
 }
 
 std::string TranslatedKeyCaption(engine::Key key) {

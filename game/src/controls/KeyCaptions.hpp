@@ -9,12 +9,11 @@
 
 namespace game {
 
-// The English caption of an action in the controls list ("Walk forward").
-std::string_view ActionCaption(engine::Action action);
 // A key as printed on a keyboard: "E", "1", "Space", "Left Shift", "Esc".
 std::string_view KeyCaption(engine::Key key);
 
-// Both translated into the current language.
+// An action's caption (engine::ActionCaption: "Walk forward") and a key's,
+// translated into the current language.
 std::string TranslatedActionCaption(engine::Action action);
 std::string TranslatedKeyCaption(engine::Key key);
 

@@ -2,7 +2,8 @@
 // on a circle around the player and plays one random ambient clip there, then
 // schedules the next one, for as long as the component lives.
 //
-// Clips are named in data by their synthesised names (see SynthClips):
+// Clips are named in data by the names the game registers them under (see
+// game/GameClips.hpp):
 //   "soundsFX": ["wind", "sting"]
 //
 // It draws its delays, angles and clips from the game's random source,

@@ -18,6 +18,7 @@
 #include "engine/Time.hpp"
 #include "engine/Ui.hpp"
 #include "flashlight/HoldButton.hpp"
+#include "game/Actions.hpp"
 #include "game/ComfortSettings.hpp"
 
 namespace game {
@@ -73,11 +74,11 @@ class CameraControl final : public engine::Component {
   void Update() override {
     using engine::Action;
     using engine::Input;
-    if (Input::GetAction(Action::WidenView) && Zoom < MaxZoom()) {
+    if (Input::GetAction(actions::WidenView) && Zoom < MaxZoom()) {
       AdjustZoom(1.0f);
-    } else if (Input::GetAction(Action::NarrowView) && Zoom > MinZoom()) {
+    } else if (Input::GetAction(actions::NarrowView) && Zoom > MinZoom()) {
       AdjustZoom(-1.0f);
-    } else if (Input::GetActionUp(Action::WidenView) || Input::GetActionUp(Action::NarrowView)) {
+    } else if (Input::GetActionUp(actions::WidenView) || Input::GetActionUp(actions::NarrowView)) {
       if (audioSource) audioSource->Stop();
     }
     if (Held(plusButton) && Zoom < MaxZoom()) AdjustZoom(1.0f);

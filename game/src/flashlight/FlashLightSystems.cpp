@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/AudioSource.hpp"
 #include "engine/Input.hpp"
+#include "engine/Light.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Time.hpp"
+#include "engine/Ui.hpp"
+#include "game/Actions.hpp"
 
 namespace game {
 
@@ -22,8 +26,8 @@ engine::Color FlashLightSystems::BarColor(float energy) {
 }
 
 void FlashLightSystems::Update() {
-  if (engine::Input::GetActionDown(engine::Action::Flashlight)) FlashLightControl();
-  if (engine::Input::GetActionDown(engine::Action::Battery)) AddEnergy();
+  if (engine::Input::GetActionDown(actions::Flashlight)) FlashLightControl();
+  if (engine::Input::GetActionDown(actions::Battery)) AddEnergy();
   if (isOn) return;  // dark: the charge is kept
 
   EnergyValue = std::clamp(EnergyValue - engine::Time::deltaTime(), 0.0f, 100.0f);

@@ -6,12 +6,13 @@
 #include "engine/Input.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Scenes.hpp"
+#include "game/Actions.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 
 namespace game {
 
 void PauseGame::Update() {
-  if (!engine::Input::GetActionDown(engine::Action::Pause)) return;
+  if (!engine::Input::GetActionDown(actions::Pause)) return;
   if (settingsPanel != nullptr && settingsPanel->activeInHierarchy()) return;
   PauseGameControll();
 }

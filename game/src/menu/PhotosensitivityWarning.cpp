@@ -10,7 +10,9 @@
 #include "engine/Localization.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Scenes.hpp"
+#include "engine/Transform.hpp"
 #include "engine/World.hpp"
+#include "game/Actions.hpp"
 #include "game/ComfortSettings.hpp"
 
 namespace game {
@@ -133,7 +135,7 @@ void PhotosensitivityWarning::Update() {
   if (std::abs(stick) >= kStickPush && !stickHeld_) MoveFocus();
   stickHeld_ = std::abs(stick) >= kStickPush;
   // The gamepad's A is the Take action (E on the keyboard, unless rebound).
-  if (Input::GetKeyDown(Key::Space) || Input::GetActionDown(engine::Action::Take)) {
+  if (Input::GetKeyDown(Key::Space) || Input::GetActionDown(actions::Take)) {
     if (focusOnToggle_)
       toggle_->SetIsOn(!toggle_->isOn);
     else

@@ -5,10 +5,14 @@
 
 #include "controls/KeyCaptions.hpp"
 #include "engine/Animator.hpp"
+#include "engine/AudioSource.hpp"
+#include "engine/FirstPersonController.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Localization.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/SynthClips.hpp"
 #include "engine/Time.hpp"
+#include "engine/Ui.hpp"
 
 namespace game {
 

@@ -12,6 +12,7 @@
 
 #include "engine/Camera.hpp"
 #include "engine/Component.hpp"
+#include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/Localization.hpp"
@@ -19,6 +20,7 @@
 #include "engine/Reflection.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
+#include "game/Actions.hpp"
 #include "game/FlashLightSystems.hpp"
 #include "game/GameManager.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
@@ -71,7 +73,7 @@ class RaycastFromCamera final : public engine::Component {
       }
       if (PageName) PageName->gameObject().SetActive(true);
       ExecuteActionForTag(item->tag());
-      if (engine::Input::GetActionDown(engine::Action::Take)) AddObjectToAllPages(item);
+      if (engine::Input::GetActionDown(actions::Take)) AddObjectToAllPages(item);
     } else {
       SetActive(pressE, false);
       HideButton();

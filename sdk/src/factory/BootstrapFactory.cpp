@@ -60,33 +60,67 @@ BootstrapFactory::BootstrapFactory(const std::shared_ptr<IPlatformMapping>& plat
   container->Register<RuntimeSettings>(std::move(runtimeSettings));
   const IPlatformMapping& mapping = *platformMapping;
   // Each choice also notes why, for the start-up log (see CreateLogger).
-  const auto note = [&](std::string chosen, const std::string& built) {
-    choices.push_back(std::move(chosen) + ": " + built + ".");
-  };
   const auto* asset = dynamic_cast<const PlatformMapping*>(&mapping);
   choices.push_back(
       "Providers from the platform mapping" +
       (asset && !asset->assetPath().empty() ? " \"" + asset->assetPath() + "\"" : std::string()) + " for " +
       EnumName(mapping.PlatformType()) + ".");
 
+  ChooseLogger(mapping);
+  ChoosePauseEvents(mapping);
+  Note(Chosen(mapping, "AudioProvider", mapping.AudioProvider()), "EngineAudio");
+  ChooseAds(mapping);
+  Note(Chosen(mapping, "TimeScaleProvider", mapping.TimeScaleProvider()), "EngineTimeScale");
+  Note(Chosen(mapping, "DateTimeProvider", mapping.DateTimeProvider()), "EngineDateTime");
+  // One implementation each here, whatever the mapping names.
+  NoteOnly(Chosen(mapping, "GameReadyProvider", mapping.GameReadyProvider()), "DecoyGameReady", "game-ready");
+  NoteOnly(Chosen(mapping, "EventsReporterProvider", mapping.EventsReporterProvider()), "DecoyEventsReporter",
+           "events-reporter");
+  NoteOnly(Chosen(mapping, "GameplayReporterProvider", mapping.GameplayReporterProvider()),
+           "DecoyGameplayReporter", "gameplay-reporter");
+  Note(Chosen(mapping, "DeviceInfoProvider", mapping.DeviceInfoProvider()), "EngineDeviceInfo");
+  Note(Chosen(mapping, "DeviceCursorProvider", mapping.DeviceCursorProvider()), "EngineDeviceCursor");
+  Note(Chosen(mapping, "DeviceBrowserProvider", mapping.DeviceBrowserProvider()), "EngineDeviceBrowser");
+  NoteOnly(Chosen(mapping, "FlagsProvider", mapping.FlagsProvider()), "DecoyFlags", "flags");
+  NoteOnly(Chosen(mapping, "LanguageProvider", mapping.LanguageProvider()), "EngineLanguage", "language");
+  NoteOnly(Chosen(mapping, "PlatformProvider", mapping.PlatformProvider()), "DecoyPlatform", "platform");
+  NoteOnly(Chosen(mapping, "PlayerProvider", mapping.PlayerProvider()), "DecoyPlayer", "player");
+  NoteOnly(Chosen(mapping, "SocialsProvider", mapping.SocialsProvider()), "DecoySocials", "socials");
+  ChoosePrefs(mapping);
+  NoteOnly(Chosen(mapping, "AddressablesProvider", mapping.AddressablesProvider()), "DecoyRemoteAddressables",
+           "addressables");
+  NoteOnly(Chosen(mapping, "OverlayMode", mapping.OverlayMode()), "OverlayMinimal", "overlay");
+}
+
+void BootstrapFactory::Note(std::string chosen, const std::string& built) {
+  choices.push_back(std::move(chosen) + ": " + built + ".");
+}
+
+void BootstrapFactory::NoteOnly(std::string chosen, const std::string& built, const char* module) {
+  Note(std::move(chosen), built + ", the one " + module + " provider in this build");
+}
+
+void BootstrapFactory::ChooseLogger(const IPlatformMapping& mapping) {
   if (mapping.LoggerProvider() == LoggerProvider::Engine) {
     loggerFactory = [this] { return std::make_shared<EngineLogger>(Bus(), Settings()); };
-    note(Chosen(mapping, "LoggerProvider", mapping.LoggerProvider()), "EngineLogger");
+    Note(Chosen(mapping, "LoggerProvider", mapping.LoggerProvider()), "EngineLogger");
   } else {
     loggerFactory = [] { return std::make_shared<DecoyLogger>(); };
-    note(Chosen(mapping, "LoggerProvider", mapping.LoggerProvider()), "DecoyLogger");
+    Note(Chosen(mapping, "LoggerProvider", mapping.LoggerProvider()), "DecoyLogger");
   }
+}
 
+void BootstrapFactory::ChoosePauseEvents(const IPlatformMapping& mapping) {
   if (mapping.PauseEventsProvider() == PauseEventsProvider::Engine) {
     pauseEventsFactory = [this] { return std::make_shared<EnginePauseEvents>(Bus(), Dispatcher()); };
-    note(Chosen(mapping, "PauseEventsProvider", mapping.PauseEventsProvider()), "EnginePauseEvents");
+    Note(Chosen(mapping, "PauseEventsProvider", mapping.PauseEventsProvider()), "EnginePauseEvents");
   } else {
     pauseEventsFactory = [] { return std::make_shared<DecoyPauseEvents>(); };
-    note(Chosen(mapping, "PauseEventsProvider", mapping.PauseEventsProvider()), "DecoyPauseEvents");
+    Note(Chosen(mapping, "PauseEventsProvider", mapping.PauseEventsProvider()), "DecoyPauseEvents");
   }
+}
 
-  note(Chosen(mapping, "AudioProvider", mapping.AudioProvider()), "EngineAudio");
-
+void BootstrapFactory::ChooseAds(const IPlatformMapping& mapping) {
   // A provider the project registered for the mapping's choice comes first.
   const std::string ads = Chosen(mapping, "AdsProvider", mapping.AdsProvider());
   const std::string unchosenAds = Unchosen(ProviderRegistry::RegisteredAds(), mapping.AdsProvider(), "ads");
@@ -94,48 +128,30 @@ BootstrapFactory::BootstrapFactory(const std::shared_ptr<IPlatformMapping>& plat
     adsFactory = [this, make = *maker, name = EnumName(mapping.AdsProvider())] {
       return Checked(make(*container), "ads", name);
     };
-    note(ads, "the provider registered for it" + unchosenAds);
+    Note(ads, "the provider registered for it" + unchosenAds);
   } else if (mapping.AdsProvider() == AdsProvider::Appodeal) {
     adsFactory = [this] {
       return std::make_shared<AppodealAds>(Bus(), Dispatcher(), container->Resolve<IRewardsTemplate>(),
                                            Settings());
     };
-    note(ads, "AppodealAds" + unchosenAds);
+    Note(ads, "AppodealAds" + unchosenAds);
   } else if (mapping.AdsProvider() == AdsProvider::WebPage) {
     adsFactory = [this] {
       return std::make_shared<WebPageAds>(Bus(), Dispatcher(), container->Resolve<IRewardsTemplate>(),
                                           Settings());
     };
-    note(ads, "WebPageAds" + unchosenAds);
+    Note(ads, "WebPageAds" + unchosenAds);
   } else {
     adsFactory = [this] { return std::make_shared<DecoyAds>(Bus()); };
-    note(ads, "DecoyAds" +
+    Note(ads, "DecoyAds" +
                   (mapping.AdsProvider() == AdsProvider::None
                        ? std::string()
                        : ", as this build has no ads provider for " + EnumName(mapping.AdsProvider())) +
                   unchosenAds);
   }
+}
 
-  note(Chosen(mapping, "TimeScaleProvider", mapping.TimeScaleProvider()), "EngineTimeScale");
-  note(Chosen(mapping, "DateTimeProvider", mapping.DateTimeProvider()), "EngineDateTime");
-  // One implementation each here, whatever the mapping names.
-  const auto only = [&](std::string chosen, const std::string& built, const char* module) {
-    note(std::move(chosen), built + ", the one " + module + " provider in this build");
-  };
-  only(Chosen(mapping, "GameReadyProvider", mapping.GameReadyProvider()), "DecoyGameReady", "game-ready");
-  only(Chosen(mapping, "EventsReporterProvider", mapping.EventsReporterProvider()), "DecoyEventsReporter",
-       "events-reporter");
-  only(Chosen(mapping, "GameplayReporterProvider", mapping.GameplayReporterProvider()),
-       "DecoyGameplayReporter", "gameplay-reporter");
-  note(Chosen(mapping, "DeviceInfoProvider", mapping.DeviceInfoProvider()), "EngineDeviceInfo");
-  note(Chosen(mapping, "DeviceCursorProvider", mapping.DeviceCursorProvider()), "EngineDeviceCursor");
-  note(Chosen(mapping, "DeviceBrowserProvider", mapping.DeviceBrowserProvider()), "EngineDeviceBrowser");
-  only(Chosen(mapping, "FlagsProvider", mapping.FlagsProvider()), "DecoyFlags", "flags");
-  only(Chosen(mapping, "LanguageProvider", mapping.LanguageProvider()), "EngineLanguage", "language");
-  only(Chosen(mapping, "PlatformProvider", mapping.PlatformProvider()), "DecoyPlatform", "platform");
-  only(Chosen(mapping, "PlayerProvider", mapping.PlayerProvider()), "DecoyPlayer", "player");
-  only(Chosen(mapping, "SocialsProvider", mapping.SocialsProvider()), "DecoySocials", "socials");
-
+void BootstrapFactory::ChoosePrefs(const IPlatformMapping& mapping) {
   const std::string prefs = Chosen(mapping, "PrefsProvider", mapping.PrefsProvider());
   const std::string unchosenPrefs =
       Unchosen(ProviderRegistry::RegisteredPrefs(), mapping.PrefsProvider(), "prefs");
@@ -143,19 +159,15 @@ BootstrapFactory::BootstrapFactory(const std::shared_ptr<IPlatformMapping>& plat
     prefsFactory = [this, make = *maker, name = EnumName(mapping.PrefsProvider())] {
       return Checked(make(*container), "prefs", name);
     };
-    note(prefs, "the provider registered for it" + unchosenPrefs);
+    Note(prefs, "the provider registered for it" + unchosenPrefs);
   } else {
     prefsFactory = [] { return std::make_shared<EnginePrefs>(); };
-    note(prefs, "EnginePrefs" +
+    Note(prefs, "EnginePrefs" +
                     (mapping.PrefsProvider() == PrefsProvider::Engine
                          ? std::string()
                          : ", as this build has no prefs provider for " + EnumName(mapping.PrefsProvider())) +
                     unchosenPrefs);
   }
-
-  only(Chosen(mapping, "AddressablesProvider", mapping.AddressablesProvider()), "DecoyRemoteAddressables",
-       "addressables");
-  only(Chosen(mapping, "OverlayMode", mapping.OverlayMode()), "OverlayMinimal", "overlay");
 }
 
 template <class TModule>

@@ -1,9 +1,12 @@
 #include "zorva/kernel/EventDispatcher.hpp"
 
+#include <memory>
+
 #include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/World.hpp"
+#include "zorva/kernel/LifecycleProxy.hpp"
 
 namespace zorva {
 namespace {
@@ -22,7 +25,7 @@ void LifecycleProxy::OnDestroy() {
   dispatcher_ = nullptr;
 }
 
-EventDispatcher::EventDispatcher() {
+EventDispatcher::EventDispatcher() : orphan_(std::make_unique<LifecycleProxy>()) {
   engine::World& world = engine::Engine::Get().world();
   engine::GameObject& object = world.CreateObject("LifecycleProxy");
   object.SetHidden(true);
@@ -50,14 +53,14 @@ void EventDispatcher::StopRoutine(engine::RoutineHandle handle) {
   if (proxy_) proxy_->StopRoutine(handle);
 }
 
-HandlerList<>& EventDispatcher::Start() { return (proxy_ ? *proxy_ : orphan_).StartEvent; }
-HandlerList<>& EventDispatcher::GuiPass() { return (proxy_ ? *proxy_ : orphan_).GuiPassEvent; }
-HandlerList<>& EventDispatcher::LateFrame() { return (proxy_ ? *proxy_ : orphan_).LateFrameEvent; }
+HandlerList<>& EventDispatcher::Start() { return (proxy_ ? *proxy_ : *orphan_).StartEvent; }
+HandlerList<>& EventDispatcher::GuiPass() { return (proxy_ ? *proxy_ : *orphan_).GuiPassEvent; }
+HandlerList<>& EventDispatcher::LateFrame() { return (proxy_ ? *proxy_ : *orphan_).LateFrameEvent; }
 HandlerList<bool>& EventDispatcher::OnApplicationFocus() {
-  return (proxy_ ? *proxy_ : orphan_).OnApplicationFocusEvent;
+  return (proxy_ ? *proxy_ : *orphan_).OnApplicationFocusEvent;
 }
 HandlerList<bool>& EventDispatcher::OnApplicationPause() {
-  return (proxy_ ? *proxy_ : orphan_).OnApplicationPauseEvent;
+  return (proxy_ ? *proxy_ : *orphan_).OnApplicationPauseEvent;
 }
 
 }  // namespace zorva

@@ -10,6 +10,7 @@
 #include "engine/LoadError.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/SynthClips.hpp"
+#include "engine/SynthTools.hpp"
 #include "engine/Transform.hpp"
 #include "engine/World.hpp"
 
@@ -24,6 +25,18 @@ std::shared_ptr<AudioClip> Silence(double seconds) {
   return std::make_shared<AudioClip>("silence", 1, 1000,
                                      std::vector<float>(static_cast<std::size_t>(seconds * 1000)));
 }
+
+// Clips made by code for these tests, as a game registers its own: a 50 ms
+// tick, and a loop of noise.
+ENGINE_REGISTER_SYNTH_CLIP("test-source-tick", 8000, 1, [] {
+  return std::vector<float>(static_cast<std::size_t>(0.05 * engine::synth::Rate()), 0.25f);
+});
+ENGINE_REGISTER_SYNTH_CLIP("test-source-noise", 8000, 1, [] {
+  engine::synth::Noise noise(7);
+  std::vector<float> s(static_cast<std::size_t>(2 * engine::synth::Rate()));
+  for (float& v : s) v = 0.5f * noise.Next();
+  return s;
+});
 
 class AudioSourceTest : public EngineTest {
  protected:
@@ -117,7 +130,7 @@ TEST_F(AudioSourceTest, OneShotsAreRecordedAndPlayOverTheMainClip) {
   AudioSource& source = Source(Silence(0.5));
   source.SetVolume(0.5f);
   source.Play();
-  auto click = engine::SynthClips::Get("click");
+  auto click = engine::SynthClips::Get("test-source-tick");
   source.PlayOneShot(click, 0.25f);
   source.PlayOneShot(Silence(1.0), 2.0f);
   source.PlayOneShot(nullptr);
@@ -245,12 +258,12 @@ TEST_F(AudioSourceTest, PlayWithoutAClipWarnsAndStaysSilent) {
 
 TEST_F(AudioSourceTest, SceneNamesASynthClipAndPlaysOnAwake) {
   engine_.scenes().LoadSceneFromText("Audio", R"({"objects": [{"name": "Wind", "components": [
-    {"type": "AudioSource", "clip": "wind", "volume": 3, "loop": true, "playOnAwake": true,
+    {"type": "AudioSource", "clip": "test-source-noise", "volume": 3, "loop": true, "playOnAwake": true,
      "spatial": false}]}]})");
   auto* source = world().FindObjectOfType<AudioSource>();
   ASSERT_NE(source, nullptr);
   Frames(1);
-  EXPECT_EQ(source->clip(), engine::SynthClips::Get("wind"));
+  EXPECT_EQ(source->clip(), engine::SynthClips::Get("test-source-noise"));
   EXPECT_FLOAT_EQ(source->volume, 1.0f);
   EXPECT_TRUE(source->loop);
   EXPECT_FALSE(source->spatial);

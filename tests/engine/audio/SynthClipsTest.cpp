@@ -1,234 +1,178 @@
+// The registry of synthesised clips, with no game linked: the clips here are
+// the only ones registered.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "engine/SynthClips.hpp"
-
-#include <cstring>
-
-#include <filesystem>
-#include "SoundMeasures.hpp"
-
 #include "common/CacheEntries.hpp"
 #include "common/EngineFixture.hpp"
+#include "engine/AudioSource.hpp"
 #include "engine/ContentCache.hpp"
+#include "engine/Scenes.hpp"
+#include "engine/SynthClips.hpp"
+#include "engine/SynthTools.hpp"
+#include "engine/World.hpp"
 
 namespace {
 
+using engine::SynthClip;
 using engine::SynthClips;
 
-TEST(SynthClipsTest, EveryClipIsMonoAudibleAndInRange) {
-  struct Case {
-    const char* name;
-    double seconds;
-  };
-  const Case cases[] = {{"wind", 23.0},      {"windhigh", 20.5},  {"static", 20.0},    {"breath", 21.25},
-                        {"paper", 0.5},      {"click", 0.05},     {"sting", 1.5},      {"zoom", 0.35},
-                        {"drone", 24.0},     {"throb", 21.0},     {"strings", 22.0},   {"heartbeat", 26.0},
-                        {"pulse", 25.0},     {"menu", 40.0},      {"footstep1", 0.32}, {"footstep2", 0.32},
-                        {"footstep3", 0.32}, {"footstep4", 0.32}, {"twig", 0.6},       {"twig2", 0.6},
-                        {"owl", 1.9},        {"owl2", 1.9},       {"creak", 1.5},      {"creak2", 1.5},
-                        {"rustle", 1.3},     {"rustle2", 1.3},    {"rise", 0.45}};
-  EXPECT_EQ(SynthClips::Names().size(), std::size(cases));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto clip = SynthClips::Get(c.name);
-    ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(clip->channels(), 1);
-    EXPECT_EQ(clip->sampleRate(), SynthClips::SampleRate(c.name));
-    EXPECT_NEAR(clip->length(), c.seconds, 1.0 / clip->sampleRate());
-    float peak = 0;
-    for (float s : clip->samples()) peak = std::max(peak, std::abs(s));
-    EXPECT_GT(peak, 0.05f);
-    EXPECT_LE(peak, 1.0f);
+// A quarter of a second of 500 Hz at whatever rate it is made at: its length
+// and its cycles show the registry set synth::Rate() to the clip's rate.
+std::vector<float> Tone() {
+  using namespace engine::synth;
+  std::vector<float> s(Frames(0.25));
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = Clip(0.5 * std::sin(2 * kPi * 500.0 * At(i)));
+  return s;
+}
+ENGINE_REGISTER_SYNTH_CLIP("test-tone", 8000, 3, Tone);
+
+// Seeded noise, a second long, at another rate.
+ENGINE_REGISTER_SYNTH_CLIP("test-hiss", 11025, 1, [] {
+  engine::synth::Noise noise(0x54455354u);
+  std::vector<float> s(static_cast<std::size_t>(engine::synth::Rate()));
+  for (float& v : s) v = 0.25f * noise.Next();
+  return s;
+});
+
+std::vector<std::uint8_t> BytesOf(const std::vector<float>& v) {
+  std::vector<std::uint8_t> bytes(v.size() * sizeof(float));
+  std::memcpy(bytes.data(), v.data(), bytes.size());
+  return bytes;
+}
+
+std::string KeyOf(const char* name, int version, int rate) {
+  return "synth clip " + std::string(name) + " v" + std::to_string(version) + " mono " +
+         std::to_string(rate) + " Hz float32";
+}
+
+// What a file registers is there by name, made at its rate, and nothing else
+// is: the engine registers no clip of its own (every test file's names start
+// with "test-").
+TEST(SynthClipsTest, ARegisteredClipIsMadeAtItsRateAndShared) {
+  const std::vector<std::string> names = SynthClips::Names();
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_NE(std::find(names.begin(), names.end(), "test-tone"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "test-hiss"), names.end());
+  for (const std::string& name : names) EXPECT_EQ(name.rfind("test-", 0), 0u) << name;
+  auto tone = SynthClips::Get("test-tone");
+  ASSERT_NE(tone, nullptr);
+  EXPECT_EQ(tone->name(), "test-tone");
+  EXPECT_EQ(tone->channels(), 1);
+  EXPECT_EQ(tone->sampleRate(), 8000);
+  EXPECT_EQ(SynthClips::SampleRate("test-tone"), 8000);
+  EXPECT_EQ(tone->frameCount(), 2000u);
+  EXPECT_FLOAT_EQ(tone->samples()[4], 0.5f) << "a quarter of a 500 Hz cycle is 4 samples at 8 kHz";
+  EXPECT_EQ(SynthClips::Get("test-tone"), tone) << "made once and shared";
+  EXPECT_NE(SynthClips::Make("test-tone"), tone) << "made afresh";
+  EXPECT_EQ(SynthClips::Make("test-tone")->samples(), tone->samples());
+  EXPECT_EQ(SynthClips::Get("test-hiss")->frameCount(), 11025u);
+  for (const char* unknown : {"", "thunder", "test-ton"}) {
+    SCOPED_TRACE(unknown);
+    EXPECT_EQ(SynthClips::Get(unknown), nullptr);
+    EXPECT_EQ(SynthClips::Make(unknown), nullptr);
+    EXPECT_EQ(SynthClips::SampleRate(unknown), 0);
   }
 }
 
-TEST(SynthClipsTest, ClipsAreSharedAndDistinct) {
-  EXPECT_EQ(SynthClips::Get("wind"), SynthClips::Get("wind"));
-  EXPECT_NE(SynthClips::Get("wind")->samples(), SynthClips::Get("static")->samples());
-  EXPECT_EQ(SynthClips::Get("thunder"), nullptr);
-  EXPECT_EQ(SynthClips::Get(""), nullptr);
+TEST(SynthClipsDeathTest, ANameRegisteredTwiceStopsTheProgramNamingIt) {
+  EXPECT_DEATH(SynthClips::Register("test-tone", SynthClip{8000, 1, Tone}),
+               "Two synthesised clips are registered as \"test-tone\"");
+  EXPECT_DEATH(SynthClips::Register("test-silent", SynthClip{8000, 1, {}}),
+               "\"test-silent\" is registered without a maker");
 }
 
-// Seeded noise: making a clip again gives the same samples, and they vary
-// from sample to sample so a stuck generator fails.
-TEST(SynthClipsTest, NoiseIsDeterministicAndNotConstant) {
-  for (const std::string& name : SynthClips::Names()) {
-    SCOPED_TRACE(name);
-    auto clip = SynthClips::Make(name);
-    const auto& s = clip->samples();
-    EXPECT_EQ(s, SynthClips::Make(name)->samples());
-    EXPECT_EQ(s, SynthClips::Get(name)->samples());
-    std::size_t changes = 0;
-    for (std::size_t i = 1; i < s.size(); ++i) changes += s[i] != s[i - 1];
-    EXPECT_GT(changes, s.size() / 2);
-  }
-  EXPECT_EQ(SynthClips::Make("thunder"), nullptr);
+class SynthClipSourceTest : public testing_support::EngineTest {};
+
+// Scene data names a registered clip; the source plays it for as long as it
+// lasts, and a one-shot by name plays over it.
+TEST_F(SynthClipSourceTest, AnAudioSourcePlaysARegisteredClipByName) {
+  engine_.scenes().LoadSceneFromText("Audio", R"({"objects": [{"name": "Radio", "components": [
+    {"type": "AudioSource", "clip": "test-hiss", "playOnAwake": true, "spatial": false}]}]})");
+  auto* source = world().FindObjectOfType<engine::AudioSource>();
+  ASSERT_NE(source, nullptr);
+  Frames(1);
+  ASSERT_NE(source->clip(), nullptr);
+  EXPECT_EQ(source->clip(), SynthClips::Get("test-hiss"));
+  EXPECT_EQ(source->clip()->samples(), SynthClips::Make("test-hiss")->samples());
+  EXPECT_TRUE(source->isPlaying());
+  source->PlayOneShotNamed("test-tone");
+  ASSERT_EQ(source->oneShots().size(), 1u);
+  EXPECT_EQ(source->oneShots()[0].clip, SynthClips::Get("test-tone"));
+  EXPECT_EQ(source->activeOneShots(), 1u);
+  Frames(30);  // past the quarter-second tone, not the second of hiss
+  EXPECT_EQ(source->activeOneShots(), 0u);
+  EXPECT_TRUE(source->isPlaying());
+  Frames(40);
+  EXPECT_FALSE(source->isPlaying()) << "the hiss lasts a second";
+  EXPECT_FALSE(log_.Contains(engine::LogLevel::Warning, "no clip named"));
 }
 
-// A loop played over and over must not click where it starts again: the step
-// from its last sample to its first is no bigger than the steps around it.
-TEST(SynthClipsTest, LoopsCloseWithoutAClick) {
-  for (const char* name :
-       {"wind", "windhigh", "static", "breath", "drone", "throb", "strings", "heartbeat", "pulse", "menu"}) {
-    SCOPED_TRACE(name);
-    const auto& s = SynthClips::Get(name)->samples();
-    const std::size_t n = s.size();
-    float around = 0;
-    for (std::size_t i = 1; i < 64; ++i)
-      around = std::max({around, std::abs(s[i] - s[i - 1]), std::abs(s[n - i] - s[n - i - 1])});
-    EXPECT_LE(std::abs(s[0] - s[n - 1]), around);
-  }
-}
-
-// What the mix is set against, clip by clip, measured as a mixing engineer
-// would (EBU R128 integrated loudness, through libebur128): each clip's
-// loudness (a change to a synthesiser that makes it louder or quieter
-// unbalances the mix, and shows here); what a phone's speaker keeps of it
-// (the loudness lost through a 300 Hz high-pass, at most 4 LU, so on a phone
-// the wind and the static do not drown the rest); and, for a loop, its
-// length: none under 20 s, so no loop is heard coming round.
-TEST(SynthClipsTest, EachClipHasTheLoudnessTheMixIsSetForAndSurvivesAPhone) {
-  struct Case {
-    const char* name;
-    double lufs;
-    bool loop;
-  };
-  const Case cases[] = {{"wind", -19.2, true},   {"windhigh", -25.2, true}, {"static", -9.6, true},
-                        {"breath", -19.2, true}, {"menu", -16.6, true},     {"drone", -22.6, true},
-                        {"throb", -23.6, true},  {"strings", -16.4, true},  {"heartbeat", -11.8, true},
-                        {"pulse", -14.3, true},  {"sting", -18.1, false},   {"paper", -16.9, false},
-                        {"owl", -14.6, false},   {"creak", -20.7, false},   {"rustle", -13.9, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto clip = SynthClips::Get(c.name);
-    ASSERT_NE(clip, nullptr);
-    const sound::Signal signal{clip->samples(), 1, clip->sampleRate()};
-    const double lufs = sound::IntegratedLoudness(signal);
-    const double lost = sound::HighPassLoss(signal);
-    EXPECT_NEAR(lufs, c.lufs, 1.0);
-    EXPECT_LE(lost, 4.0) << "through a phone's speaker";
-    if (c.loop) EXPECT_GE(clip->length(), 20.0) << "a loop this short is heard coming round";
-    RecordProperty(std::string("lufs_") + c.name, std::to_string(lufs));
-    RecordProperty(std::string("highpass_loss_") + c.name, std::to_string(lost));
-  }
-  // The wind's two layers come round together only after minutes.
-  EXPECT_GE(sound::CombinedLoopSeconds(
-                {SynthClips::Get("wind")->frameCount(), SynthClips::Get("windhigh")->frameCount()},
-                SynthClips::kBrightSampleRate),
-            120.0);
-}
-
-// The sting hits: its loudest moment is in its first 10 ms, where it goes
-// from nothing to within 3 dB of its peak in under 2 ms, and the hit is
-// bright (most of its energy above 1 kHz), not a swell of low sines.
-TEST(SynthClipsTest, TheStingHasARealTransient) {
-  auto clip = SynthClips::Get("sting");
-  ASSERT_EQ(clip->sampleRate(), SynthClips::kBrightSampleRate);
-  const std::vector<float>& s = clip->samples();
-  const auto frames = [&](double seconds) { return static_cast<std::size_t>(seconds * clip->sampleRate()); };
-  float peak = 0, early = 0;
-  std::size_t peakAt = 0;
-  for (std::size_t i = 0; i < s.size(); ++i)
-    if (std::abs(s[i]) > peak) peak = std::abs(s[i]), peakAt = i;
-  for (std::size_t i = 0; i < frames(0.002); ++i) early = std::max(early, std::abs(s[i]));
-  EXPECT_LT(peakAt, frames(0.01));
-  EXPECT_GT(early, peak / std::sqrt(2.0f));
-  const sound::Signal hit{
-      {s.begin(), s.begin() + static_cast<std::ptrdiff_t>(frames(0.05))}, 1, clip->sampleRate()};
-  const sound::Signal bright = sound::HighPassed(hit, 1000.0);
-  double all = 0, high = 0;
-  for (std::size_t i = 0; i < hit.samples.size(); ++i) {
-    all += static_cast<double>(hit.samples[i]) * hit.samples[i];
-    high += static_cast<double>(bright.samples[i]) * bright.samples[i];
-  }
-  EXPECT_GT(high / all, 0.5);
-}
-
-double RmsDb(const std::vector<float>& s) {
-  double sum = 0;
-  for (float v : s) sum += static_cast<double>(v) * v;
-  return 10.0 * std::log10(sum / static_cast<double>(s.size()));
-}
-
-// The stalker's arrival cue rises: louder and higher towards its end (more
-// zero crossings a second), so it reads as something drawing near.
-TEST(SynthClipsTest, TheArrivalCueRisesInLoudnessAndPitch) {
-  const auto& s = SynthClips::Get("rise")->samples();
-  const std::size_t third = s.size() / 3;
-  const auto part = [&](std::size_t from) {
-    return std::vector<float>(s.begin() + from, s.begin() + from + third);
-  };
-  const auto crossings = [](const std::vector<float>& v) {
-    int n = 0;
-    for (std::size_t i = 1; i < v.size(); ++i) n += (v[i - 1] < 0) != (v[i] < 0);
-    return n;
-  };
-  const std::vector<float> first = part(0), last = part(2 * third);
-  EXPECT_GT(RmsDb(last), RmsDb(first) + 10.0);
-  EXPECT_GT(crossings(last), crossings(first) * 3 / 2);
-}
-
-// A clip kept in the content cache is the made one sample for sample, a
-// later run takes it from there, and an entry that is stale or damaged is
-// made again and replaced.
+// A registered clip kept in the content cache is the made one sample for
+// sample, a later run takes it from there, and an entry that is stale (an
+// older version or another rate) or damaged is made again and replaced.
 TEST(SynthClipsTest, ACachedClipIsTheMadeOneUntilItsVersionChanges) {
   testing_support::TempDir dir;
   engine::ContentCache cache(dir.path);
-  const std::vector<float> made = SynthClips::Make("heartbeat")->samples();
-  EXPECT_EQ(SynthClips::LoadOrMake(cache, "heartbeat")->samples(), made);
-  const std::filesystem::path entry = cache.EntryPath("clip-heartbeat");
+  const std::vector<float> made = SynthClips::Make("test-tone")->samples();
+  EXPECT_EQ(SynthClips::LoadOrMake(cache, "test-tone")->samples(), made);
+  const std::filesystem::path entry = cache.EntryPath("clip-test-tone");
   ASSERT_TRUE(std::filesystem::exists(entry));
-  EXPECT_EQ(SynthClips::LoadOrMake(cache, "heartbeat")->samples(), made);
+  EXPECT_EQ(SynthClips::LoadOrMake(cache, "test-tone")->samples(), made);
 
   // What a later run gets is what the entry holds, not a new synthesis.
   std::vector<float> quieter = made;
   for (float& x : quieter) x *= 0.5f;
-  const auto bytesOf = [](const std::vector<float>& v) {
-    std::vector<std::uint8_t> bytes(v.size() * sizeof(float));
-    std::memcpy(bytes.data(), v.data(), bytes.size());
-    return bytes;
-  };
-  const std::string key = "synth clip heartbeat v" + std::to_string(SynthClips::kVersion) + " mono " +
-                          std::to_string(SynthClips::SampleRate("heartbeat")) + " Hz float32";
-  ASSERT_TRUE(cache.Store("clip-heartbeat", key, bytesOf(quieter)));
-  EXPECT_EQ(SynthClips::LoadOrMake(cache, "heartbeat")->samples(), quieter);
+  const std::string key = KeyOf("test-tone", 3, 8000);
+  ASSERT_TRUE(cache.Store("clip-test-tone", key, BytesOf(quieter)));
+  EXPECT_EQ(SynthClips::LoadOrMake(cache, "test-tone")->samples(), quieter);
 
   struct Case {
     const char* what;
-    int version;                   // the synthesisers' version asked for
+    SynthClip clip;                // what makes the clip now
     std::function<void()> before;  // what happens to the entry first
   };
   const Case cases[] = {
-      {"a newer synthesiser", SynthClips::kVersion + 1, [] {}},
-      {"a damaged entry", SynthClips::kVersion,
+      {"a newer maker", {8000, 4, Tone}, [] {}},
+      {"another rate", {16000, 3, Tone}, [] {}},
+      {"a damaged entry",
+       {8000, 3, Tone},
        [&] { std::filesystem::resize_file(entry, std::filesystem::file_size(entry) - 3); }},
-      {"samples cut mid-float", SynthClips::kVersion,
-       [&] { ASSERT_TRUE(cache.Store("clip-heartbeat", key, std::vector<std::uint8_t>(6, 0))); }},
+      {"samples cut mid-float",
+       {8000, 3, Tone},
+       [&] { ASSERT_TRUE(cache.Store("clip-test-tone", key, std::vector<std::uint8_t>(6, 0))); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(cache.Store("clip-heartbeat", key, bytesOf(quieter)));
+    ASSERT_TRUE(cache.Store("clip-test-tone", key, BytesOf(quieter)));
     c.before();
-    EXPECT_EQ(SynthClips::LoadOrMake(cache, "heartbeat", c.version)->samples(), made);
-    EXPECT_EQ(SynthClips::LoadOrMake(cache, "heartbeat", c.version)->samples(), made) << "kept for next time";
+    const std::vector<float> expected = SynthClips::LoadOrMake(cache, "test-tone", c.clip)->samples();
+    {
+      engine::synth::RateScope rate(c.clip.sampleRate);
+      EXPECT_EQ(expected, Tone());
+    }
+    EXPECT_EQ(SynthClips::LoadOrMake(cache, "test-tone", c.clip)->samples(), expected)
+        << "kept for next time";
+    EXPECT_EQ(SynthClips::LoadOrMake(cache, "test-tone", c.clip)->sampleRate(), c.clip.sampleRate);
   }
   EXPECT_EQ(SynthClips::LoadOrMake(cache, "thunder"), nullptr);
 }
 
-// A well-kept entry whose samples no synthesiser makes (not numbers, past
-// full scale) or that claims more than a clip can hold is refused with one
-// warning naming it, and the made clip replaces it: nothing reaches the mixer.
-TEST(SynthClipsTest, ACachedClipWithSamplesNoSynthesiserMakesIsMadeAgain) {
-  const std::vector<float> made = SynthClips::Make("heartbeat")->samples();
-  const std::string key = "synth clip heartbeat v" + std::to_string(SynthClips::kVersion) + " mono " +
-                          std::to_string(SynthClips::SampleRate("heartbeat")) + " Hz float32";
+// A well-kept entry whose samples no maker gives (not numbers, past full
+// scale) or that claims more than a clip can hold is refused with one warning
+// naming it, and the made clip replaces it: nothing reaches the mixer.
+TEST(SynthClipsTest, ACachedClipWithSamplesNoMakerGivesIsMadeAgain) {
+  const std::vector<float> made = SynthClips::Make("test-hiss")->samples();
+  const std::string key = KeyOf("test-hiss", 1, 11025);
   struct Case {
     const char* what;
     float sample;         // written over one sample of the made clip
@@ -249,20 +193,37 @@ TEST(SynthClipsTest, ACachedClipWithSamplesNoSynthesiserMakesIsMadeAgain) {
     engine::ContentCache cache(dir.path);
     std::vector<float> samples = made;
     samples[samples.size() / 3] = c.sample;
-    std::vector<std::uint8_t> bytes(samples.size() * sizeof(float));
-    std::memcpy(bytes.data(), samples.data(), bytes.size());
-    ASSERT_TRUE(cache.Store("clip-heartbeat", key, bytes));
-    if (c.claim != 0) testing_support::ClaimContent(cache.EntryPath("clip-heartbeat"), c.claim);
+    ASSERT_TRUE(cache.Store("clip-test-hiss", key, BytesOf(samples)));
+    if (c.claim != 0) testing_support::ClaimContent(cache.EntryPath("clip-test-hiss"), c.claim);
     testing_support::LogCapture log;
-    EXPECT_EQ(SynthClips::LoadOrMake(cache, "heartbeat")->samples(), made);
+    EXPECT_EQ(SynthClips::LoadOrMake(cache, "test-hiss")->samples(), made);
     const auto warnings = log.Texts(engine::LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("\"clip-heartbeat\""), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("\"clip-test-hiss\""), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
-    EXPECT_EQ(std::filesystem::file_size(cache.EntryPath("clip-heartbeat")),
+    EXPECT_EQ(std::filesystem::file_size(cache.EntryPath("clip-test-hiss")),
               32 + key.size() + made.size() * sizeof(float))
         << "the made clip replaced the entry";
   }
+}
+
+// A clip longer than the cache takes back is made and played, but not
+// written, to be refused on every later run.
+TEST(SynthClipsTest, AClipTooLongToKeepIsMadeButNotWritten) {
+  testing_support::TempDir dir;
+  engine::ContentCache cache(dir.path);
+  const int rate = 100;
+  const SynthClip longest{rate, 1,
+                          [] { return std::vector<float>(SynthClips::kMaxCachedSeconds * 100, 0.5f); }};
+  const SynthClip tooLong{rate, 1,
+                          [] { return std::vector<float>(SynthClips::kMaxCachedSeconds * 100 + 1, 0.5f); }};
+  EXPECT_EQ(SynthClips::LoadOrMake(cache, "test-longest", longest)->frameCount(), 12000u);
+  EXPECT_TRUE(std::filesystem::exists(cache.EntryPath("clip-test-longest")));
+  testing_support::LogCapture log;
+  EXPECT_EQ(SynthClips::LoadOrMake(cache, "test-longest", longest)->frameCount(), 12000u);
+  EXPECT_EQ(SynthClips::LoadOrMake(cache, "test-too-long", tooLong)->frameCount(), 12001u);
+  EXPECT_FALSE(std::filesystem::exists(cache.EntryPath("clip-test-too-long")));
+  EXPECT_TRUE(log.Texts(engine::LogLevel::Warning).empty()) << "the longest clip kept is taken back";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
+#include "engine/Component.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/World.hpp"
 

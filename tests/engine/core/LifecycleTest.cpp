@@ -4,8 +4,10 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
+#include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/Transform.hpp"
 #include "engine/World.hpp"
 
 namespace {

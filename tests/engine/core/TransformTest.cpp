@@ -2,6 +2,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Math.hpp"
+#include "engine/Transform.hpp"
 #include "engine/World.hpp"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Component.hpp"
 #include "engine/Input.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/World.hpp"

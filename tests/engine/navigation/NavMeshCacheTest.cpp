@@ -13,6 +13,7 @@
 #include "engine/Collider.hpp"
 #include "engine/ContentCache.hpp"
 #include "engine/NavMesh.hpp"
+#include "engine/Transform.hpp"
 #include "engine/World.hpp"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/NavMesh.hpp"
 #include "engine/Physics.hpp"
+#include "engine/Transform.hpp"
 #include "engine/World.hpp"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/NavMeshAgent.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Scenes.hpp"
+#include "engine/Transform.hpp"
 #include "engine/World.hpp"
 
 namespace {

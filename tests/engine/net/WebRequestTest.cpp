@@ -9,7 +9,9 @@
 #include "common/EngineFixture.hpp"
 #include "common/LocalHttpServer.hpp"
 #include "engine/AssetBundle.hpp"
+#include "engine/Component.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/Routine.hpp"
 #include "engine/World.hpp"
 
 namespace {

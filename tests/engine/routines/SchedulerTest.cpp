@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Component.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Routine.hpp"
 #include "engine/Scheduler.hpp"

@@ -231,6 +231,40 @@ TEST_F(Navigation, ThePointersHoverTakesTheFocusAndLooksTheSame) {
   EXPECT_NE(Focused(), "Back") << "no hover under a hidden cursor";
 }
 
+TEST_F(Navigation, ShiftTabGoesBackwardsAndWraps) {
+  Press(Key::Tab);  // shows the focus, on Left
+  engine_.input().PressKey(Key::LeftShift);
+  for (const char* focused : {"Back", "Toggle", "Slider"}) {
+    Press(Key::Tab);
+    EXPECT_EQ(Focused(), focused);
+  }
+  engine_.input().ReleaseKey(Key::LeftShift);
+}
+
+// A notice over a menu: a modal canvas of a higher order holds the keys of
+// every canvas below it while it is active, and one of a lower order none.
+TEST_F(Navigation, AModalCanvasInFrontHoldsTheKeysOfTheCanvasesBehind) {
+  Press(Key::Down);  // shows the focus, on Left
+  engine::GameObject& notice = world().CreateObject("Notice");
+  auto& modal = notice.AddComponent<engine::Canvas>();
+  modal.modal = true;
+  modal.sortOrder = 1;
+  Frames(1);
+  Press(Key::Right);
+  EXPECT_EQ(Focused(), "Left") << "the notice in front holds the arrows";
+
+  notice.SetActive(false);
+  Frames(1);
+  Press(Key::Right);
+  EXPECT_EQ(Focused(), "Right") << "the notice gone, the menu takes them again";
+
+  modal.sortOrder = -1;
+  notice.SetActive(true);
+  Frames(1);
+  Press(Key::Left);
+  EXPECT_EQ(Focused(), "Left") << "a modal canvas behind holds nothing";
+}
+
 // Without a panel (a match's HUD) the arrows are the game's alone.
 TEST_F(Navigation, OutsideEveryPanelNothingTakesTheFocus) {
   world().Find("Panel")->SetActive(false);

@@ -12,6 +12,7 @@
 
 #include "engine/AudioSource.hpp"
 #include "engine/Localization.hpp"
+#include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
 #include "game/ComfortSettings.hpp"
 #include "game/GameFixture.hpp"

@@ -18,6 +18,7 @@
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
+#include "game/Actions.hpp"
 #include "game/AutoPlayer.hpp"
 #include "game/FlashLightSystems.hpp"
 #include "game/GameManager.hpp"
@@ -27,6 +28,7 @@
 namespace {
 
 using engine::Action;
+namespace actions = game::actions;
 using engine::Key;
 using engine::Vector3;
 using testing_support::GameTest;
@@ -100,30 +102,30 @@ TEST_F(ControlsTest, EveryActionWorksOnItsNewKeyAndNoLongerOnItsOld) {
     return Get<game::FlashLightSystems>("PlayerCamera");
   };
   const Case cases[] = {
-      {Action::MoveForward, facingNorth, [this] { return Feet().z; }, 30, 0.5f},
-      {Action::MoveBack, facingNorth, [this] { return -Feet().z; }, 30, 0.5f},
-      {Action::MoveLeft, facingNorth, [this] { return -Feet().x; }, 30, 0.5f},
-      {Action::MoveRight, facingNorth, [this] { return Feet().x; }, 30, 0.5f},
-      {Action::Run, [this] { engine_.input().PressKey(Key::Up); },
+      {actions::MoveForward, facingNorth, [this] { return Feet().z; }, 30, 0.5f},
+      {actions::MoveBack, facingNorth, [this] { return -Feet().z; }, 30, 0.5f},
+      {actions::MoveLeft, facingNorth, [this] { return -Feet().x; }, 30, 0.5f},
+      {actions::MoveRight, facingNorth, [this] { return Feet().x; }, 30, 0.5f},
+      {actions::Run, [this] { engine_.input().PressKey(Key::Up); },
        [this] { return Get<engine::FirstPersonController>("Player").isRunning() ? 1.0f : 0.0f; }, 10, 0.5f},
-      {Action::Take, [this] { LookAt(*world().FindWithTag("Page1"), 1.5f); },
+      {actions::Take, [this] { LookAt(*world().FindWithTag("Page1"), 1.5f); },
        [this] { return static_cast<float>(Get<game::GameManager>("GameManager").pages); }, 1, 0.5f},
-      {Action::Flashlight, [] {}, [&] { return flashlight().isOn ? 1.0f : 0.0f; }, 1, 0.5f},
-      {Action::Battery,
+      {actions::Flashlight, [] {}, [&] { return flashlight().isOn ? 1.0f : 0.0f; }, 1, 0.5f},
+      {actions::Battery,
        [&] {
          flashlight().BatteryCount = 1;
          flashlight().EnergyValue = 20.0f;
        },
        [&] { return flashlight().EnergyValue; }, 1, 50.0f},
-      {Action::WidenView,
+      {actions::WidenView,
        [this] {
          Press(Key::Alpha2, 60);
          LetGo(Key::Alpha2);
        },
        camera, 30, 5.0f},
-      {Action::NarrowView, [] {}, camera, 30, 5.0f},
+      {actions::NarrowView, [] {}, camera, 30, 5.0f},
       // Last: the pause stops time for whatever comes after.
-      {Action::Pause, [] {}, [this] { return Object("PausePanel").activeSelf() ? 1.0f : 0.0f; }, 1, 0.5f},
+      {actions::Pause, [] {}, [this] { return Object("PausePanel").activeSelf() ? 1.0f : 0.0f; }, 1, 0.5f},
   };
   for (const Case& c : cases) {
     const std::string name(engine::ActionName(c.action));
@@ -147,9 +149,9 @@ TEST_F(ControlsTest, EveryActionWorksOnItsNewKeyAndNoLongerOnItsOld) {
 }
 
 TEST_F(ControlsTest, GamepadButtonsKeepTheirActionsWhateverTheKeys) {
-  map().Bind(Action::Take, Key::G);
+  map().Bind(actions::Take, Key::G);
   LookAt(*world().FindWithTag("Page1"), 1.5f);
-  engine_.input().SetGamepadAction(Action::Take, true);
+  engine_.input().SetGamepadAction(actions::Take, true);
   Frames(1);
   EXPECT_EQ(Get<game::GameManager>("GameManager").pages, 1) << "A takes with Take on G";
 }
@@ -159,9 +161,9 @@ TEST_F(ControlsTest, TheListBindsTheNextKeyAndTheCapturingPressDoesNothingElse) 
   Tap(Key::Escape);
   ASSERT_TRUE(Object("PausePanel").activeSelf());
   game::KeyBindingList& list = List(Object("PausePanel"));
-  engine::Button& pause = *list.ButtonOf(Action::Pause);
+  engine::Button& pause = *list.ButtonOf(actions::Pause);
   EXPECT_EQ(pause.text, "Esc");
-  EXPECT_EQ(list.ButtonOf(Action::Run)->text, "Left Shift");
+  EXPECT_EQ(list.ButtonOf(actions::Run)->text, "Left Shift");
 
   // Escape cancels the capture and leaves the game paused.
   pause.Click();
@@ -177,7 +179,7 @@ TEST_F(ControlsTest, TheListBindsTheNextKeyAndTheCapturingPressDoesNothingElse) 
   pause.Click();
   Press(Key::P, 1);
   LetGo(Key::P);
-  EXPECT_EQ(map().KeyOf(Action::Pause), Key::P);
+  EXPECT_EQ(map().KeyOf(actions::Pause), Key::P);
   EXPECT_EQ(pause.text, "P");
   EXPECT_TRUE(Object("PausePanel").activeSelf()) << "the binding press also resumed";
   Tap(Key::P);
@@ -189,7 +191,7 @@ TEST_F(ControlsTest, TheListBindsTheNextKeyAndTheCapturingPressDoesNothingElse) 
 
 TEST_F(ControlsTest, TheListSwapsRefusesCancelsAndResets) {
   game::KeyBindingList& list = List(Object("HUD"));
-  engine::Button& take = *list.ButtonOf(Action::Take);
+  engine::Button& take = *list.ButtonOf(actions::Take);
   struct Case {
     const char* name;
     std::function<void()> answer;  // what the player does while a key is awaited
@@ -218,9 +220,9 @@ TEST_F(ControlsTest, TheListSwapsRefusesCancelsAndResets) {
       {"a second click cancels", [&] { take.Click(); }, Key::E, Key::F, ""},
       {"a gamepad button cancels",
        [this] {
-         engine_.input().SetGamepadAction(Action::Flashlight, true);
+         engine_.input().SetGamepadAction(actions::Flashlight, true);
          Frames(1);
-         engine_.input().SetGamepadAction(Action::Flashlight, false);
+         engine_.input().SetGamepadAction(actions::Flashlight, false);
        },
        Key::E, Key::F, ""},
   };
@@ -228,21 +230,21 @@ TEST_F(ControlsTest, TheListSwapsRefusesCancelsAndResets) {
     SCOPED_TRACE(c.name);
     map().ResetToDefaults();
     take.Click();
-    ASSERT_EQ(list.capturing(), Action::Take);
+    ASSERT_EQ(list.capturing(), actions::Take);
     c.answer();
     EXPECT_FALSE(list.capturing());
-    EXPECT_EQ(map().KeyOf(Action::Take), c.take);
-    EXPECT_EQ(map().KeyOf(Action::Flashlight), c.flashlight);
+    EXPECT_EQ(map().KeyOf(actions::Take), c.take);
+    EXPECT_EQ(map().KeyOf(actions::Flashlight), c.flashlight);
     EXPECT_EQ(take.text, engine::KeyName(c.take));
-    EXPECT_EQ(list.ButtonOf(Action::Flashlight)->text, engine::KeyName(c.flashlight));
+    EXPECT_EQ(list.ButtonOf(actions::Flashlight)->text, engine::KeyName(c.flashlight));
     EXPECT_EQ(list.message(), c.message);
   }
 
-  map().Bind(Action::Run, Key::Space);
-  EXPECT_EQ(list.ButtonOf(Action::Run)->text, "Space") << "a change made elsewhere shows";
+  map().Bind(actions::Run, Key::Space);
+  EXPECT_EQ(list.ButtonOf(actions::Run)->text, "Space") << "a change made elsewhere shows";
   list.resetButton()->Click();
   EXPECT_TRUE(map().IsDefault());
-  EXPECT_EQ(list.ButtonOf(Action::Run)->text, "Left Shift");
+  EXPECT_EQ(list.ButtonOf(actions::Run)->text, "Left Shift");
   EXPECT_EQ(list.message(), "Every action is back on its usual key.");
 }
 
@@ -268,14 +270,14 @@ TEST_F(ControlsTest, TheTakeHintNamesTheBoundKeyInTheCurrentLanguage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.language) + " " + engine::KeyName(c.key));
     engine_.localization().SetLanguage(c.language);
-    map().Bind(Action::Take, c.key);
+    map().Bind(actions::Take, c.key);
     Frames(1);
     ASSERT_TRUE(hint.gameObject().activeInHierarchy());
     EXPECT_EQ(hint.text, c.hint);
     const auto* row = world().Find("Caption.Take")->GetComponent<engine::Text>();
     EXPECT_EQ(row->text, c.takeCaption);
   }
-  EXPECT_EQ(list.ButtonOf(Action::Take)->text, "G");
+  EXPECT_EQ(list.ButtonOf(actions::Take)->text, "G");
 }
 
 // One run of the program on a data folder: booted, then the level.
@@ -322,19 +324,19 @@ TEST(ControlsRestart, AKeyBoundInTheListIsKeptAcrossARestart) {
     ASSERT_EQ(first.engine().scenes().activeSceneName(), "Menu");
     auto& list = first.engine().world().CreateObject("KeyBindings").AddComponent<game::KeyBindingList>();
     first.Frames(1);
-    list.ButtonOf(Action::Take)->Click();
+    list.ButtonOf(actions::Take)->Click();
     first.engine().input().PressKey(Key::G);
     first.Frames(1);
     first.engine().input().ReleaseKey(Key::G);
     first.Frames(1);
-    ASSERT_EQ(first.engine().actions().KeyOf(Action::Take), Key::G);
+    ASSERT_EQ(first.engine().actions().KeyOf(actions::Take), Key::G);
   }
   GameRun second(data.path);
-  EXPECT_EQ(second.engine().actions().KeyOf(Action::Take), Key::G);
+  EXPECT_EQ(second.engine().actions().KeyOf(actions::Take), Key::G);
   auto& list = second.engine().world().CreateObject("KeyBindings").AddComponent<game::KeyBindingList>();
   second.Frames(1);
-  EXPECT_EQ(list.ButtonOf(Action::Take)->text, "G");
-  EXPECT_EQ(list.ButtonOf(Action::Flashlight)->text, "F");
+  EXPECT_EQ(list.ButtonOf(actions::Take)->text, "G");
+  EXPECT_EQ(list.ButtonOf(actions::Flashlight)->text, "F");
 }
 
 // The built-in player presses the keys the actions are bound to, and moves
@@ -346,12 +348,12 @@ TEST(ControlsRestart, TheBuiltInPlayerPlaysWithMovedKeysAndAnInvertedLook) {
     options.dataDir = data.path;
     engine::Engine setup(options);
     auto& map = setup.actions();
-    map.Bind(Action::MoveForward, Key::I);
-    map.Bind(Action::MoveBack, Key::K);
-    map.Bind(Action::MoveLeft, Key::J);
-    map.Bind(Action::MoveRight, Key::L);
-    map.Bind(Action::Run, Key::Space);
-    map.Bind(Action::Take, Key::G);
+    map.Bind(actions::MoveForward, Key::I);
+    map.Bind(actions::MoveBack, Key::K);
+    map.Bind(actions::MoveLeft, Key::J);
+    map.Bind(actions::MoveRight, Key::L);
+    map.Bind(actions::Run, Key::Space);
+    map.Bind(actions::Take, Key::G);
     setup.store().SetInt("InvertLook", 1);  // and the mouse's vertical turned over
   }
   GameRun run(data.path);

@@ -15,8 +15,11 @@
 #include "engine/AdMediation.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Audio.hpp"
+#include "engine/AudioSource.hpp"
+#include "engine/CodeTextures.hpp"
 #include "engine/Light.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/SynthClips.hpp"
 #include "engine/Time.hpp"
 #include "game/GameFixture.hpp"
 #include "provider/LoggingDecoyAds.hpp"
@@ -346,6 +349,22 @@ TEST_F(ScenesGuide, TheLanternFlickersBurnsOutAndIsRelit) {
 }
 // [headless-test]
 
+// The guide's clip made by code is registered by name and is what the
+// flame's source plays, looping, from the start.
+TEST_F(ScenesGuide, TheLanternsFlameCracklesWithTheRegisteredClip) {
+  LoadScene(ReadFile(kSource / "docs/examples/scenes/Lantern.json"), "Lantern");
+  auto& crackle = Get<engine::AudioSource>("Flame");
+  Seconds(0.1);
+  ASSERT_NE(crackle.clip(), nullptr);
+  EXPECT_EQ(crackle.clip(), engine::SynthClips::Get("lantern-crackle"));
+  EXPECT_EQ(crackle.clip()->sampleRate(), 44100);
+  EXPECT_NEAR(crackle.clip()->length(), 2.0, 1e-3);
+  EXPECT_EQ(crackle.clip()->samples(), engine::SynthClips::Make("lantern-crackle")->samples());
+  EXPECT_TRUE(crackle.isPlaying());
+  Seconds(2.5);
+  EXPECT_TRUE(crackle.isPlaying()) << "it loops";
+}
+
 TEST_F(ScenesGuide, ATypoInTheLanternsDataNamesTheField) {
   std::string text = ReadFile(kSource / "docs/examples/scenes/Lantern.json");
   text.replace(text.find("\"flickers\""), 10, "\"flikers\"");
@@ -359,6 +378,28 @@ TEST_F(ScenesGuide, ATypoInTheLanternsDataNamesTheField) {
 }
 
 // The testing guide's script plays through the level and ends cleanly.
+// The moss of the guide is found by its name and is what it says: green over
+// earth, and no seam where it repeats.
+TEST(ScenesGuideTexture, TheMossIsMadeByNameAndRepeatsWithoutASeam) {
+  const engine::CodeTexture* moss = engine::CodeTextures::Find("moss");
+  ASSERT_NE(moss, nullptr);
+  EXPECT_TRUE(moss->tiles);
+  EXPECT_EQ(moss->mapping, engine::TextureMapping::Planar);
+  const engine::TextureImage image = engine::CodeTextures::Make("moss", {64});
+  ASSERT_EQ(image.width, 64);
+  double red = 0, green = 0, blue = 0, seam = 0, step = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const unsigned char* p = &image.rgba[(static_cast<std::size_t>(y) * 64 + x) * 4];
+      red += p[0], green += p[1], blue += p[2];
+      const unsigned char* next = &image.rgba[(static_cast<std::size_t>(y) * 64 + (x + 1) % 64) * 4];
+      (x == 63 ? seam : step) += std::abs(p[1] - next[1]);
+    }
+  EXPECT_GT(green, red);
+  EXPECT_GT(red, blue);
+  EXPECT_LT(seam / 64, step / (63 * 64) * 2 + 1) << "the last column runs on into the first";
+}
+
 // [program-test]
 class TestingGuide : public testing_support::Program {};
 

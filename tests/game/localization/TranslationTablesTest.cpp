@@ -157,8 +157,7 @@ TEST(TranslationTables, EveryCaptionHasAllFifteenLanguagesAndKeepsItsMarks) {
                                     "“{action}” is now on {key}.",
                                     "Loading…",
                                     "Click to start"};
-  for (int a = 0; a < static_cast<int>(engine::Action::Count); ++a)
-    shown.emplace_back(game::ActionCaption(static_cast<engine::Action>(a)));
+  for (const engine::ActionInfo& action : engine::RegisteredActions()) shown.emplace_back(action.caption);
   for (engine::Key key :
        {engine::Key::Space, engine::Key::Enter, engine::Key::LeftShift, engine::Key::LeftControl,
         engine::Key::Up, engine::Key::F11, engine::Key::F12, engine::Key::Count})

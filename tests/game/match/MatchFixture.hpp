@@ -10,6 +10,7 @@
 #include "../GameFixture.hpp"
 #include "../SdkOnPlatform.hpp"
 #include "engine/Assets.hpp"
+#include "engine/Component.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Reflection.hpp"
 #include "zorva/master/ZorvaSDK.hpp"

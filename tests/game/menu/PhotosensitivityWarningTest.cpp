@@ -12,6 +12,7 @@
 #include "engine/KeyValueStore.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Ui.hpp"
+#include "game/Actions.hpp"
 #include "game/ComfortSettings.hpp"
 #include "game/GameFixture.hpp"
 #include "game/PhotosensitivityWarning.hpp"
@@ -48,9 +49,9 @@ class WarningTest : public testing_support::GameTest {
   }
   // The gamepad's A, pressed and let go.
   void PadA() {
-    engine_.input().SetGamepadAction(engine::Action::Take, true);
+    engine_.input().SetGamepadAction(game::actions::Take, true);
     Frames(1);
-    engine_.input().SetGamepadAction(engine::Action::Take, false);
+    engine_.input().SetGamepadAction(game::actions::Take, false);
     Frames(1);
   }
   // One push of the gamepad's stick, up, and back to rest.

@@ -17,6 +17,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/SynthClips.hpp"
+#include "engine/Transform.hpp"
 #include "engine/World.hpp"
 #include "game/AutoPlayer.hpp"
 #include "game/TensionBed.hpp"

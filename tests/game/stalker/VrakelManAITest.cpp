@@ -11,6 +11,7 @@
 #include "engine/GlitchEffect.hpp"
 #include "engine/NavMeshAgent.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/Transform.hpp"
 #include "game/GameManager.hpp"
 
 namespace {

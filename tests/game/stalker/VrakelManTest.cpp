@@ -11,6 +11,7 @@
 #include "engine/GlitchEffect.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Time.hpp"
+#include "engine/Transform.hpp"
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Camera.hpp"
+#include "engine/CodeTextures.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/GlitchEffect.hpp"
 #include "engine/Light.hpp"
@@ -20,6 +21,7 @@
 #include "engine/MeshRenderer.hpp"
 #include "engine/QualitySettings.hpp"
 #include "engine/Scenes.hpp"
+#include "engine/Transform.hpp"
 #include "engine/World.hpp"
 #include "present/OffscreenContext.hpp"
 
@@ -103,7 +105,8 @@ class SceneRendererTest : public testing_support::EngineTest {
   }
 
   // A clearing at night seen from eye height: textured ground, trees, a wall
-  // with a page on it, the tall figure, a red lamp, the flashlight on.
+  // with a page on it, the tall figure, a red lamp, the flashlight on (the
+  // textures are the stand-ins of StandInTextures.cpp).
   GameObject& Clearing() {
     GameObject& eye = Camera({0.0f, 1.6f, 0.0f}, {8.0f, 0.0f, 0.0f});
     GameObject& torch = world().CreateObject("Flashlight");
@@ -111,22 +114,22 @@ class SceneRendererTest : public testing_support::EngineTest {
     torch.transform().SetLocalPosition({0.25f, -0.2f, 0.2f});
     AddLight(torch, LightType::Spot, 2.5f, 28.0f, Color(1.0f, 0.95f, 0.85f, 1.0f));
     Mesh(MeshShape::Box, {0.0f, -0.5f, 0.0f}, {80.0f, 1.0f, 80.0f}, Color(0.5f, 0.5f, 0.45f, 1.0f)).texture =
-        "ground";
+        "earth";
     for (int i = 0; i < 40; ++i) {
       const float angle = i * 2.39996f, distance = 6.0f + static_cast<float>(i % 13) * 2.3f;
       const Vector3 at(std::sin(angle) * distance, 5.0f, std::cos(angle) * distance + 4.0f);
       if (std::abs(at.x) < 2.5f && at.z > 0.0f && at.z < 12.0f) continue;
       MeshRenderer& trunk =
           Mesh(MeshShape::Cylinder, at, {0.7f, 10.0f, 0.7f}, Color(0.45f, 0.36f, 0.28f, 1.0f));
-      trunk.texture = "bark";
+      trunk.texture = "ridged";
       Mesh(MeshShape::Cone, {0.0f, 2.5f, 0.0f}, {4.0f, 7.0f, 4.0f}, Color(0.25f, 0.38f, 0.27f, 1.0f),
            &trunk.gameObject())
-          .texture = "needles";
+          .texture = "speckled";
     }
     Mesh(MeshShape::Box, {-1.5f, 1.5f, 9.0f}, {4.0f, 3.0f, 1.0f}, Color(0.5f, 0.5f, 0.48f, 1.0f)).texture =
-        "concrete";
+        "stone";
     Mesh(MeshShape::Quad, {-1.0f, 1.5f, 8.47f}, {0.3f, 0.4f, 1.0f}, Color(0.92f, 0.9f, 0.82f, 1.0f)).texture =
-        "page2";
+        "sheet";
     GameObject& figure =
         Mesh(MeshShape::Capsule, {2.2f, 1.45f, 11.0f}, {0.26f, 1.1f, 0.26f}, Color(0.02f, 0.02f, 0.02f, 1.0f))
             .gameObject();
@@ -217,7 +220,9 @@ TEST_P(SceneRendererApiTest, HalfScaleIsAFilteredUpscaleOfTheSamePicture) {
       repeats += p[0] == p[4] && p[1] == p[5] && p[2] == p[6];
     }
   ASSERT_GT(pairs, 1000u);
-  EXPECT_LT(static_cast<double>(repeats) / static_cast<double>(pairs), 0.6) << repeats << " of " << pairs;
+  // Nearest sampling repeats them all; a filtered upscale of this clearing
+  // about three in five (the sky's smooth gradient repeats either way).
+  EXPECT_LT(static_cast<double>(repeats) / static_cast<double>(pairs), 0.75) << repeats << " of " << pairs;
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, SceneRendererApiTest, testing::Values(GlApi::Core33, GlApi::Es30),
@@ -385,7 +390,7 @@ TEST_F(SceneRendererTest, TheTextureFieldNamesACodeMadeTexture) {
       }
     return std::pair{darkest, lightest};
   };
-  const auto [inkOnPage, paper] = frameWith("page3");
+  const auto [inkOnPage, paper] = frameWith("sheet");
   EXPECT_GT(paper, 200);
   EXPECT_LT(inkOnPage, 120);
   const auto [plainDark, plainLight] = frameWith("");
@@ -395,6 +400,30 @@ TEST_F(SceneRendererTest, TheTextureFieldNamesACodeMadeTexture) {
   EXPECT_TRUE(log_.Contains(LogLevel::Warning, "no such texture"));
 }
 
+// A texture is laid on its mesh as its registration says: "earth", planar in
+// world metres, repeats across a 30 m floor and shows its grain; the same
+// pixels laid once across the mesh ("earth-once") are stretched smooth.
+TEST_F(SceneRendererTest, ATextureIsLaidOnItsMeshAsItsRegistrationSays) {
+  const auto grain = [&](const std::string& texture) {
+    world().Clear();
+    Camera({0.0f, 1.6f, 0.0f}, {25.0f, 0.0f, 0.0f});
+    MeshRenderer& floor = Mesh(MeshShape::Box, {0.0f, -0.5f, 8.0f}, {30.0f, 1.0f, 30.0f}, Color(1.0f));
+    floor.texture = texture;
+    floor.emissive = true;
+    const std::vector<unsigned char> frame = Draw();
+    double change = 0;
+    int count = 0;
+    for (int y = kHeight / 2; y < kHeight; ++y)
+      for (int x = 0; x + 1 < kWidth; ++x, ++count) {
+        const std::size_t i = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+        change += std::abs(frame[i + 1] - frame[i + 5]);
+      }
+    return change / count;
+  };
+  const double planar = grain("earth"), once = grain("earth-once");
+  EXPECT_GT(planar, 2 * once) << planar << " against " << once;
+}
+
 // Textures are made when a frame first draws them, and that frame already
 // wears them: it is the frame a renderer that has had every texture for a
 // while draws, whether the page is in view from the start, comes into view
@@ -402,15 +431,15 @@ TEST_F(SceneRendererTest, TheTextureFieldNamesACodeMadeTexture) {
 TEST_F(SceneRendererTest, ATextureMadeWhenFirstDrawnIsInItsFirstFrame) {
   engine_.localization().LoadFromText(
       R"({"languages": ["English", "German"],
-          "phrases": {"Page3": {"English": "Not alone", "German": "Nicht allein"}}})",
+          "phrases": {"Sheet": {"English": "Not alone", "German": "Nicht allein"}}})",
       "phrases");
   const auto scene = [&](bool page) {
     world().Clear();
     Camera({0.0f, 1.0f, 0.0f}, {10.0f, 0.0f, 0.0f});
-    Mesh(MeshShape::Box, {0.0f, -0.5f, 0.0f}, {20.0f, 1.0f, 20.0f}).texture = "ground";
+    Mesh(MeshShape::Box, {0.0f, -0.5f, 0.0f}, {20.0f, 1.0f, 20.0f}).texture = "earth";
     if (!page) return;
     MeshRenderer& quad = Mesh(MeshShape::Quad, {0.0f, 0.9f, 0.6f}, {0.3f, 0.4f, 1.0f}, Color(1.0f));
-    quad.texture = "page3";
+    quad.texture = "sheet";
     quad.emissive = true;
   };
   // What a renderer shows once it has made every texture.
@@ -453,14 +482,15 @@ TEST_F(SceneRendererTest, AMeshDeepInTheFogDoesNotWaitForItsTexture) {
     Camera({0.0f, 1.0f, 0.0f});
     MeshRenderer& quad = Mesh(MeshShape::Quad, {0.0f, 1.0f, distance},
                               Vector3(distance * 0.1f, distance * 0.13f, 1.0f), Color(1.0f));
-    quad.texture = "page5";
+    quad.texture = "sheet";
     quad.emissive = true;
   };
   const auto settled = [&](float distance) {
     renderer_ = std::make_unique<SceneRenderer>();
     page(distance);
-    for (int i = 0; i < 2000 && renderer_->texturesMade() < 12; ++i) Draw();
-    EXPECT_EQ(renderer_->texturesMade(), 12);
+    const int all = static_cast<int>(engine::CodeTextures::Names().size());
+    for (int i = 0; i < 2000 && renderer_->texturesMade() < all; ++i) Draw();
+    EXPECT_EQ(renderer_->texturesMade(), all);
     return Draw();
   };
   const std::vector<unsigned char> far = settled(60.0f), near = settled(1.0f);

@@ -1,4 +1,5 @@
 #include "zorva/kernel/EventDispatcher.hpp"
+#include "zorva/kernel/LifecycleProxy.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Component.hpp"
 #include "zorva/prefs/DictionaryExtensions.hpp"
 
 namespace zorva {

@@ -7,9 +7,8 @@
 //     positions are scaled to it; F11 or Alt+Enter toggles full screen
 //   - keyboard, mouse (motion, the left button as the pointer) and the first
 //     gamepad GLFW knows a mapping for: the left stick moves, the right stick
-//     looks, A takes (E), X the flashlight (F), Y a battery (T), the right bumper
-//     widens the view (1) and the left one narrows it (2), the left stick's press or the left
-//     trigger runs (LeftShift), Start pauses (Escape)
+//     looks, the buttons hold the actions registered on them and A, B and the
+//     d-pad are also Enter, Escape and the arrows in menus (GamepadMapping)
 //   - the cursor as the game asks (Cursor::SetLockState / SetVisible): locked
 //     and hidden for mouse look, free in menus
 //   - focus and minimising as the application's focus and pause
@@ -42,7 +41,8 @@ struct DesktopOptions {
   bool fullscreen = false;
   bool vsync = true;
   bool sound = true;
-  std::string title = "Vrakel";
+  // The window's title; empty for the product's name (Product.hpp).
+  std::string title;
   std::vector<ScriptAction> script;
   // A screenshot of frame `screenshotFrame` (0 for the first) to this file,
   // or `screenshotCount` frames in a row from it (ScreenshotSequencePath).

@@ -6,13 +6,13 @@
 //
 // What it draws: every active, enabled MeshRenderer as its shape, batched by
 // shape into one instanced draw each (instances outside the view are culled
-// on the CPU); lit per pixel by the first enabled spot light (a flashlight
+// on the CPU); lit per pixel by the first enabled spot light (a hand-held lamp
 // with a soft cone edge and distance falloff, shadows from a depth map when
 // QualitySettings::shadows() is on) and up to four enabled point lights, a
 // faint night ambient, and exponential fog into the night sky's colour.
 // Emissive meshes show their full colour. Textures named by MeshRenderer's
 // `texture` are made by code when the first view is drawn (see
-// SceneTextures.hpp), with their mip levels, on worker threads; a mesh too
+// CodeTextures.hpp), with their mip levels, on worker threads; a mesh too
 // deep in the fog for its texture to show waits for none. The main
 // camera's GlitchEffect, when enabled with an intensity above 0, tears the
 // finished image in a full-screen pass. Below a render scale of 1

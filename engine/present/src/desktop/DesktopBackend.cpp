@@ -14,6 +14,7 @@
 #include "engine/Clock.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+#include "engine/Product.hpp"
 #include "present/FramePresenter.hpp"
 #include "present/GamepadMapping.hpp"
 #include "present/OpenAlOutput.hpp"
@@ -279,9 +280,10 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Create(DesktopOptions options, s
   auto state = std::make_unique<State>();
   state->options = std::move(options);
   const DesktopOptions& o = state->options;
+  const std::string& title = o.title.empty() ? CurrentProduct().name : o.title;
   state->windowedWidth = o.width;
   state->windowedHeight = o.height;
-  state->window = glfwCreateWindow(o.width, o.height, o.title.c_str(), nullptr, nullptr);
+  state->window = glfwCreateWindow(o.width, o.height, title.c_str(), nullptr, nullptr);
   if (state->window == nullptr) {
     error = "GLFW cannot open a window with an OpenGL 3.3 core context";
     glfwTerminate();

@@ -5,20 +5,26 @@
 namespace engine {
 namespace {
 
-// GLFW's gamepad layout.
+// GLFW's gamepad layout: its 15 buttons are PadButton's first 15, in order.
 enum Axis { kLeftX, kLeftY, kRightX, kRightY, kLeftTrigger, kRightTrigger };
-enum Button { kA, kB, kX, kY, kLeftBumper, kRightBumper, kBack, kStart, kGuide, kLeftThumb, kRightThumb };
-enum DpadButton { kDpadUp = 11, kDpadRight, kDpadDown, kDpadLeft };
+constexpr int kGlfwButtons = 15;
+static_assert(static_cast<int>(PadButton::DpadLeft) == kGlfwButtons - 1);
 
-void Hold(GamepadFrame& frame, Action action, bool on) {
-  if (on) frame.actions[static_cast<std::size_t>(action)] = true;
-}
+int Index(PadButton button) { return static_cast<int>(button); }
 
 void Hold(GamepadFrame& frame, Key key, bool on) {
   if (on) frame.keys[static_cast<std::size_t>(key)] = true;
 }
 
 }  // namespace
+
+GamepadMapping::GamepadMapping() : GamepadMapping(RegisteredActions()) {}
+
+GamepadMapping::GamepadMapping(std::span<const ActionInfo> actions) {
+  for (std::size_t i = 0; i < actions.size() && i < kMaxActions; ++i)
+    for (PadButton button : actions[i].pad)
+      if (button < PadButton::Count) onButton_[static_cast<std::size_t>(button)].set(i);
+}
 
 Vector2 GamepadMapping::ApplyDeadZone(Vector2 stick) {
   if (!std::isfinite(stick.x) || !std::isfinite(stick.y)) return Vector2(0.0f);
@@ -38,36 +44,37 @@ GamepadFrame GamepadMapping::Read(const float axes[6], const unsigned char butto
   const float pixels = kLookPixelsPerSecond * static_cast<float>(seconds > 0.0 ? seconds : 0.0);
   frame.look = right * glm::length(right) * pixels;
 
-  auto pressed = [&](int button) { return buttons[button] != 0; };
-  Hold(frame, Action::Take, pressed(kA));
-  Hold(frame, Action::Flashlight, pressed(kX));
-  Hold(frame, Action::Battery, pressed(kY));
-  Hold(frame, Action::WidenView, pressed(kRightBumper));
-  Hold(frame, Action::NarrowView, pressed(kLeftBumper));
-  Hold(frame, Action::Run, pressed(kLeftThumb) || axes[kLeftTrigger] > kTriggerPressed);
-  Hold(frame, Action::Pause, pressed(kStart));
+  auto pressed = [&](PadButton button) {
+    switch (button) {
+      case PadButton::LeftTrigger: return axes[kLeftTrigger] > kTriggerPressed;
+      case PadButton::RightTrigger: return axes[kRightTrigger] > kTriggerPressed;
+      default: return Index(button) < kGlfwButtons && buttons[Index(button)] != 0;
+    }
+  };
+  for (std::size_t b = 0; b < kButtons; ++b)
+    if (pressed(static_cast<PadButton>(b))) frame.actions |= onButton_[b];
   // A also presses the focused control in a menu, B backs out of one, and the
   // d-pad moves the focus.
-  Hold(frame, Key::Enter, pressed(kA));
-  Hold(frame, Key::Escape, pressed(kB));
-  Hold(frame, Key::Up, pressed(kDpadUp));
-  Hold(frame, Key::Down, pressed(kDpadDown));
-  Hold(frame, Key::Left, pressed(kDpadLeft));
-  Hold(frame, Key::Right, pressed(kDpadRight));
+  Hold(frame, Key::Enter, pressed(PadButton::A));
+  Hold(frame, Key::Escape, pressed(PadButton::B));
+  Hold(frame, Key::Up, pressed(PadButton::DpadUp));
+  Hold(frame, Key::Down, pressed(PadButton::DpadDown));
+  Hold(frame, Key::Left, pressed(PadButton::DpadLeft));
+  Hold(frame, Key::Right, pressed(PadButton::DpadRight));
   return frame;
 }
 
 namespace {
 
 // What went down (true) or up (false) in `now` against `held`, which then
-// holds `now`; each as an `Id` by its index.
-template <class Id, std::size_t N>
-std::vector<std::pair<Id, bool>> TakeChanges(std::array<bool, N>& held, const std::array<bool, N>& now) {
-  std::vector<std::pair<Id, bool>> changes;
+// holds `now`; each key by its index.
+template <std::size_t N>
+std::vector<std::pair<Key, bool>> TakeChanges(std::array<bool, N>& held, const std::array<bool, N>& now) {
+  std::vector<std::pair<Key, bool>> changes;
   for (std::size_t i = 0; i < N; ++i) {
     if (now[i] == held[i]) continue;
     held[i] = now[i];
-    changes.emplace_back(static_cast<Id>(i), now[i]);
+    changes.emplace_back(static_cast<Key>(i), now[i]);
   }
   return changes;
 }
@@ -75,11 +82,17 @@ std::vector<std::pair<Id, bool>> TakeChanges(std::array<bool, N>& held, const st
 }  // namespace
 
 std::vector<std::pair<Action, bool>> GamepadMapping::TakeActionChanges(const GamepadFrame& frame) {
-  return TakeChanges<Action>(held_, frame.actions);
+  std::vector<std::pair<Action, bool>> changes;
+  for (std::size_t i = 0; i < kMaxActions; ++i) {
+    if (frame.actions[i] == held_[i]) continue;
+    held_[i] = frame.actions[i];
+    changes.emplace_back(Action(i), frame.actions[i]);
+  }
+  return changes;
 }
 
 std::vector<std::pair<Key, bool>> GamepadMapping::TakeKeyChanges(const GamepadFrame& frame) {
-  return TakeChanges<Key>(heldKeys_, frame.keys);
+  return TakeChanges(heldKeys_, frame.keys);
 }
 
 }  // namespace engine

@@ -8,11 +8,11 @@
 #ifdef __EMSCRIPTEN__
 // WebGL 2 has timestamps only through EXT_disjoint_timer_query_webgl2.
 #include <GLES2/gl2ext.h>
-#define VRAKEL_QUERY_COUNTER glQueryCounterEXT
-#define VRAKEL_QUERY_RESULT_64 glGetQueryObjectui64vEXT
+#define GPU_TIMER_QUERY_COUNTER glQueryCounterEXT
+#define GPU_TIMER_QUERY_RESULT_64 glGetQueryObjectui64vEXT
 #else
-#define VRAKEL_QUERY_COUNTER glQueryCounter
-#define VRAKEL_QUERY_RESULT_64 glGetQueryObjectui64v
+#define GPU_TIMER_QUERY_COUNTER glQueryCounter
+#define GPU_TIMER_QUERY_RESULT_64 glGetQueryObjectui64v
 #endif
 
 // OpenGL ES names these after the extension that brings them; same values.
@@ -71,7 +71,7 @@ class GlQueries final : public GpuQueries {
   }
   void BeginElapsed(int query) override { glBeginQuery(GL_TIME_ELAPSED, Id(query)); }
   void EndElapsed() override { glEndQuery(GL_TIME_ELAPSED); }
-  void Timestamp(int query) override { VRAKEL_QUERY_COUNTER(Id(query), GL_TIMESTAMP); }
+  void Timestamp(int query) override { GPU_TIMER_QUERY_COUNTER(Id(query), GL_TIMESTAMP); }
   bool Ready(int query) override {
     GLuint ready = GL_FALSE;
     glGetQueryObjectuiv(Id(query), GL_QUERY_RESULT_AVAILABLE, &ready);
@@ -79,7 +79,7 @@ class GlQueries final : public GpuQueries {
   }
   std::uint64_t Result(int query) override {
     GLuint64 result = 0;
-    VRAKEL_QUERY_RESULT_64(Id(query), GL_QUERY_RESULT, &result);
+    GPU_TIMER_QUERY_RESULT_64(Id(query), GL_QUERY_RESULT, &result);
     return static_cast<std::uint64_t>(result);
   }
   bool Disjoint() override {

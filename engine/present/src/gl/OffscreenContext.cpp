@@ -19,41 +19,37 @@ std::string EglErrorText() {
   return buffer;
 }
 
-}  // namespace
-
-std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height, GlApi api,
-                                                           std::string& error) {
-  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
-    error = "frame size " + std::to_string(width) + " x " + std::to_string(height) + " is out of range";
-    return nullptr;
-  }
+// Mesa's display that draws into no window, initialised; EGL_NO_DISPLAY
+// with `error` when the machine's EGL has none.
+EGLDisplay OpenSurfacelessDisplay(std::string& error) {
   const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   if (clientExtensions == nullptr ||
       std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless") == nullptr) {
     error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
-    return nullptr;
+    return EGL_NO_DISPLAY;
   }
   auto getPlatformDisplay =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
   if (getPlatformDisplay == nullptr) {
     error = "EGL lacks eglGetPlatformDisplayEXT";
-    return nullptr;
+    return EGL_NO_DISPLAY;
   }
   EGLDisplay display =
       getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr /* the default display */, nullptr);
   if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE) {
     error = "cannot open the surfaceless EGL display (" + EglErrorText() + ")";
-    return nullptr;
+    return EGL_NO_DISPLAY;
   }
-  auto context = std::unique_ptr<OffscreenContext>(new OffscreenContext());
-  context->display_ = display;
-  context->width_ = width;
-  context->height_ = height;
+  return display;
+}
 
+// A context of `api` on `display` that needs no surface: OpenGL 3.3 core
+// or OpenGL ES 3.0. EGL_NO_CONTEXT with `error` when there is none.
+EGLContext CreateContext(EGLDisplay display, GlApi api, std::string& error) {
   const bool es = api == GlApi::Es30;
   if (eglBindAPI(es ? EGL_OPENGL_ES_API : EGL_OPENGL_API) != EGL_TRUE) {
     error = std::string("EGL cannot bind ") + (es ? "OpenGL ES" : "OpenGL") + " (" + EglErrorText() + ")";
-    return nullptr;
+    return EGL_NO_CONTEXT;
   }
   const EGLint configAttributes[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE,
                                      es ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT, EGL_NONE};
@@ -61,7 +57,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
   EGLint configs = 0;
   if (eglChooseConfig(display, configAttributes, &config, 1, &configs) != EGL_TRUE || configs < 1) {
     error = "EGL offers no configuration for an off-screen context (" + EglErrorText() + ")";
-    return nullptr;
+    return EGL_NO_CONTEXT;
   }
   const EGLint coreAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
                                    3,
@@ -71,28 +67,51 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
                                    EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                    EGL_NONE};
   const EGLint esAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-  context->context_ = eglCreateContext(display, config, EGL_NO_CONTEXT, es ? esAttributes : coreAttributes);
-  if (context->context_ == EGL_NO_CONTEXT) {
+  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, es ? esAttributes : coreAttributes);
+  if (context == EGL_NO_CONTEXT)
     error = std::string("EGL cannot create an ") + (es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context (" +
             EglErrorText() + ")";
+  return context;
+}
+
+// The frame the context draws into, `width` x `height`, bound: a colour and
+// a depth renderbuffer on a framebuffer; false when GL cannot complete it.
+bool MakeFramebuffer(int width, int height, GLuint& colour, GLuint& depth, GLuint& framebuffer) {
+  glGenRenderbuffers(1, &colour);
+  glBindRenderbuffer(GL_RENDERBUFFER, colour);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+}  // namespace
+
+std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height, GlApi api,
+                                                           std::string& error) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+    error = "frame size " + std::to_string(width) + " x " + std::to_string(height) + " is out of range";
     return nullptr;
   }
+  EGLDisplay display = OpenSurfacelessDisplay(error);
+  if (display == EGL_NO_DISPLAY) return nullptr;
+  // From here on the context's destructor lets go of what was made.
+  auto context = std::unique_ptr<OffscreenContext>(new OffscreenContext());
+  context->display_ = display;
+  context->width_ = width;
+  context->height_ = height;
+  context->context_ = CreateContext(display, api, error);
+  if (context->context_ == EGL_NO_CONTEXT) return nullptr;
   if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context->context_) != EGL_TRUE) {
     error = "EGL cannot make a context current without a surface (" + EglErrorText() + ")";
     return nullptr;
   }
-
-  glGenRenderbuffers(1, &context->colour_);
-  glBindRenderbuffer(GL_RENDERBUFFER, context->colour_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glGenRenderbuffers(1, &context->depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, context->depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  glGenFramebuffers(1, &context->framebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, context->framebuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, context->colour_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, context->depth_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  if (!MakeFramebuffer(width, height, context->colour_, context->depth_, context->framebuffer_)) {
     error = "the off-screen framebuffer is incomplete";
     return nullptr;
   }

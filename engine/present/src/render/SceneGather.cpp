@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/Camera.hpp"
+#include "engine/CodeTextures.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Light.hpp"
 #include "engine/Log.hpp"
@@ -51,14 +52,6 @@ Vector3 ShapeScale(MeshShape shape, const Vector3& size) {
   return size;
 }
 
-// How a texture is laid on its mesh: 0 by the mesh's coordinates, 1 around a
-// trunk and up it in metres, 2 planar in world metres.
-float MappingOf(const std::string& texture) {
-  if (texture == "bark" || texture == "needles") return 1.0f;
-  if (texture == "ground" || texture == "concrete") return 2.0f;
-  return 0.0f;
-}
-
 // Bounding radius over distance below which a mesh is left out: some two
 // pixels of a 720-row view at the usual field of view.
 constexpr float kLeastSize = 0.0025f;
@@ -86,12 +79,22 @@ glm::mat4 ViewMatrix(const Transform& transform) {
          glm::translate(glm::mat4(1.0f), -transform.position());
 }
 
-int SceneGather::LayerOf(const std::string& texture) {
-  if (texture.empty()) return -1;
+SceneGather::SceneGather(const std::unordered_map<std::string, int>& layers) {
+  for (const auto& [name, layer] : layers) {
+    const CodeTexture* texture = CodeTextures::Find(name);
+    const TextureMapping mapping = texture != nullptr ? texture->mapping : TextureMapping::Mesh;
+    layers_[name] = {layer, mapping == TextureMapping::AroundAndUp ? 1.0f
+                            : mapping == TextureMapping::Planar    ? 2.0f
+                                                                   : 0.0f};
+  }
+}
+
+SceneGather::Layer SceneGather::LayerOf(const std::string& texture) {
+  if (texture.empty()) return {};
   if (const auto it = layers_.find(texture); it != layers_.end()) return it->second;
   if (unknown_.insert(texture).second)
     Log::Warning("Renderer: no texture \"" + texture + "\"; drawing the colour only");
-  return -1;
+  return {};
 }
 
 void SceneGather::Gather(World& world, const Camera& camera, float aspect, bool shadows, FrameView& frame) {
@@ -100,6 +103,11 @@ void SceneGather::Gather(World& world, const Camera& camera, float aspect, bool 
   const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
   frame.viewProjection = Perspective(fov, aspect, nearClip, camera.farClip) * ViewMatrix(eye);
   frame.camera = eye.position();
+  GatherLights(world, frame);
+  GatherMeshes(world, shadows, frame);
+}
+
+void SceneGather::GatherLights(World& world, FrameView& frame) {
   const Frustum view(frame.viewProjection);
 
   // Lights: the first enabled spot, and the point lights that reach into the
@@ -135,8 +143,10 @@ void SceneGather::Gather(World& world, const Camera& camera, float aspect, bool 
   std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 0; i < points.size() && i < static_cast<std::size_t>(kMaxPointLights); ++i)
     frame.points.push_back(points[i].second);
+}
 
-  // Instances.
+void SceneGather::GatherMeshes(World& world, bool shadows, FrameView& frame) {
+  const Frustum view(frame.viewProjection);
   for (auto& batch : frame.visible) batch.clear();
   for (auto& batch : frame.casters) batch.clear();
   const bool castShadows = shadows && frame.spot.on;
@@ -168,8 +178,9 @@ void SceneGather::Gather(World& world, const Camera& camera, float aspect, bool 
     instance.color[3] = std::isfinite(mesh->fogScale) ? std::clamp(mesh->fogScale, 0.0f, 4.0f) : 1.0f;
     const float width = glm::length(Vector3(model[0])), height = glm::length(Vector3(model[1]));
     instance.params[0] = mesh->emissive ? 1.0f : 0.0f;
-    instance.params[1] = static_cast<float>(LayerOf(mesh->texture));
-    instance.params[2] = instance.params[1] >= 0.0f ? MappingOf(mesh->texture) : 0.0f;
+    const Layer texture = LayerOf(mesh->texture);
+    instance.params[1] = static_cast<float>(texture.layer);
+    instance.params[2] = texture.mapping;
     instance.params[3] = mesh->mesh == MeshShape::Capsule ? std::clamp(width / height, 0.01f, 1.0f) : 1.0f;
     if (seen) {
       sorted[static_cast<std::size_t>(shape)].push_back({glm::dot(offset, offset), instance});

@@ -57,17 +57,32 @@ struct FrameView {
 
 class SceneGather {
  public:
-  // `layers` gives the texture array layer of each texture name.
-  explicit SceneGather(std::unordered_map<std::string, int> layers) : layers_(std::move(layers)) {}
+  // `layers` gives the texture array layer of each texture name; how each
+  // is laid on its mesh comes from its registration (CodeTextures).
+  explicit SceneGather(const std::unordered_map<std::string, int>& layers);
 
   // Fills `frame` for `camera` at `aspect` (width / height); reuses its storage.
   void Gather(World& world, const Camera& camera, float aspect, bool shadows, FrameView& frame);
 
  private:
-  int LayerOf(const std::string& texture);
+  // The texture's layer, or -1, and how it is laid on its mesh: 0 by the
+  // mesh's coordinates, 1 around and up it in metres, 2 planar in world
+  // metres, as the scene shader reads it.
+  struct Layer {
+    int layer = -1;
+    float mapping = 0.0f;
+  };
+  Layer LayerOf(const std::string& texture);
 
-  std::unordered_map<std::string, int> layers_;
+  std::unordered_map<std::string, Layer> layers_;
   std::set<std::string> unknown_;  // texture names already warned about
+
+  // Gather's two steps: the first enabled spot light and the point lights
+  // that reach into the view, nearest first; then each mesh in view (and not
+  // too small to see) into its shape's batch, near to far, and with
+  // `shadows` each one the spot light reaches into the casters.
+  static void GatherLights(World& world, FrameView& frame);
+  void GatherMeshes(World& world, bool shadows, FrameView& frame);
 };
 
 // The world matrix of a transform, scale and parents included.

@@ -11,6 +11,7 @@
 
 #include "engine/Camera.hpp"
 #include "engine/Clock.hpp"
+#include "engine/CodeTextures.hpp"
 #include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/GlitchEffect.hpp"
@@ -35,7 +36,7 @@ using rendering::kShapeCount;
 // towards the zenith. The ambient and the moon light the ground enough for
 // the path and the trunks to read as shapes with the light out (display luma
 // 20 to 35 for the ground and the sky, the trunks near black); the
-// flashlight does the rest.
+// spot light does the rest.
 constexpr float kFog[3] = {0.0030f, 0.0036f, 0.0058f};
 constexpr float kZenith[3] = {0.0009f, 0.0011f, 0.0019f};
 constexpr float kFogDensity = 0.035f;
@@ -48,7 +49,7 @@ constexpr float kMoonColor[3] = {0.0160f, 0.0190f, 0.0280f};
 constexpr float kVeil[3] = {0.0160f, 0.0180f, 0.0250f};
 // Light to the picture: the exposure before the tone curve.
 constexpr float kExposure = 2.2f;
-// The flashlight's intensity to light: a hand torch's beam should carry
+// The spot light's intensity to light: a hand torch's beam should carry
 // well into the dark.
 constexpr float kSpotGain = 2.4f;
 // The shadow map's side at full render scale, and the least it shrinks to.
@@ -83,6 +84,54 @@ Camera* MainCamera(World& world) {
   return first;
 }
 
+// The framebuffers the caller had bound, for drawing and for reading.
+struct Targets {
+  GLuint draw = 0, read = 0;
+};
+
+Targets BoundTargets() {
+  GLint draw = 0, read = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+  return {static_cast<GLuint>(draw), static_cast<GLuint>(read)};
+}
+
+// The meshes' state: depth-tested, their back faces culled.
+void DepthTestAndCull() {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // The unit meshes wind counter-clockwise seen from outside in world space;
+  // the mirror into GL's eye space makes that clockwise on screen.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+}
+
+// GL as the caller had it after a drawn view: no vertex array or program,
+// front faces counter-clockwise, and its framebuffers bound again.
+void Restore(const Targets& targets) {
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glFrontFace(GL_CCW);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targets.draw);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, targets.read);
+}
+
+// Every pixel and channel written, whatever state the code before left:
+// no scissor, no blending, colour and depth writes on.
+void WriteEverything() {
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+}
+
+// A frame with no camera: the bound target black, `width` x `height`.
+void ClearToBlack(int width, int height) {
+  glViewport(0, 0, width, height);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 // The longest step a fade takes in one frame: the frame that builds the
 // shaders is long, and the fade should not leap past its start for it.
 constexpr float kLongestFadeStep = 1.0f / 30.0f;
@@ -96,6 +145,11 @@ Vector3 DisplayColour(const float light[3], float brightnessPower) {
         std::pow(std::sqrt(x * (2.43f * x + 0.08f) / (x * (2.43f * x + 0.59f) + 0.14f)), brightnessPower);
   }
   return shown;
+}
+
+// Towards the moon, of unit length.
+Vector3 MoonDirection() {
+  return Normalized(Vector3(kMoonDirection[0], kMoonDirection[1], kMoonDirection[2]));
 }
 
 // The render scale to draw at: 0.5 to 1, full size for nonsense.
@@ -117,7 +171,7 @@ int ShadowMapSide(float scale) {
 
 std::unordered_map<std::string, int> TextureLayers() {
   std::unordered_map<std::string, int> layers;
-  const auto& names = SceneTextureNames();
+  const std::vector<std::string> names = CodeTextures::Names();
   for (std::size_t i = 0; i < names.size(); ++i) layers[names[i]] = static_cast<int>(i);
   return layers;
 }
@@ -290,7 +344,7 @@ struct SceneRenderer::Gpu {
   }
 
   // The programs a frame may need but the first one did not, made one a frame
-  // after it, so the first time the flashlight casts shadows or the glitch
+  // after it, so the first time the spot light casts shadows or the glitch
   // shows does not wait for a compile.
   void BuildAhead() {
     if (!drawnOnce) return;
@@ -397,6 +451,165 @@ struct SceneRenderer::Gpu {
     glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging.data());
   }
+
+  // The first frame of a view that fades in, before the shaders are built:
+  // the fog's colour over the whole target.
+  static void ClearToFog(const Targets& targets, int width, int height, float brightnessPower) {
+    const Vector3 fog = DisplayColour(kFog, brightnessPower);
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.draw);
+    glViewport(0, 0, width, height);
+    glClearColor(fog.x, fog.y, fog.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targets.read);
+  }
+
+  // The fade of a view coming in, `seconds` of real time on; the frame that
+  // builds the shaders shows the first step of the fade.
+  void StepFade(float fadeIn, float seconds) {
+    if (fadedIn >= 1.0f) return;
+    const bool building = scene.id() == 0;
+    const float step = building ? 0.0f : std::min(seconds, kLongestFadeStep);
+    fadedIn = fadeIn > 0.0f ? std::min(1.0f, fadedIn + step / fadeIn) : 1.0f;
+  }
+
+  // The spot light's depth from its own point of view, `side` texels square,
+  // of the batches from `offsets` on.
+  void DrawShadowMap(int side, const std::array<std::size_t, 2 * kShapeCount>& offsets, RenderStats& stats) {
+    PrepareShadowMap(side);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);  // planes have one side
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    const GlProgram& program = Shadow();
+    glUseProgram(program.id());
+    glUniformMatrix4fv(program.Uniform("uLightViewProjection"), 1, GL_FALSE,
+                       &frame.spot.viewProjection[0][0]);
+    for (const MeshShape shape : kDrawOrder) {
+      const auto s = static_cast<std::size_t>(shape);
+      Draw(shape, offsets[kShapeCount + s], frame.casters[s].size(), stats);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  // Binds what the scene is drawn into, `width` x `height`, and clears it:
+  // the scene image when a post pass reads it (`scaledUp` when that pass
+  // scales it up to the target), else `target`.
+  void BeginScene(bool toImage, bool scaledUp, GLuint target, int width, int height) {
+    if (toImage) {
+      PrepareSceneImage(width, height, scaledUp);
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    } else {
+      glBindFramebuffer(GL_FRAMEBUFFER, target);
+    }
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  // The scene program in use, with this frame's camera, lights and fog.
+  void UseSceneProgram(float brightnessPower, bool shadowed) {
+    glUseProgram(scene.id());
+    glUniformMatrix4fv(scene.Uniform("uViewProjection"), 1, GL_FALSE, &frame.viewProjection[0][0]);
+    glUniformMatrix4fv(scene.Uniform("uLightViewProjection"), 1, GL_FALSE, &frame.spot.viewProjection[0][0]);
+    glUniform3fv(scene.Uniform("uCamera"), 1, &frame.camera[0]);
+    glUniform3f(scene.Uniform("uAmbientSky"), kAmbientSky[0], kAmbientSky[1], kAmbientSky[2]);
+    glUniform3f(scene.Uniform("uAmbientGround"), kAmbientGround[0], kAmbientGround[1], kAmbientGround[2]);
+    const Vector3 moon = MoonDirection();
+    glUniform3fv(scene.Uniform("uMoonDirection"), 1, &moon[0]);
+    glUniform3fv(scene.Uniform("uMoonColor"), 1, kMoonColor);
+    glUniform3fv(scene.Uniform("uFogColor"), 1, kFog);
+    glUniform1f(scene.Uniform("uFogDensity"), kFogDensity);
+    glUniform1f(scene.Uniform("uExposure"), kExposure);
+    glUniform1f(scene.Uniform("uBrightnessPower"), brightnessPower);
+    glUniform1f(scene.Uniform("uFadedIn"), fadedIn);
+    const rendering::SpotLightView& spot = frame.spot;
+    const Vector3 spotColour = spot.on ? spot.color * kSpotGain : Vector3(0.0f);
+    glUniform3fv(scene.Uniform("uSpotPosition"), 1, &spot.position[0]);
+    glUniform3fv(scene.Uniform("uSpotDirection"), 1, &spot.direction[0]);
+    glUniform3fv(scene.Uniform("uSpotColor"), 1, &spotColour[0]);
+    glUniform4f(scene.Uniform("uSpotShape"), spot.cosOuter, spot.cosInner, spot.inverseRange, spot.cosHot);
+    glUniform1f(scene.Uniform("uShadows"), shadowed ? 1.0f : 0.0f);
+    SetPointLights();
+  }
+
+  // The frame's point lights into the scene program in use.
+  void SetPointLights() {
+    const auto pointCount = static_cast<GLint>(frame.points.size());
+    glUniform1i(scene.Uniform("uPointCount"), pointCount);
+    std::array<float, 4 * rendering::kMaxPointLights> pointPositions{};
+    std::array<float, 3 * rendering::kMaxPointLights> pointColours{};
+    for (std::size_t i = 0; i < frame.points.size(); ++i) {
+      const rendering::PointLightView& p = frame.points[i];
+      pointPositions[i * 4 + 0] = p.position.x;
+      pointPositions[i * 4 + 1] = p.position.y;
+      pointPositions[i * 4 + 2] = p.position.z;
+      pointPositions[i * 4 + 3] = p.inverseRange;
+      pointColours[i * 3 + 0] = p.color.x;
+      pointColours[i * 3 + 1] = p.color.y;
+      pointColours[i * 3 + 2] = p.color.z;
+    }
+    glUniform4fv(scene.Uniform("uPointPosition"), rendering::kMaxPointLights, pointPositions.data());
+    glUniform3fv(scene.Uniform("uPointColor"), rendering::kMaxPointLights, pointColours.data());
+  }
+
+  // The visible batches, from `offsets` on, with their textures and the
+  // spot light's shadow map.
+  void DrawMeshes(const std::array<std::size_t, 2 * kShapeCount>& offsets, RenderStats& stats) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, textures->texture());
+    for (const MeshShape shape : kDrawOrder) {
+      const auto s = static_cast<std::size_t>(shape);
+      Draw(shape, offsets[s], frame.visible[s].size(), stats);
+    }
+  }
+
+  // The sky last, only where no mesh stands: the depth test spares its work
+  // everywhere else.
+  void DrawSky(float brightnessPower, RenderStats& stats) {
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky.id());
+    const glm::mat4 inverse = glm::inverse(frame.viewProjection);
+    glUniformMatrix4fv(sky.Uniform("uInverseViewProjection"), 1, GL_FALSE, &inverse[0][0]);
+    glUniform3fv(sky.Uniform("uFogColor"), 1, kFog);
+    glUniform3fv(sky.Uniform("uZenithColor"), 1, kZenith);
+    glUniform3fv(sky.Uniform("uVeilColor"), 1, kVeil);
+    const Vector3 moon = MoonDirection();
+    glUniform3fv(sky.Uniform("uMoonDirection"), 1, &moon[0]);
+    glUniform3f(sky.Uniform("uMoonColor"), kMoonColor[0] * 4.0f, kMoonColor[1] * 4.0f, kMoonColor[2] * 4.0f);
+    glUniform1f(sky.Uniform("uExposure"), kExposure);
+    glUniform1f(sky.Uniform("uBrightnessPower"), brightnessPower);
+    glUniform1f(sky.Uniform("uFadedIn"), fadedIn);
+    glBindVertexArray(postVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats.Draw(1);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+  }
+
+  // The scene image drawn into the bound target, `width` x `height`: torn
+  // by `effect` when there is one, else only scaled up.
+  void DrawPostPass(const GlitchEffect* effect, float time, int width, int height, RenderStats& stats) {
+    if (effect != nullptr) {
+      const GlProgram& post = Post(glitch, "glitch", rendering::kGlitchFragment);
+      glUseProgram(post.id());
+      glUniform1f(post.Uniform("uIntensity"), effect->intensity);
+      glUniform1f(post.Uniform("uSteady"), effect->reduceFlashing ? 1.0f : 0.0f);
+      glUniform1f(post.Uniform("uTime"), time);
+      glUniform2f(post.Uniform("uResolution"), static_cast<float>(width), static_cast<float>(height));
+    } else {
+      glUseProgram(Post(upscale, "upscale", rendering::kUpscaleFragment).id());
+    }
+    glBindTexture(GL_TEXTURE_2D, sceneColour);
+    glBindVertexArray(postVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats.Draw(1);
+  }
 };
 
 SceneRenderer::SceneRenderer() : gpu_(std::make_unique<Gpu>()) {}
@@ -416,19 +629,12 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   const float scale = RenderScale(engine.quality().sceneRenderScale);
   const int sceneWidth = SceneSide(width, scale), sceneHeight = SceneSide(height, scale);
   const bool scaled = sceneWidth != width || sceneHeight != height;
-  GLint drawTarget = 0, readTarget = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawTarget);
-  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readTarget);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_BLEND);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);
+  const Targets targets = BoundTargets();
+  WriteEverything();
 
   Camera* camera = MainCamera(engine.world());
   if (camera == nullptr) {
-    glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ClearToBlack(width, height);
     return;
   }
   FrameView& frame = gpu.frame;
@@ -443,20 +649,10 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
     gpu.fading = true;
     gpu.fadedIn = 0.0f;
     fadedIn_ = 0.0f;
-    const Vector3 fog = DisplayColour(kFog, brightnessPower);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawTarget));
-    glViewport(0, 0, width, height);
-    glClearColor(fog.x, fog.y, fog.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readTarget));
+    Gpu::ClearToFog(targets, width, height, brightnessPower);
     return;
   }
-  if (gpu.fadedIn < 1.0f) {
-    // The frame that builds the shaders shows the first step of the fade.
-    const bool building = gpu.scene.id() == 0;
-    const float step = building ? 0.0f : std::min(engine.clock().unscaledDeltaTime(), kLongestFadeStep);
-    gpu.fadedIn = camera->fadeIn > 0.0f ? std::min(1.0f, gpu.fadedIn + step / camera->fadeIn) : 1.0f;
-  }
+  gpu.StepFade(camera->fadeIn, engine.clock().unscaledDeltaTime());
   fadedIn_ = gpu.fadedIn;
   gpu.Prepare();
   gpu.BuildAhead();
@@ -464,31 +660,9 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   std::array<std::size_t, 2 * kShapeCount> offsets{};
   gpu.Upload(offsets);
 
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  // The unit meshes wind counter-clockwise seen from outside in world space;
-  // the mirror into GL's eye space makes that clockwise on screen.
-  glFrontFace(GL_CW);
-  glCullFace(GL_BACK);
-
+  DepthTestAndCull();
   const bool shadowPass = shadows && frame.spot.on;
-  if (shadowPass) {
-    gpu.PrepareShadowMap(ShadowMapSide(scale));
-    glBindFramebuffer(GL_FRAMEBUFFER, gpu.shadowFramebuffer);
-    glViewport(0, 0, gpu.shadowSize, gpu.shadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);  // pages and planes have one side
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    const GlProgram& shadow = gpu.Shadow();
-    glUseProgram(shadow.id());
-    glUniformMatrix4fv(shadow.Uniform("uLightViewProjection"), 1, GL_FALSE, &frame.spot.viewProjection[0][0]);
-    for (const MeshShape shape : kDrawOrder) {
-      const auto s = static_cast<std::size_t>(shape);
-      gpu.Draw(shape, offsets[kShapeCount + s], frame.casters[s].size(), stats_);
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-  }
+  if (shadowPass) gpu.DrawShadowMap(ShadowMapSide(scale), offsets, stats_);
 
   // The glitch, and the upscale of a scene drawn smaller than the target,
   // read the finished scene from an image of its own; otherwise the scene is
@@ -496,114 +670,23 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
   const auto* glitch = camera->GetComponent<GlitchEffect>();
   const bool glitching = glitch != nullptr && glitch->enabled() && glitch->intensity > 0.0f;
   const bool postPass = glitching || scaled;
-  if (postPass) {
-    gpu.PrepareSceneImage(sceneWidth, sceneHeight, scaled);
-    glBindFramebuffer(GL_FRAMEBUFFER, gpu.sceneFramebuffer);
-  } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawTarget));
-  }
-  glViewport(0, 0, sceneWidth, sceneHeight);
+  gpu.BeginScene(postPass, scaled, targets.draw, sceneWidth, sceneHeight);
   sceneWidth_ = sceneWidth;
   sceneHeight_ = sceneHeight;
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_CULL_FACE);
-
-  const GlProgram& scene = gpu.scene;
-  glUseProgram(scene.id());
-  glUniformMatrix4fv(scene.Uniform("uViewProjection"), 1, GL_FALSE, &frame.viewProjection[0][0]);
-  glUniformMatrix4fv(scene.Uniform("uLightViewProjection"), 1, GL_FALSE, &frame.spot.viewProjection[0][0]);
-  glUniform3fv(scene.Uniform("uCamera"), 1, &frame.camera[0]);
-  glUniform3f(scene.Uniform("uAmbientSky"), kAmbientSky[0], kAmbientSky[1], kAmbientSky[2]);
-  glUniform3f(scene.Uniform("uAmbientGround"), kAmbientGround[0], kAmbientGround[1], kAmbientGround[2]);
-  const Vector3 moon = Normalized(Vector3(kMoonDirection[0], kMoonDirection[1], kMoonDirection[2]));
-  glUniform3fv(scene.Uniform("uMoonDirection"), 1, &moon[0]);
-  glUniform3fv(scene.Uniform("uMoonColor"), 1, kMoonColor);
-  glUniform3fv(scene.Uniform("uFogColor"), 1, kFog);
-  glUniform1f(scene.Uniform("uFogDensity"), kFogDensity);
-  glUniform1f(scene.Uniform("uExposure"), kExposure);
-  glUniform1f(scene.Uniform("uBrightnessPower"), brightnessPower);
-  glUniform1f(scene.Uniform("uFadedIn"), gpu.fadedIn);
-  const rendering::SpotLightView& spot = frame.spot;
-  const Vector3 spotColour = spot.on ? spot.color * kSpotGain : Vector3(0.0f);
-  glUniform3fv(scene.Uniform("uSpotPosition"), 1, &spot.position[0]);
-  glUniform3fv(scene.Uniform("uSpotDirection"), 1, &spot.direction[0]);
-  glUniform3fv(scene.Uniform("uSpotColor"), 1, &spotColour[0]);
-  glUniform4f(scene.Uniform("uSpotShape"), spot.cosOuter, spot.cosInner, spot.inverseRange, spot.cosHot);
-  glUniform1f(scene.Uniform("uShadows"), shadowPass ? 1.0f : 0.0f);
-  const auto pointCount = static_cast<GLint>(frame.points.size());
-  glUniform1i(scene.Uniform("uPointCount"), pointCount);
-  std::array<float, 4 * rendering::kMaxPointLights> pointPositions{};
-  std::array<float, 3 * rendering::kMaxPointLights> pointColours{};
-  for (std::size_t i = 0; i < frame.points.size(); ++i) {
-    const rendering::PointLightView& p = frame.points[i];
-    pointPositions[i * 4 + 0] = p.position.x;
-    pointPositions[i * 4 + 1] = p.position.y;
-    pointPositions[i * 4 + 2] = p.position.z;
-    pointPositions[i * 4 + 3] = p.inverseRange;
-    pointColours[i * 3 + 0] = p.color.x;
-    pointColours[i * 3 + 1] = p.color.y;
-    pointColours[i * 3 + 2] = p.color.z;
-  }
-  glUniform4fv(scene.Uniform("uPointPosition"), rendering::kMaxPointLights, pointPositions.data());
-  glUniform3fv(scene.Uniform("uPointColor"), rendering::kMaxPointLights, pointColours.data());
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, gpu.shadowMap);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D_ARRAY, gpu.textures->texture());
-  for (const MeshShape shape : kDrawOrder) {
-    const auto s = static_cast<std::size_t>(shape);
-    gpu.Draw(shape, offsets[s], frame.visible[s].size(), stats_);
-  }
-
-  // The sky last, only where no mesh stands: the depth test spares its work
-  // everywhere else.
-  glDisable(GL_CULL_FACE);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
-  const GlProgram& sky = gpu.sky;
-  glUseProgram(sky.id());
-  const glm::mat4 inverse = glm::inverse(frame.viewProjection);
-  glUniformMatrix4fv(sky.Uniform("uInverseViewProjection"), 1, GL_FALSE, &inverse[0][0]);
-  glUniform3fv(sky.Uniform("uFogColor"), 1, kFog);
-  glUniform3fv(sky.Uniform("uZenithColor"), 1, kZenith);
-  glUniform3fv(sky.Uniform("uVeilColor"), 1, kVeil);
-  glUniform3fv(sky.Uniform("uMoonDirection"), 1, &moon[0]);
-  glUniform3f(sky.Uniform("uMoonColor"), kMoonColor[0] * 4.0f, kMoonColor[1] * 4.0f, kMoonColor[2] * 4.0f);
-  glUniform1f(sky.Uniform("uExposure"), kExposure);
-  glUniform1f(sky.Uniform("uBrightnessPower"), brightnessPower);
-  glUniform1f(sky.Uniform("uFadedIn"), gpu.fadedIn);
-  glBindVertexArray(gpu.postVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  stats_.Draw(1);
-  glDepthMask(GL_TRUE);
-  glDepthFunc(GL_LESS);
+  gpu.UseSceneProgram(brightnessPower, shadowPass);
+  gpu.DrawMeshes(offsets, stats_);
+  gpu.DrawSky(brightnessPower, stats_);
 
   glDisable(GL_DEPTH_TEST);
   if (postPass) {
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawTarget));
+    glBindFramebuffer(GL_FRAMEBUFFER, targets.draw);
     glViewport(0, 0, width, height);
-    if (glitching) {
-      const GlProgram& post = Gpu::Post(gpu.glitch, "glitch", rendering::kGlitchFragment);
-      glUseProgram(post.id());
-      glUniform1f(post.Uniform("uIntensity"), glitch->intensity);
-      glUniform1f(post.Uniform("uSteady"), glitch->reduceFlashing ? 1.0f : 0.0f);
-      glUniform1f(post.Uniform("uTime"), static_cast<float>(engine.clock().unscaledTime()));
-      glUniform2f(post.Uniform("uResolution"), static_cast<float>(width), static_cast<float>(height));
-    } else {
-      glUseProgram(Gpu::Post(gpu.upscale, "upscale", rendering::kUpscaleFragment).id());
-    }
-    glBindTexture(GL_TEXTURE_2D, gpu.sceneColour);
-    glBindVertexArray(gpu.postVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    stats_.Draw(1);
+    gpu.DrawPostPass(glitching ? glitch : nullptr, static_cast<float>(engine.clock().unscaledTime()), width,
+                     height, stats_);
   }
-  glBindVertexArray(0);
-  glUseProgram(0);
-  glFrontFace(GL_CCW);
   gpu.drawnOnce = true;
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawTarget));
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readTarget));
+  Restore(targets);
 }
 
 }  // namespace engine

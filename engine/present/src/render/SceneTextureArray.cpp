@@ -5,20 +5,15 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/CodeTextures.hpp"
 #include "engine/ContentCache.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Localization.hpp"
 #include "engine/WorkerThreads.hpp"
+#include "present/FontGlyphs.hpp"
 
 namespace engine::rendering {
 namespace {
-
-// "page3" -> 3; 0 for any other texture.
-int PageOf(const std::string& name) {
-  return name.size() == 5 && name.compare(0, 4, "page") == 0 && name[4] >= '1' && name[4] <= '8'
-             ? name[4] - '0'
-             : 0;
-}
 
 // An image twice the size, each new pixel blended from its four nearest
 // (wrapping round, as the tiling textures do). A new pixel's centre lies a
@@ -58,18 +53,22 @@ ContentCache& TextureCache() {
 // The texture `name` with its mip levels, `size` square. The tiling textures
 // carry no fine print: painted at half the size and doubled, which spares
 // three quarters of the painting.
-std::vector<TextureImage> Paint(const std::string& name, int size, const std::string& phrase) {
+std::vector<TextureImage> Paint(const std::string& name, int size, const std::string& phrase, bool tiles) {
   ContentCache& cache = TextureCache();
-  if (PageOf(name) != 0) return MipLevels(LoadOrMakeSceneTexture(cache, name, size, phrase));
-  return MipLevels(Doubled(LoadOrMakeSceneTexture(cache, name, size / 2)));
+  if (!tiles) return MipLevels(CodeTextures::LoadOrMake(cache, name, {size, phrase, &FontGlyphs()}));
+  TextureImage half = CodeTextures::LoadOrMake(cache, name, {size / 2, {}, &FontGlyphs()});
+  return half.empty() ? std::vector<TextureImage>{} : MipLevels(Doubled(half));
 }
 
 }  // namespace
 
 SceneTextureArray::SceneTextureArray(int size) : size_(size) {
-  for (const std::string& name : SceneTextureNames()) {
+  for (const std::string& name : CodeTextures::Names()) {
+    const CodeTexture* texture = CodeTextures::Find(name);
     Layer& layer = layers_.emplace_back();
     layer.name = name;
+    layer.phraseKey = texture->phraseKey;
+    layer.tiles = texture->tiles;
   }
   GLint previous = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D_ARRAY, &previous);
@@ -112,10 +111,8 @@ void SceneTextureArray::FollowLanguage() {
   if (phrases.language() == language_) return;
   language_ = phrases.language();
   for (Layer& layer : layers_) {
-    const int page = PageOf(layer.name);
-    if (page == 0) continue;
-    const std::string key = "Page" + std::to_string(page);
-    layer.wanted = phrases.HasPhrase(key) ? phrases.Get(key) : std::string();
+    if (layer.phraseKey.empty()) continue;
+    layer.wanted = phrases.HasPhrase(layer.phraseKey) ? phrases.Get(layer.phraseKey) : std::string();
   }
 }
 
@@ -125,7 +122,9 @@ void SceneTextureArray::FollowLanguage() {
 void SceneTextureArray::Start(Layer& layer) {
   if (layer.painting.valid() && layer.paintingFor == layer.wanted) return;
   layer.paintingFor = layer.wanted;
-  auto job = [name = layer.name, size = size_, phrase = layer.wanted] { return Paint(name, size, phrase); };
+  auto job = [name = layer.name, size = size_, phrase = layer.wanted, tiles = layer.tiles] {
+    return Paint(name, size, phrase, tiles);
+  };
   if (kWorkerThreads) {
     try {
       layer.painting = std::async(std::launch::async, job);

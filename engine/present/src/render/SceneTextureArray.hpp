@@ -1,5 +1,6 @@
-// SceneTextureArray: the scene's code-made textures (SceneTextureNames) as
-// the layers of one GL texture array, each made when a frame first draws it.
+// SceneTextureArray: the code-made textures (CodeTextures::Names, every one
+// registered when it is made) as the layers of one GL texture array, each
+// made when a frame first draws it.
 //
 //   SceneTextureArray textures;          // a context current; nothing painted yet
 //   textures.Require(layer);             // before a draw that samples `layer`
@@ -13,9 +14,9 @@
 // not wait (at most half the cores paint ahead at once). Where no thread can start (the browser build) a
 // layer is painted when it is required, and nothing is painted ahead.
 //
-// The pages are lettered with their phrases in the current language: when the
-// language changes, each page is made again, and a frame that draws one waits
-// for it rather than show the old lettering.
+// A texture with a phrase key is lettered with its phrase in the current
+// language: when the language changes, it is made again, and a frame that
+// draws it waits for it rather than show the old lettering.
 #pragma once
 
 #include <future>
@@ -23,7 +24,7 @@
 #include <vector>
 
 #include "present/Gl.hpp"
-#include "present/SceneTextures.hpp"
+#include "present/MipLevels.hpp"
 
 namespace engine::rendering {
 
@@ -55,9 +56,11 @@ class SceneTextureArray {
  private:
   struct Layer {
     std::string name;
-    std::string wanted;    // the phrase it is to be lettered with (pages), else empty
-    std::string uploaded;  // what the layer holds, as `wanted` was
-    bool holds = false;    // it holds anything at all
+    std::string phraseKey;  // the phrase it is lettered with, by key; empty: none
+    bool tiles = false;     // painted at half the size and enlarged
+    std::string wanted;     // the phrase it is to be lettered with, else empty
+    std::string uploaded;   // what the layer holds, as `wanted` was
+    bool holds = false;     // it holds anything at all
     std::future<std::vector<TextureImage>> painting;
     std::string paintingFor;  // `wanted` when the painting started
   };

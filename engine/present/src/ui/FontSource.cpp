@@ -2,6 +2,7 @@
 
 #include <hb.h>
 
+#include <string>
 #include <utility>
 
 namespace engine {
@@ -42,6 +43,36 @@ std::uint32_t FontSource::GlyphOf(char32_t c) const {
   hb_codepoint_t glyph = 0;
   hb_font_t* font = Face();
   return font != nullptr && hb_font_get_nominal_glyph(font, c, &glyph) ? glyph : 0;
+}
+
+namespace {
+
+// Whether one face's family name (the typographic family, id 16, or id 1),
+// from its Windows Unicode name record, is `family`.
+bool FamilyIs(const stbtt_fontinfo& info, std::string_view family) {
+  for (int nameId : {16, 1}) {
+    int length = 0;
+    const char* name = stbtt_GetFontNameString(&info, &length, STBTT_PLATFORM_ID_MICROSOFT,
+                                               STBTT_MS_EID_UNICODE_BMP, STBTT_MS_LANG_ENGLISH, nameId);
+    if (name == nullptr) continue;
+    // UTF-16 big-endian; family names of interest are plain ASCII.
+    std::string ascii;
+    for (int i = 0; i + 1 < length; i += 2) ascii.push_back(name[i] == 0 ? name[i + 1] : '?');
+    if (ascii == family) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int FaceIndex(const std::vector<unsigned char>& bytes, std::string_view family) {
+  const int count = stbtt_GetNumberOfFonts(bytes.data());
+  for (int i = 0; i < count && !family.empty(); ++i) {
+    const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), i);
+    stbtt_fontinfo info;
+    if (offset >= 0 && stbtt_InitFont(&info, bytes.data(), offset) != 0 && FamilyIs(info, family)) return i;
+  }
+  return 0;
 }
 
 }  // namespace engine

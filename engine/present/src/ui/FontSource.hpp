@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 struct hb_font_t;
@@ -72,5 +73,9 @@ class FontSource {
   mutable int unitsPerEm_ = 0;
   mutable int ascent_ = 0;
 };
+
+// The index of the face whose family name (name id 16, else 1) is `family` in
+// a font file or collection; 0, its first face, when none is.
+int FaceIndex(const std::vector<unsigned char>& bytes, std::string_view family);
 
 }  // namespace engine

@@ -163,6 +163,23 @@ void GlyphAtlas::Upload() {
   std::vector<int> rects;
   unsigned char* pixels = nullptr;
   int width = 0, height = 0;
+  if (!PackWhatFits(rects, pixels, width, height)) {
+    Log::Warning("Interface: the glyph atlas did not build; texts are not drawn.");
+    for (GlyphImage& image : images_) image.visible = false;
+    atlas_.Clear();
+    atlas_.AddFontDefault();
+    atlas_.Build();
+    atlas_.GetTexDataAsAlpha8(&pixels, &width, &height);
+    std::fill(rects.begin(), rects.end(), -1);
+  }
+  PlaceBitmaps(rects, pixels, width);
+  SendTexture(pixels, width, height);
+  // The pixels are on the GPU now; the atlas keeps only where things are.
+  atlas_.ClearTexData();
+  atlas_.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture_)));
+}
+
+bool GlyphAtlas::PackWhatFits(std::vector<int>& rects, unsigned char*& pixels, int& width, int& height) {
   bool fits = Pack(rects, pixels, width, height);
   if (!fits) {
     // Too many for one texture: what this paint does not draw goes.
@@ -187,15 +204,10 @@ void GlyphAtlas::Upload() {
     Drop([&](std::size_t i) { return leftOut.contains(i); });
     fits = Pack(rects, pixels, width, height);
   }
-  if (!fits) {
-    Log::Warning("Interface: the glyph atlas did not build; texts are not drawn.");
-    for (GlyphImage& image : images_) image.visible = false;
-    atlas_.Clear();
-    atlas_.AddFontDefault();
-    atlas_.Build();
-    atlas_.GetTexDataAsAlpha8(&pixels, &width, &height);
-    std::fill(rects.begin(), rects.end(), -1);
-  }
+  return fits;
+}
+
+void GlyphAtlas::PlaceBitmaps(const std::vector<int>& rects, unsigned char* pixels, int width) {
   for (std::size_t i = 0; i < bitmaps_.size(); ++i) {
     if (rects[i] < 0) continue;
     const ImFontAtlasCustomRect& r = *atlas_.GetCustomRectByIndex(rects[i]);
@@ -214,6 +226,9 @@ void GlyphAtlas::Upload() {
     image.u1 = static_cast<float>(left + b.width) * atlas_.TexUvScale.x;
     image.v1 = static_cast<float>(top + b.height) * atlas_.TexUvScale.y;
   }
+}
+
+void GlyphAtlas::SendTexture(const unsigned char* pixels, int width, int height) {
   GLint previousTexture = 0, previousAlignment = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
@@ -231,9 +246,6 @@ void GlyphAtlas::Upload() {
   textureWidth_ = width;
   textureHeight_ = height;
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
-  // The pixels are on the GPU now; the atlas keeps only where things are.
-  atlas_.ClearTexData();
-  atlas_.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture_)));
 }
 
 }  // namespace engine

@@ -84,6 +84,13 @@ class GlyphAtlas {
   template <class Predicate>
   void Drop(Predicate drop);
   void Upload();
+  // Upload's steps: Pack, dropping glyphs until the texture holds the rest
+  // (false when even none fit); each packed bitmap copied to its place in
+  // `pixels`, a row `width` long, and where it lies noted; the texture
+  // replaced by `pixels`.
+  bool PackWhatFits(std::vector<int>& rects, unsigned char*& pixels, int& width, int& height);
+  void PlaceBitmaps(const std::vector<int>& rects, unsigned char* pixels, int width);
+  void SendTexture(const unsigned char* pixels, int width, int height);
 
   ImFontAtlas atlas_;
   GLuint texture_ = 0;

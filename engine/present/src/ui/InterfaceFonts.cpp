@@ -35,34 +35,6 @@ std::size_t SizeIndex(float size) {
 // A text not drawn in this many paints is shaped again when it comes back.
 constexpr std::uint64_t kKeptPaints = 120;
 
-// The family name (name id 1, or the typographic family, id 16) of one face,
-// from its Windows Unicode name record.
-bool FamilyIs(const stbtt_fontinfo& info, const std::string& family) {
-  for (int nameId : {16, 1}) {
-    int length = 0;
-    const char* name = stbtt_GetFontNameString(&info, &length, STBTT_PLATFORM_ID_MICROSOFT,
-                                               STBTT_MS_EID_UNICODE_BMP, STBTT_MS_LANG_ENGLISH, nameId);
-    if (name == nullptr) continue;
-    // UTF-16 big-endian; family names of interest are plain ASCII.
-    std::string ascii;
-    for (int i = 0; i + 1 < length; i += 2) ascii.push_back(name[i] == 0 ? name[i + 1] : '?');
-    if (ascii == family) return true;
-  }
-  return false;
-}
-
-// The index of the face named `family` in a font file or collection; 0 (its
-// first face) when none is.
-int FaceIndex(const std::vector<unsigned char>& bytes, const std::string& family) {
-  const int count = stbtt_GetNumberOfFonts(bytes.data());
-  for (int i = 0; i < count && !family.empty(); ++i) {
-    const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), i);
-    stbtt_fontinfo info;
-    if (offset >= 0 && stbtt_InitFont(&info, bytes.data(), offset) != 0 && FamilyIs(info, family)) return i;
-  }
-  return 0;
-}
-
 // A font collection, whose faces are told apart by their family names.
 bool IsCollection(const std::string& path) {
   if (path.size() < 4) return false;

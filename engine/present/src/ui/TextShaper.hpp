@@ -23,26 +23,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/TextGlyphs.hpp"
+
 struct hb_buffer_t;
 
 namespace engine {
 
 class FontSource;
-
-struct ShapedGlyph {
-  enum Flags : std::uint8_t {
-    ClusterStart = 1,  // the first glyph of a cluster: a line may break before it
-    Blank = 2,         // its cluster is a space, a tab or an ideographic space
-    BreakAfter = 4,    // its cluster is punctuation a line may break after
-    NewLine = 8,       // a paragraph's end: no glyph to draw
-  };
-  std::uint32_t glyph = 0;                // the glyph index in its face
-  std::uint32_t cluster = 0;              // the byte offset in the text of the cluster's first character
-  std::int32_t advance = 0;               // font units of its face
-  std::int32_t offsetX = 0, offsetY = 0;  // font units, y upwards
-  std::uint16_t face = 0;                 // its position in the chain
-  std::uint8_t flags = 0;
-};
 
 class TextShaper {
  public:

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 
+#include "engine/CodeTextures.hpp"
 #include "engine/Gui.hpp"
 #include "engine/Localization.hpp"
 #include "engine/Log.hpp"
-#include "present/SceneTextures.hpp"
+#include "present/FontGlyphs.hpp"
 
 namespace engine {
 namespace {
@@ -44,16 +45,14 @@ GLuint Make(const Texture& texture, const std::vector<std::filesystem::path>& ro
       pixels.size() == static_cast<std::size_t>(texture.width) * texture.height * 4)
     return Upload(texture.width, texture.height, pixels.data());
   const std::string name = texture.assetPath().empty() ? texture.file : texture.assetPath();
-  // The scene's own code-made pictures (a page's drawing in the gallery).
-  if (texture.file.empty() && !texture.generator.empty()) {
-    const int size = std::max(texture.width, texture.height);
-    TextureImage image = MakeSceneTexture(texture.generator, size);
-    // A page is lettered with its phrase, as in the level.
+  // The code-made textures (a page's drawing in the gallery), lettered with
+  // their phrase as in the level.
+  if (const CodeTexture* made = texture.file.empty() ? CodeTextures::Find(texture.generator) : nullptr) {
     const Localization& phrases = Localization::Current();
     const std::string phrase =
-        "P" + texture.generator.substr(std::min<std::size_t>(1, texture.generator.size()));
-    if (!image.empty() && texture.generator.rfind("page", 0) == 0 && phrases.HasPhrase(phrase))
-      image = MakePageTexture(texture.generator.back() - '0', size, phrases.Get(phrase));
+        !made->phraseKey.empty() && phrases.HasPhrase(made->phraseKey) ? phrases.Get(made->phraseKey) : "";
+    const TextureImage image =
+        CodeTextures::Make(made->name, {std::max(texture.width, texture.height), phrase, &FontGlyphs()});
     if (!image.empty()) return Upload(image.width, image.height, image.rgba.data());
   }
   if (texture.file.empty()) {
@@ -83,7 +82,8 @@ GLuint TextureCache::Get(const std::shared_ptr<const Texture>& texture,
                          const std::vector<std::filesystem::path>& roots) {
   if (!texture) return 0;
   auto [it, added] = entries_.try_emplace(texture.get());
-  const bool lettered = texture->file.empty() && texture->generator.rfind("page", 0) == 0;
+  const CodeTexture* made = texture->file.empty() ? CodeTextures::Find(texture->generator) : nullptr;
+  const bool lettered = made != nullptr && !made->phraseKey.empty();
   const std::string language = lettered ? Localization::Current().language() : std::string();
   if (!added && it->second.language != language) {
     glDeleteTextures(1, &it->second.id);

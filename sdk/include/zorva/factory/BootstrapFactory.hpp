@@ -122,6 +122,15 @@ class BootstrapFactory final : public IBootstrapFactory {
 
  private:
   void LogMessage(const std::string& message);
+  // The constructor's steps: a choice and why, noted for the start-up log
+  // (NoteOnly for a module with one implementation here); the modules whose
+  // class the mapping picks, each its factory set and its choice noted.
+  void Note(std::string chosen, const std::string& built);
+  void NoteOnly(std::string chosen, const std::string& built, const char* module);
+  void ChooseLogger(const IPlatformMapping& mapping);
+  void ChoosePauseEvents(const IPlatformMapping& mapping);
+  void ChooseAds(const IPlatformMapping& mapping);
+  void ChoosePrefs(const IPlatformMapping& mapping);
   std::shared_ptr<IEventAggregator> Bus() const { return container->Resolve<IEventAggregator>(); }
   std::shared_ptr<IEventDispatcher> Dispatcher() const { return container->Resolve<IEventDispatcher>(); }
   std::shared_ptr<RuntimeSettings> Settings() const { return container->Resolve<RuntimeSettings>(); }

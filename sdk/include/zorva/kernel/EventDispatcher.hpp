@@ -1,8 +1,8 @@
 // The frame-event dispatcher: engine callbacks and routines for plain objects.
 //
 // SDK modules are not scene components, so the engine never calls them. The
-// dispatcher keeps one hidden component, LifecycleProxy, on an object of its
-// own that survives scene loads, and turns the proxy's callbacks into handler
+// dispatcher keeps one hidden component, LifecycleProxy (LifecycleProxy.hpp),
+// on an object of its own that survives scene loads, and turns the proxy's callbacks into handler
 // lists (see HandlerList.hpp):
 //   Start               once, on the proxy's first frame (later handlers never run)
 //   LateFrame           every frame, after every Update and routine step
@@ -14,8 +14,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
-#include "engine/Component.hpp"
 #include "engine/Routine.hpp"
 #include "zorva/kernel/HandlerList.hpp"
 
@@ -41,28 +41,7 @@ class IEventDispatcher {
   virtual HandlerList<bool>& OnApplicationPause() = 0;
 };
 
-class EventDispatcher;
-
-// The dispatcher's scene component.
-class LifecycleProxy final : public engine::Component {
- public:
-  HandlerList<> StartEvent;
-  HandlerList<bool> OnApplicationFocusEvent;
-  HandlerList<bool> OnApplicationPauseEvent;
-  HandlerList<> GuiPassEvent;
-  HandlerList<> LateFrameEvent;
-
-  void Start() override { StartEvent.Raise(); }
-  void LateFrame() override { LateFrameEvent.Raise(); }
-  void GuiPass() override { GuiPassEvent.Raise(); }
-  void OnApplicationFocus(bool focus) override { OnApplicationFocusEvent.Raise(focus); }
-  void OnApplicationPause(bool pause) override { OnApplicationPauseEvent.Raise(pause); }
-  void OnDestroy() override;
-
- private:
-  friend class EventDispatcher;
-  EventDispatcher* dispatcher_ = nullptr;
-};
+class LifecycleProxy;
 
 class EventDispatcher final : public IEventDispatcher {
  public:
@@ -90,7 +69,7 @@ class EventDispatcher final : public IEventDispatcher {
  private:
   friend class LifecycleProxy;
   LifecycleProxy* proxy_ = nullptr;
-  LifecycleProxy orphan_;  // the lists handed out once the proxy is gone
+  std::unique_ptr<LifecycleProxy> orphan_;  // the lists handed out once the proxy is gone
 };
 
 }  // namespace zorva

@@ -21,10 +21,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
 #include "engine/JsonText.hpp"
 #include "zorva/prefs/PrefsDictionary.hpp"
+
+namespace engine {
+class Component;
+class GameObject;
+}  // namespace engine
 
 namespace zorva::SerializationTools {
 

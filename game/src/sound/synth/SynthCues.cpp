@@ -2,12 +2,18 @@
 // longer clips so each can be retuned on its own.
 #include <cmath>
 
-#include "audio/SynthMakers.hpp"
-#include "audio/SynthTools.hpp"
+#include <vector>
 
-namespace engine::synth {
+#include "engine/SynthClips.hpp"
+#include "engine/SynthTools.hpp"
+#include "game/GameClips.hpp"
 
-// Its rising cue: a breathy whoosh of band-passed noise and two detuned
+namespace game::synth {
+namespace {
+
+using namespace engine::synth;
+
+// The stalker drawing near, 0.45 s: a breathy whoosh of band-passed noise and two detuned
 // tones that glide up a fifth in under half a second, swelling to a sudden
 // stop, as if something drew breath close by. Quiet at its start, so it
 // reads as an arrival rather than a hit.
@@ -33,4 +39,8 @@ std::vector<float> Rise() {
   return Normalised(s, 0.8);
 }
 
-}  // namespace engine::synth
+}  // namespace
+
+ENGINE_REGISTER_SYNTH_CLIP("rise", clips::kBrightSampleRate, clips::kVersion, Rise);
+
+}  // namespace game::synth

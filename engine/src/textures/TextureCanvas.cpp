@@ -1,4 +1,4 @@
-#include "render/TextureCanvas.hpp"
+#include "engine/TextureCanvas.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -7,11 +7,14 @@
 #include <cmath>
 #include <vector>
 
-#include "audio/SynthMakers.hpp"
-#include "audio/SynthTools.hpp"
+#include "engine/SynthClips.hpp"
+#include "engine/SynthTools.hpp"
+#include "game/GameClips.hpp"
 
-namespace engine::synth {
+namespace game::synth {
 namespace {
+
+using namespace engine::synth;
 
 // Envelopes move slowly: they are worked out once per block of samples.
 constexpr std::size_t kEnvelopeBlock = 64;
@@ -94,8 +97,7 @@ std::vector<float> Grain(std::size_t frames, std::uint32_t seed, double centre, 
   return grain;
 }
 
-}  // namespace
-
+// A low, slowly changing hum: the bed itself, 24 s.
 std::vector<float> Drone() {
   constexpr double kLoop = 24.0;
   std::vector<double> s(Frames(kLoop));
@@ -123,6 +125,7 @@ std::vector<float> Drone() {
   return Normalised(s, 0.7);
 }
 
+// A dissonant low cluster that swells and fades, 21 s.
 std::vector<float> Throb() {
   constexpr double kLoop = 21.0;
   std::vector<double> tone(Frames(kLoop));
@@ -148,6 +151,7 @@ std::vector<float> Throb() {
   return Normalised(s, 0.75);
 }
 
+// A thin, high, bowed cluster, 22 s.
 std::vector<float> Strings() {
   constexpr double kLoop = 22.0;
   std::vector<double> s(Frames(kLoop));
@@ -173,6 +177,7 @@ std::vector<float> Strings() {
   return Normalised(s, 0.6);
 }
 
+// Lub-dub near 78 beats a minute, never quite even, 26 s.
 std::vector<float> Heartbeat() {
   constexpr double kLoop = 26.0;
   // 34 beats near 78 a minute, each gap a little off the last, as a real
@@ -216,6 +221,7 @@ std::vector<float> Heartbeat() {
   return Normalised(Saturated(mix, 3.0), 0.8);
 }
 
+// A fast, insistent low ostinato, 25 s.
 std::vector<float> Pulse() {
   constexpr double kLoop = 25.0;
   constexpr double kStep = 0.25;  // a hundred notes a loop, in bars of sixteen
@@ -247,6 +253,7 @@ std::vector<float> Pulse() {
   return Normalised(Saturated(mix, 1.2), 0.75);
 }
 
+// The menu's theme: a slow hum with far-off bell notes, 40 s.
 std::vector<float> MenuTheme() {
   constexpr double kLoop = 40.0;
   std::vector<double> s(Frames(kLoop));
@@ -283,4 +290,17 @@ std::vector<float> MenuTheme() {
   return Normalised(s, 0.85);
 }
 
-}  // namespace engine::synth
+}  // namespace
+
+using clips::kSampleRate;
+using clips::kVersion;
+
+// The tension bed: seamless loops that sound together.
+ENGINE_REGISTER_SYNTH_CLIP("drone", kSampleRate, kVersion, Drone);
+ENGINE_REGISTER_SYNTH_CLIP("throb", kSampleRate, kVersion, Throb);
+ENGINE_REGISTER_SYNTH_CLIP("strings", kSampleRate, kVersion, Strings);
+ENGINE_REGISTER_SYNTH_CLIP("heartbeat", kSampleRate, kVersion, Heartbeat);
+ENGINE_REGISTER_SYNTH_CLIP("pulse", kSampleRate, kVersion, Pulse);
+ENGINE_REGISTER_SYNTH_CLIP("menu", kSampleRate, kVersion, MenuTheme);
+
+}  // namespace game::synth

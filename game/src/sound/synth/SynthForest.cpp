@@ -5,11 +5,14 @@
 #include <cmath>
 #include <vector>
 
-#include "audio/SynthMakers.hpp"
-#include "audio/SynthTools.hpp"
+#include "engine/SynthClips.hpp"
+#include "engine/SynthTools.hpp"
+#include "game/GameClips.hpp"
 
-namespace engine::synth {
+namespace game::synth {
 namespace {
+
+using namespace engine::synth;
 
 // Scales `s` so its loudest sample is `peak`, fading the last `fade` seconds
 // out so a one-shot never ends on a click.
@@ -24,8 +27,7 @@ double Bump(double t, double centre, double width) {
   return std::exp(-x * x);
 }
 
-}  // namespace
-
+// A step on leaf litter, variants 1 to 4.
 std::vector<float> Footstep(int variant) {
   std::vector<double> s(Frames(0.32));
   Noise noise(0x53544550u + 7919u * static_cast<std::uint32_t>(variant));
@@ -49,6 +51,7 @@ std::vector<float> Footstep(int variant) {
   return Finished(s, 0.8, 0.03);
 }
 
+// A branch snapping.
 std::vector<float> Twig(int variant) {
   std::vector<double> s(Frames(0.6));
   Noise noise(0x54574947u + 104729u * static_cast<std::uint32_t>(variant));
@@ -80,6 +83,7 @@ std::vector<float> Twig(int variant) {
   return Finished(s, 0.9, 0.1);
 }
 
+// Hoots.
 std::vector<float> Owl(int variant) {
   std::vector<double> s(Frames(1.9));
   Noise noise(0x4f574c53u + 7u * static_cast<std::uint32_t>(variant));
@@ -114,6 +118,7 @@ std::vector<float> Owl(int variant) {
   return Finished(s, 0.7, 0.05);
 }
 
+// A tree trunk creaking.
 std::vector<float> Creak(int variant) {
   std::vector<double> s(Frames(1.5));
   Noise noise(0x4352454bu + 31u * static_cast<std::uint32_t>(variant));
@@ -141,6 +146,7 @@ std::vector<float> Creak(int variant) {
   return Finished(s, 0.9, 0.05);
 }
 
+// Something moving through the undergrowth.
 std::vector<float> Rustle(int variant) {
   std::vector<double> s(Frames(1.3));
   Noise noise(0x52555354u + 613u * static_cast<std::uint32_t>(variant));
@@ -169,4 +175,25 @@ std::vector<float> Rustle(int variant) {
   return Finished(s, 0.85, 0.05);
 }
 
-}  // namespace engine::synth
+}  // namespace
+
+using clips::kBrightSampleRate;
+using clips::kVersion;
+
+// [register]
+ENGINE_REGISTER_SYNTH_CLIP("footstep1", kBrightSampleRate, kVersion, [] { return Footstep(1); });
+ENGINE_REGISTER_SYNTH_CLIP("footstep2", kBrightSampleRate, kVersion, [] { return Footstep(2); });
+ENGINE_REGISTER_SYNTH_CLIP("footstep3", kBrightSampleRate, kVersion, [] { return Footstep(3); });
+ENGINE_REGISTER_SYNTH_CLIP("footstep4", kBrightSampleRate, kVersion, [] { return Footstep(4); });
+// The night's sounds, two variants each.
+ENGINE_REGISTER_SYNTH_CLIP("twig", kBrightSampleRate, kVersion, [] { return Twig(0); });
+ENGINE_REGISTER_SYNTH_CLIP("twig2", kBrightSampleRate, kVersion, [] { return Twig(1); });
+ENGINE_REGISTER_SYNTH_CLIP("owl", kBrightSampleRate, kVersion, [] { return Owl(0); });
+ENGINE_REGISTER_SYNTH_CLIP("owl2", kBrightSampleRate, kVersion, [] { return Owl(1); });
+ENGINE_REGISTER_SYNTH_CLIP("creak", kBrightSampleRate, kVersion, [] { return Creak(0); });
+ENGINE_REGISTER_SYNTH_CLIP("creak2", kBrightSampleRate, kVersion, [] { return Creak(1); });
+ENGINE_REGISTER_SYNTH_CLIP("rustle", kBrightSampleRate, kVersion, [] { return Rustle(0); });
+ENGINE_REGISTER_SYNTH_CLIP("rustle2", kBrightSampleRate, kVersion, [] { return Rustle(1); });
+// [register]
+
+}  // namespace game::synth

@@ -1,13 +1,24 @@
-// TextureCanvas: the small CPU raster the code-made textures are painted on:
-// deterministic random numbers, value noise that tiles, and pen strokes with
-// soft edges for the pages' handwriting.
+// TextureCanvas: the small CPU raster code-made textures (CodeTextures.hpp)
+// are painted on: deterministic random numbers, value noise that tiles, a
+// colour layer filled by a function of (u, v), and an ink layer that pen
+// strokes and stamped bitmaps (lettering) go into before it is laid on the
+// colour in one ink.
+//
+//   engine::texturing::TextureCanvas canvas(request.size);
+//   canvas.Fill([&](float u, float v) { return Rgb{...}; });
+//   canvas.Stroke({{10, 10}, {40, 20}}, 2.0f, 0.8f);
+//   canvas.ApplyInk({0.05f, 0.05f, 0.05f});
+//   return canvas.ToImage();
+//
+// Everything here gives the same pixels on every machine for the same calls.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "present/SceneTextures.hpp"
+#include "engine/CodeTextures.hpp"
 
 namespace engine::texturing {
 
@@ -41,6 +52,12 @@ struct Rgb {
   float r = 0.0f, g = 0.0f, b = 0.0f;
 };
 Rgb Mix(const Rgb& a, const Rgb& b, float t);
+inline Rgb Scale(const Rgb& c, float k) { return {c.r * k, c.g * k, c.b * k}; }
+// 0 below `a`, 1 beyond `b`, a smooth S between (`b` may lie below `a`).
+inline float SmoothStep(float a, float b, float x) {
+  const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
 
 struct Point {
   float x = 0.0f, y = 0.0f;
@@ -56,7 +73,10 @@ class TextureCanvas {
   template <class Paint>
   void Fill(Paint paint) {
     for (int y = 0; y < size_; ++y)
-      for (int x = 0; x < size_; ++x) At(x, y) = paint((x + 0.5f) / size_, (y + 0.5f) / size_);
+      for (int x = 0; x < size_; ++x) {
+        const auto side = static_cast<float>(size_);
+        At(x, y) = paint((static_cast<float>(x) + 0.5f) / side, (static_cast<float>(y) + 0.5f) / side);
+      }
   }
 
   // A pen line through `points` (pixels), `width` pixels wide with round
@@ -84,11 +104,5 @@ class TextureCanvas {
   std::vector<Rgb> colour_;
   std::vector<float> ink_;
 };
-
-// The page pictures: paper, scrawled lines of "writing" and drawings, one
-// composition per page number (1 to 8; others reuse them with new strokes);
-// with a phrase, the phrase lettered across the top and the composition
-// below it.
-void PaintPage(TextureCanvas& canvas, int pageNumber, std::string_view phrase = {});
 
 }  // namespace engine::texturing

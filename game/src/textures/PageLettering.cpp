@@ -1,13 +1,8 @@
-#include "render/PageLettering.hpp"
-
-#include <stb_truetype.h>
+#include "game/PageLettering.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,18 +11,24 @@
 #include <vector>
 
 #include "engine/Log.hpp"
+#include "engine/TextGlyphs.hpp"
 #include "engine/Utf8.hpp"
-#include "ui/FontSource.hpp"
-#include "ui/TextShaper.hpp"
 
-namespace engine::texturing {
+namespace game::pages {
 namespace {
+
+using engine::GlyphBitmap;
+using engine::GlyphFace;
+using engine::ShapedGlyph;
+using engine::texturing::Point;
+using engine::texturing::TextureCanvas;
+using engine::texturing::TextureRandom;
 
 // A face to letter with: a file, and for a collection the family of the face
 // wanted in it.
 struct FaceFile {
   const char* path;
-  const char* family;  // null: the file's first face
+  const char* family;  // empty: the file's first face
 };
 
 // The faces of each script, a hand-lettered one first where Debian has one,
@@ -44,18 +45,18 @@ constexpr const char* kNotoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Reg
 const std::map<Script, std::vector<FaceFile>>& FaceFiles() {
   static const std::map<Script, std::vector<FaceFile>> files = {
       {Script::Latin,
-       {{"/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf", nullptr},
-        {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", nullptr},
-        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", nullptr}}},
+       {{"/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf", ""},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", ""},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ""}}},
       {Script::Devanagari,
-       {{"/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf", nullptr},
-        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", nullptr}}},
+       {{"/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf", ""},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ""}}},
       {Script::Japanese,
-       {{"/usr/share/fonts/truetype/kiloji/kiloji_b.ttf", nullptr}, {kNotoCjk, "Noto Sans CJK JP"}}},
+       {{"/usr/share/fonts/truetype/kiloji/kiloji_b.ttf", ""}, {kNotoCjk, "Noto Sans CJK JP"}}},
       {Script::Chinese,
        {{"/usr/share/fonts/truetype/arphic/ukai.ttc", "AR PL UKai CN"}, {kNotoCjk, "Noto Sans CJK SC"}}},
       {Script::Korean,
-       {{"/usr/share/fonts/truetype/nanum/NanumPen.ttf", nullptr}, {kNotoCjk, "Noto Sans CJK KR"}}},
+       {{"/usr/share/fonts/truetype/nanum/NanumPen.ttf", ""}, {kNotoCjk, "Noto Sans CJK KR"}}},
   };
   return files;
 }
@@ -80,71 +81,40 @@ float EmFor(Script script, bool hand) {
 // drawn with a broader pen: each letter pressed twice, a little apart.
 bool Broadened(Script script) { return script != Script::Latin; }
 
-// The family name (name id 1, or the typographic family, id 16) of one face.
-bool FamilyIs(const stbtt_fontinfo& info, std::string_view family) {
-  for (int nameId : {16, 1}) {
-    int length = 0;
-    const char* name = stbtt_GetFontNameString(&info, &length, STBTT_PLATFORM_ID_MICROSOFT,
-                                               STBTT_MS_EID_UNICODE_BMP, STBTT_MS_LANG_ENGLISH, nameId);
-    if (name == nullptr) continue;
-    std::string ascii;  // UTF-16 big-endian; the family names here are ASCII
-    for (int i = 0; i + 1 < length; i += 2) ascii.push_back(name[i] == 0 ? name[i + 1] : '?');
-    if (ascii == family) return true;
-  }
-  return false;
-}
-
-int FaceIndex(const std::vector<unsigned char>& bytes, const char* family) {
-  const int count = stbtt_GetNumberOfFonts(bytes.data());
-  for (int i = 0; i < count && family != nullptr; ++i) {
-    const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), i);
-    stbtt_fontinfo info;
-    if (offset >= 0 && stbtt_InitFont(&info, bytes.data(), offset) != 0 && FamilyIs(info, family)) return i;
-  }
-  return 0;
-}
-
 // The faces of one script, read once, then only read from (pages are painted
 // on worker threads).
 struct Hand {
-  std::vector<std::unique_ptr<std::vector<unsigned char>>> files;
-  std::vector<std::unique_ptr<FontSource>> faces;
-  std::vector<const FontSource*> chain;
+  std::vector<std::unique_ptr<GlyphFace>> faces;
+  std::vector<const GlyphFace*> chain;
   bool first = false;  // whether the script's hand-lettered face is first
 };
 
-Hand Read(Script script) {
+Hand Read(const engine::TextGlyphs& glyphs, Script script) {
   Hand hand;
   const auto& files = FaceFiles().at(script);
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const FaceFile& file = files[i];
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file.path, ec)) continue;
-    std::ifstream in(file.path, std::ios::binary);
-    auto bytes = std::make_unique<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
-                                                              std::istreambuf_iterator<char>());
-    if (bytes->size() < 12 || stbtt_GetNumberOfFonts(bytes->data()) <= 0) continue;
-    auto face = std::make_unique<FontSource>(*bytes, FaceIndex(*bytes, file.family));
-    if (!face->valid()) continue;
+    std::unique_ptr<GlyphFace> face = glyphs.OpenFace(files[i].path, files[i].family);
+    if (!face) continue;
     // The Latin faces are one hand in three weights: the first found is enough.
     if (script == Script::Latin && !hand.chain.empty()) break;
     if (hand.chain.empty()) hand.first = i == 0;
     hand.chain.push_back(face.get());
     hand.faces.push_back(std::move(face));
-    hand.files.push_back(std::move(bytes));
   }
   return hand;
 }
 
-const Hand& HandFor(Script script) {
+// The faces are read through the first TextGlyphs that asks for them, and
+// kept: a face holds its file, whoever opened it.
+const Hand& HandFor(const engine::TextGlyphs& glyphs, Script script) {
   static std::array<Hand, 5> hands;
   static std::array<std::once_flag, 5> once;
   const auto i = static_cast<std::size_t>(script);
   std::call_once(once[i], [&] {
-    hands[i] = Read(script);
+    hands[i] = Read(glyphs, script);
     if (hands[i].chain.empty())
-      Log::Warning("Pages: no font for " + std::string(ScriptName(script)) + " handwriting found (" +
-                   FaceFiles().at(script).front().path + "); such pages carry drawings only");
+      engine::Log::Warning("Pages: no font for " + std::string(ScriptName(script)) + " handwriting found (" +
+                           FaceFiles().at(script).front().path + "); such pages carry drawings only");
   });
   return hands[i];
 }
@@ -161,17 +131,17 @@ bool HoldsToThePrevious(char32_t c) {
 
 char32_t CodepointAt(std::string_view text, std::size_t offset) {
   char32_t found = 0;
-  ForEachCodepoint(text.substr(offset, std::min<std::size_t>(4, text.size() - offset)),
-                   [&](char32_t c, std::size_t at) {
-                     if (at == 0) found = c;
-                   });
+  engine::ForEachCodepoint(text.substr(offset, std::min<std::size_t>(4, text.size() - offset)),
+                           [&](char32_t c, std::size_t at) {
+                             if (at == 0) found = c;
+                           });
   return found;
 }
 
 // One glyph of a word, in canvas pixels.
 struct Placed {
   std::uint32_t glyph;
-  const FontSource* face;
+  const GlyphFace* face;
   float along;             // its pen position from the word's start
   float offsetX, offsetY;  // from its pen position, as the shaping placed it; y downwards
   float advance;           // to the next glyph
@@ -194,7 +164,7 @@ const char* ScriptName(Script script) {
 Script ScriptOf(std::string_view phrase) {
   bool han = false, hangul = false, devanagari = false;
   bool kana = false;
-  ForEachCodepoint(phrase, [&](char32_t c, std::size_t) {
+  engine::ForEachCodepoint(phrase, [&](char32_t c, std::size_t) {
     kana = kana || Between(c, 0x3041, 0x30FF) || Between(c, 0x31F0, 0x31FF);
     hangul = hangul || Between(c, 0xAC00, 0xD7AF) || Between(c, 0x1100, 0x11FF) || Between(c, 0x3131, 0x318E);
     han = han || Between(c, 0x4E00, 0x9FFF) || Between(c, 0x3400, 0x4DBF) || Between(c, 0xF900, 0xFAFF);
@@ -209,12 +179,13 @@ Script ScriptOf(std::string_view phrase) {
   return Script::Latin;
 }
 
-float Letter(TextureCanvas& canvas, TextureRandom& random, std::string_view phrase, float x0, float x1,
-             float baseline, float height, float squash, LetteringReport* report) {
+float Letter(const engine::TextGlyphs* glyphs, TextureCanvas& canvas, TextureRandom& random,
+             std::string_view phrase, float x0, float x1, float baseline, float height, float squash,
+             LetteringReport* report) {
   if (report != nullptr) *report = {};
-  if (phrase.empty()) return baseline;
+  if (phrase.empty() || glyphs == nullptr) return baseline;
   const Script script = ScriptOf(phrase);
-  const Hand& hand = HandFor(script);
+  const Hand& hand = HandFor(*glyphs, script);
   if (report != nullptr) {
     report->script = script;
     report->handLettered = hand.first;
@@ -223,7 +194,7 @@ float Letter(TextureCanvas& canvas, TextureRandom& random, std::string_view phra
 
   std::vector<ShapedGlyph> shaped;
   std::vector<char32_t> missing;
-  TextShaper().Shape(hand.chain, phrase, shaped, missing);
+  glyphs->Shape(hand.chain, phrase, shaped, missing);
   if (report != nullptr) report->missing = missing.size();
 
   // Words: runs between spaces; in Japanese and Chinese, which have none,
@@ -255,7 +226,7 @@ float Letter(TextureCanvas& canvas, TextureRandom& random, std::string_view phra
       words.emplace_back();
     Word& word = words.back();
     if (word.glyphs.empty()) word.newLine = std::exchange(pendingNewLine, false);
-    const FontSource& face = *hand.chain[g.face];
+    const GlyphFace& face = *hand.chain[g.face];
     const float scaleY = height * em / static_cast<float>(face.unitsPerEm()), scaleX = scaleY / squash;
     const float uneven = joined           ? 1.0f
                          : everyCharacter ? random.Range(0.9f, 1.0f)
@@ -266,19 +237,12 @@ float Letter(TextureCanvas& canvas, TextureRandom& random, std::string_view phra
   }
   if (words.back().glyphs.empty()) words.pop_back();
 
-  const FontSource& first = *hand.chain.front();
+  const GlyphFace& first = *hand.chain.front();
   const float firstScale = height * em / static_cast<float>(first.unitsPerEm()) / squash;
   const std::uint32_t spaceGlyph = first.GlyphOf(U' ');
-  const float gap =
-      everyCharacter ? 0.0f
-      : spaceGlyph != 0
-          ? static_cast<float>([&] {
-              int advance = 0, bearing = 0;
-              stbtt_GetGlyphHMetrics(&first.outlines(), static_cast<int>(spaceGlyph), &advance, &bearing);
-              return advance;
-            }()) *
-                firstScale * 1.1f
-          : height * 0.3f;
+  const float gap = everyCharacter    ? 0.0f
+                    : spaceGlyph != 0 ? static_cast<float>(first.Advance(spaceGlyph)) * firstScale * 1.1f
+                                      : height * 0.3f;
 
   float x = x0 + random.Range(0.0f, height * 0.3f), y = baseline;
   float drift = random.Range(-0.03f, 0.03f);
@@ -304,21 +268,20 @@ float Letter(TextureCanvas& canvas, TextureRandom& random, std::string_view phra
       const float angle = joined ? wordAngle : random.Range(-0.09f, 0.09f);
       const Point pen = joined ? Point{wordX + g.along * wordSize, wordY + wordLift}
                                : Point{x, y + drift * (x - lineStart) + random.Range(-0.05f, 0.05f) * height};
-      int w = 0, h = 0, left = 0, top = 0;
-      unsigned char* bitmap = stbtt_GetGlyphBitmap(&g.face->outlines(), g.scaleX * grow, g.scaleY * grow,
-                                                   static_cast<int>(g.glyph), &w, &h, &left, &top);
-      if (bitmap != nullptr) {
-        const Point corner{pen.x + g.offsetX * grow + static_cast<float>(left),
-                           pen.y + g.offsetY * grow + static_cast<float>(top)};
+      const GlyphBitmap bitmap = g.face->Rasterise(g.glyph, g.scaleX * grow, g.scaleY * grow);
+      if (!bitmap.coverage.empty()) {
+        const unsigned char* pixels = bitmap.coverage.data();
+        const int w = bitmap.width, h = bitmap.height;
+        const Point corner{pen.x + g.offsetX * grow + static_cast<float>(bitmap.left),
+                           pen.y + g.offsetY * grow + static_cast<float>(bitmap.top)};
         const Point pivot = joined ? Point{wordX, wordY} : pen;
         const float opacity = pressure * random.Range(0.9f, 1.0f);
-        canvas.Stamp(bitmap, w, h, corner, pivot, angle, opacity);
+        canvas.Stamp(pixels, w, h, corner, pivot, angle, opacity);
         if (Broadened(script)) {
           const float nib = height * 0.025f;
-          canvas.Stamp(bitmap, w, h, {corner.x + nib, corner.y + 0.4f * nib}, {pivot.x + nib, pivot.y}, angle,
+          canvas.Stamp(pixels, w, h, {corner.x + nib, corner.y + 0.4f * nib}, {pivot.x + nib, pivot.y}, angle,
                        opacity);
         }
-        stbtt_FreeBitmap(bitmap, nullptr);
       }
       if (!joined) x += g.advance;
     }
@@ -328,4 +291,4 @@ float Letter(TextureCanvas& canvas, TextureRandom& random, std::string_view phra
   return y + height * 1.15f;
 }
 
-}  // namespace engine::texturing
+}  // namespace game::pages

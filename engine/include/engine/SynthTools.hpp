@@ -1,8 +1,21 @@
-// The pieces the clip synthesisers are built from: seeded noise, a filter,
-// exactly periodic oscillators, and the two ways a clip is made to loop.
+// The pieces synthesised clips are built from (see SynthClips.hpp): seeded
+// noise, a filter, exactly periodic oscillators, slow envelopes, and the two
+// ways a clip is made to loop.
 //
-// Nothing here reads a clock or the game's random source, so every clip is
-// the same sample for sample on every run and every machine.
+//   std::vector<float> Hiss() {
+//     using namespace engine::synth;
+//     std::vector<float> s(Frames(2.0));
+//     Noise noise(0x48495353u);
+//     Filter air(3000.0, 0.7);
+//     for (float& v : s) {
+//       air.Step(noise.Next());
+//       v = Clip(0.3 * air.band());
+//     }
+//     return s;
+//   }
+//
+// Nothing here reads a clock or a random source that varies, so a clip is the
+// same sample for sample on every run and every machine.
 #pragma once
 
 #include <algorithm>
@@ -12,17 +25,15 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/SynthClips.hpp"
-
 namespace engine::synth {
 
 inline constexpr double kPi = 3.14159265358979323846;
 
 // The sample rate of the clip being made: each clip is made at its own rate
-// (noise and sharp attacks need 44.1 kHz, low hums do not), which the maker
-// table sets around each synthesiser with a RateScope.
+// (noise and sharp attacks need 44.1 kHz, low hums do not), which SynthClips
+// sets around each maker with a RateScope; 22,050 Hz outside one.
 namespace detail {
-inline thread_local double rate = SynthClips::kSampleRate;
+inline thread_local double rate = 22050;
 }
 inline double Rate() { return detail::rate; }
 class RateScope {

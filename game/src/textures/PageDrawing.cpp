@@ -1,15 +1,27 @@
 // The pages: old paper with hurried, handwritten-looking scrawl and pencil
 // drawings of the forest and the tall faceless figure. Drawing happens in page
 // units, 3 wide and 4 tall like the page quad, so shapes keep their
-// proportions when the square texture is stretched over it.
+// proportions when the square texture is stretched over it. Registered as
+// "page1" to "page8", each lettered with its phrase ("Page1" ...).
 #include <algorithm>
 #include <cmath>
+#include <string>
 
-#include "render/PageLettering.hpp"
-#include "render/TextureCanvas.hpp"
+#include "engine/CodeTextures.hpp"
+#include "engine/TextureCanvas.hpp"
+#include "game/PageLettering.hpp"
 
-namespace engine::texturing {
+namespace game::pages {
 namespace {
+
+using engine::texturing::HashName;
+using engine::texturing::Mix;
+using engine::texturing::Point;
+using engine::texturing::Rgb;
+using engine::texturing::TextureCanvas;
+using engine::texturing::TextureRandom;
+using engine::texturing::TilingFbm;
+using engine::texturing::TilingNoise;
 
 constexpr float kPi = 3.14159265f;
 constexpr float kPageWidth = 3.0f, kPageHeight = 4.0f;
@@ -206,6 +218,7 @@ class Hand {
   }
 
   TextureRandom& random() { return random_; }
+  TextureCanvas& canvas() { return canvas_; }
 
  private:
   TextureCanvas& canvas_;
@@ -232,90 +245,142 @@ void PaintPaper(TextureCanvas& canvas, std::uint32_t seed) {
   });
 }
 
-}  // namespace
+// What each page shows, drawn in the page's own strokes, and the ink the
+// last of it is laid in.
+struct Composition {
+  void (*draw)(Hand& hand);
+  Rgb ink = kInk;
+};
 
-void PaintPage(TextureCanvas& canvas, int pageNumber, std::string_view phrase) {
+// Writing over a row of trees with the figure among them.
+void FigureAmongTrees(Hand& hand) {
+  TextureRandom& random = hand.random();
+  hand.Writing(0.3f, 2.7f, 0.55f, 0.14f);
+  hand.Writing(0.3f, 2.2f, 0.95f, 0.14f);
+  for (int i = 0; i < 5; ++i)
+    hand.Tree(0.35f + i * 0.58f, 3.6f - random.Range(0.0f, 0.1f), random.Range(1.1f, 1.5f));
+  hand.Figure(1.75f, 3.65f, 1.9f);
+}
+
+// The figure, tall as the page, a line at the top and notes at the foot.
+void FigureTallAsThePage(Hand& hand) {
+  hand.Writing(0.25f, 2.0f, 0.4f, 0.16f);
+  hand.Figure(1.5f, 3.85f, 3.2f);
+  hand.Writing(2.0f, 2.85f, 3.2f, 0.09f);
+  hand.Writing(2.0f, 2.85f, 3.45f, 0.09f);
+}
+
+// A letter, one line struck out, the last written large.
+void StruckOutLetter(Hand& hand) {
+  for (int line = 0; line < 7; ++line) {
+    const float baseline = 0.5f + line * 0.38f;
+    const auto words = hand.Writing(0.25f, 2.75f, baseline, 0.13f);
+    if (line == 3 && !words.empty())
+      hand.StrikeOut(words.front().first, words.back().second, baseline, 0.13f);
+  }
+  hand.Writing(0.3f, 2.7f, 3.55f, 0.3f, 1.6f);
+}
+
+// The figure ringed and crossed out, under a warning: the ring, the cross
+// and the words below added later, in the rust-red ink.
+void FigureCrossedOut(Hand& hand) {
+  hand.Writing(0.3f, 2.7f, 0.5f, 0.18f, 1.3f);
+  hand.Figure(1.5f, 3.0f, 2.1f);
+  hand.canvas().ApplyInk(kInk);
+  hand.Oval({1.5f, 2.0f}, 0.95f, 1.25f, 1.6f);
+  hand.Line({0.6f, 0.95f}, {2.4f, 3.1f}, 2.0f);
+  hand.Line({2.4f, 0.95f}, {0.6f, 3.1f}, 2.0f);
+  hand.Writing(0.4f, 2.6f, 3.6f, 0.16f);
+}
+
+// The same words over and over, larger each time.
+void SameWordsOverAndOver(Hand& hand) {
+  const std::uint64_t words = hand.random().Next();
+  for (int line = 0; line < 6; ++line) {
+    TextureRandom again(words);
+    Hand same(hand.canvas(), again);
+    same.StartBelow(hand.top());  // under the phrase, as the rest of the drawing
+    const float height = 0.1f + line * 0.04f;
+    same.Writing(0.25f, 2.3f + line * 0.08f, 0.5f + line * 0.6f, height, 1.0f + line * 0.15f);
+  }
+}
+
+// The blank face close up, a line under it.
+void BlankFace(Hand& hand) {
+  hand.Face({1.5f, 1.5f}, 0.9f);
+  hand.Writing(0.3f, 2.7f, 3.3f, 0.15f);
+  hand.Writing(0.3f, 1.8f, 3.65f, 0.15f);
+}
+
+// A whole forest, the figure far back between the trunks.
+void FigureFarBackInTheForest(Hand& hand) {
+  TextureRandom& random = hand.random();
+  for (int i = 0; i < 7; ++i) {
+    const float depth = random.Range(0.0f, 1.0f);
+    hand.Tree(0.3f + i * 0.4f + random.Range(-0.1f, 0.1f), 2.4f + depth * 1.3f, 0.6f + depth * 1.2f);
+  }
+  hand.Figure(random.Range(1.0f, 2.0f), 2.5f, 1.1f);
+  hand.Spiral({0.55f, 0.6f}, 0.3f);
+  hand.Writing(1.0f, 2.8f, 0.6f, 0.14f);
+}
+
+// The days counted, the figure watching from the side.
+void DaysCounted(Hand& hand) {
+  hand.Tally(0.3f, 0.6f, 17, 0.28f);
+  hand.Tally(0.3f, 1.1f, 9, 0.28f);
+  hand.Figure(2.35f, 3.7f, 2.3f);
+  for (int line = 0; line < 4; ++line) hand.Writing(0.25f, 1.8f, 1.8f + line * 0.42f, 0.12f);
+}
+
+// By page number, from 1.
+constexpr Composition kCompositions[] = {
+    {FigureAmongTrees},     {FigureTallAsThePage}, {StruckOutLetter},          {FigureCrossedOut, kRedInk},
+    {SameWordsOverAndOver}, {BlankFace},           {FigureFarBackInTheForest}, {DaysCounted},
+};
+constexpr int kPages = static_cast<int>(std::size(kCompositions));
+
+// The phrase large across the top, pressed hard, in a pen of its own; the
+// drawing is then made below it.
+void LetterPhrase(Hand& hand, std::uint32_t seed, std::string_view phrase, const engine::TextGlyphs* glyphs) {
+  if (phrase.empty()) return;
+  TextureCanvas& canvas = hand.canvas();
+  TextureRandom pen(seed + 1);
+  const float across = canvas.size() / kPageWidth, down = canvas.size() / kPageHeight;
+  const float bottom = Letter(glyphs, canvas, pen, phrase, 0.2f * across, 2.85f * across, 0.5f * down,
+                              0.32f * down, down / across);
+  if (bottom > 0.5f * down) hand.StartBelow(std::min(bottom / down + 0.05f, 2.2f));
+}
+
+// The page pictures: paper, scrawled lines of "writing" and drawings, one
+// composition a page number (1 to 8); with a phrase, the phrase lettered
+// across the top and the composition below it.
+void PaintPage(TextureCanvas& canvas, int pageNumber, std::string_view phrase,
+               const engine::TextGlyphs* glyphs) {
   const auto seed =
       static_cast<std::uint32_t>(HashName("page") + static_cast<std::uint64_t>(pageNumber) * 977u);
   PaintPaper(canvas, seed);
   TextureRandom random(seed);
   Hand hand(canvas, random);
-  if (!phrase.empty()) {
-    // The phrase large across the top, pressed hard; the drawing below it.
-    TextureRandom pen(seed + 1);
-    const float across = canvas.size() / kPageWidth, down = canvas.size() / kPageHeight;
-    const float bottom =
-        Letter(canvas, pen, phrase, 0.2f * across, 2.85f * across, 0.5f * down, 0.32f * down, down / across);
-    if (bottom > 0.5f * down) hand.StartBelow(std::min(bottom / down + 0.05f, 2.2f));
-  }
-  bool red = false;  // a second, rust-red ink for what was added later
-  switch ((pageNumber - 1) % 8) {
-    case 0:  // writing over a row of trees with the figure among them
-      hand.Writing(0.3f, 2.7f, 0.55f, 0.14f);
-      hand.Writing(0.3f, 2.2f, 0.95f, 0.14f);
-      for (int i = 0; i < 5; ++i)
-        hand.Tree(0.35f + i * 0.58f, 3.6f - random.Range(0.0f, 0.1f), random.Range(1.1f, 1.5f));
-      hand.Figure(1.75f, 3.65f, 1.9f);
-      break;
-    case 1:  // the figure, tall as the page, a line at the top and notes at the foot
-      hand.Writing(0.25f, 2.0f, 0.4f, 0.16f);
-      hand.Figure(1.5f, 3.85f, 3.2f);
-      hand.Writing(2.0f, 2.85f, 3.2f, 0.09f);
-      hand.Writing(2.0f, 2.85f, 3.45f, 0.09f);
-      break;
-    case 2: {  // a letter, one line struck out, the last written large
-      for (int line = 0; line < 7; ++line) {
-        const float baseline = 0.5f + line * 0.38f;
-        const auto words = hand.Writing(0.25f, 2.75f, baseline, 0.13f);
-        if (line == 3 && !words.empty())
-          hand.StrikeOut(words.front().first, words.back().second, baseline, 0.13f);
-      }
-      hand.Writing(0.3f, 2.7f, 3.55f, 0.3f, 1.6f);
-      break;
-    }
-    case 3:  // the figure ringed and crossed out, under a warning
-      hand.Writing(0.3f, 2.7f, 0.5f, 0.18f, 1.3f);
-      hand.Figure(1.5f, 3.0f, 2.1f);
-      canvas.ApplyInk(kInk);
-      hand.Oval({1.5f, 2.0f}, 0.95f, 1.25f, 1.6f);
-      hand.Line({0.6f, 0.95f}, {2.4f, 3.1f}, 2.0f);
-      hand.Line({2.4f, 0.95f}, {0.6f, 3.1f}, 2.0f);
-      hand.Writing(0.4f, 2.6f, 3.6f, 0.16f);
-      red = true;
-      break;
-    case 4: {  // the same words over and over, larger each time
-      const std::uint64_t words = random.Next();
-      for (int line = 0; line < 6; ++line) {
-        TextureRandom again(words);
-        Hand same(canvas, again);
-        same.StartBelow(hand.top());  // under the phrase, as the rest of the drawing
-        const float height = 0.1f + line * 0.04f;
-        same.Writing(0.25f, 2.3f + line * 0.08f, 0.5f + line * 0.6f, height, 1.0f + line * 0.15f);
-      }
-      break;
-    }
-    case 5:  // the blank face close up, a line under it
-      hand.Face({1.5f, 1.5f}, 0.9f);
-      hand.Writing(0.3f, 2.7f, 3.3f, 0.15f);
-      hand.Writing(0.3f, 1.8f, 3.65f, 0.15f);
-      break;
-    case 6:  // a whole forest, the figure far back between the trunks
-      for (int i = 0; i < 7; ++i) {
-        const float depth = random.Range(0.0f, 1.0f);
-        hand.Tree(0.3f + i * 0.4f + random.Range(-0.1f, 0.1f), 2.4f + depth * 1.3f, 0.6f + depth * 1.2f);
-      }
-      hand.Figure(random.Range(1.0f, 2.0f), 2.5f, 1.1f);
-      hand.Spiral({0.55f, 0.6f}, 0.3f);
-      hand.Writing(1.0f, 2.8f, 0.6f, 0.14f);
-      break;
-    default:  // the days counted, the figure watching from the side
-      hand.Tally(0.3f, 0.6f, 17, 0.28f);
-      hand.Tally(0.3f, 1.1f, 9, 0.28f);
-      hand.Figure(2.35f, 3.7f, 2.3f);
-      for (int line = 0; line < 4; ++line) hand.Writing(0.25f, 1.8f, 1.8f + line * 0.42f, 0.12f);
-      break;
-  }
-  canvas.ApplyInk(red ? kRedInk : kInk);
+  LetterPhrase(hand, seed, phrase, glyphs);
+  const Composition& composition = kCompositions[(pageNumber - 1) % kPages];
+  composition.draw(hand);
+  canvas.ApplyInk(composition.ink);
 }
 
-}  // namespace engine::texturing
+void RegisterPages() {
+  for (int page = 1; page <= kPages; ++page) {
+    engine::CodeTexture texture("page" + std::to_string(page), [page](const engine::TextureRequest& request) {
+      TextureCanvas canvas(request.size);
+      PaintPage(canvas, page, request.phrase, request.glyphs);
+      return canvas.ToImage();
+    });
+    texture.version = 2;
+    texture.phraseKey = "Page" + std::to_string(page);
+    engine::CodeTextures::Register(std::move(texture));
+  }
+}
+ENGINE_REGISTER_TEXTURES(RegisterPages);
+
+}  // namespace
+
+}  // namespace game::pages

@@ -5,15 +5,20 @@
 // list in the source), shaped with HarfBuzz so that Devanagari's conjuncts
 // and vowel signs come out whole; Devanagari words turn as one, so their
 // headline stays joined. Japanese and Chinese wrap between any two
-// characters, never before closing punctuation.
+// characters, never before closing punctuation. The glyphs come through the
+// engine's TextGlyphs, which the presentation gives a texture's maker.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
-#include "render/TextureCanvas.hpp"
+#include "engine/TextureCanvas.hpp"
 
-namespace engine::texturing {
+namespace engine {
+class TextGlyphs;
+}
+
+namespace game::pages {
 
 enum class Script { Latin, Devanagari, Japanese, Chinese, Korean };
 
@@ -38,9 +43,10 @@ struct LetteringReport {
 // same length on the page it is stretched over (below 1 for a page taller
 // than wide), so the letters keep their shapes there. Returns the baseline
 // below the last line written, or `baseline` when nothing could be written
-// (an empty phrase, or no face installed for its script, which is logged
-// once). `report`, when given, says what was done.
-float Letter(TextureCanvas& canvas, TextureRandom& random, std::string_view phrase, float x0, float x1,
+// (an empty phrase, no `glyphs`, or no face installed for its script, which
+// is logged once). `report`, when given, says what was done.
+float Letter(const engine::TextGlyphs* glyphs, engine::texturing::TextureCanvas& canvas,
+             engine::texturing::TextureRandom& random, std::string_view phrase, float x0, float x1,
              float baseline, float height, float squash, LetteringReport* report = nullptr);
 
-}  // namespace engine::texturing
+}  // namespace game::pages
