@@ -63,7 +63,7 @@ class Component {
   // of scaled time. Calls are not cancelled by later ones.
   void Invoke(std::string_view method, float delaySeconds);
 
-  // The registered type name ("GameManager"), or the demangled class name for
+  // The registered type name ("Door"), or the demangled class name for
   // types that are not registered.
   std::string TypeName() const;
 

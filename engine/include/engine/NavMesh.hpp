@@ -15,7 +15,7 @@
 // mesh from the cache on later starts, and any change to its static
 // colliders or to the settings bakes anew.
 //
-// One tile covers the whole scene: enough for a forest of 150 x 150 m at the
+// One tile covers the whole scene: enough for an outdoor level of 150 x 150 m at the
 // default cell size. Not here: off-mesh links, area costs, obstacles carved
 // at run time.
 #pragma once

@@ -64,8 +64,8 @@ struct QualitySettings {
   static void SetBrightness(float brightness);
   // The power the brightness step raises display values to: 1 / brightness
   // above 1; below 1 half as steep (0.5 gives 4/3, not 2), so the low end
-  // darkens the picture for a bright room without crushing the beam's pool
-  // and the moonlit forest into black.
+  // darkens the picture for a bright room without crushing a lamp's pool
+  // of light and a dim night scene into black.
   static float BrightnessPower();
   // A display value (0..1) after the brightness step: what the renderer does
   // to every pixel of the scene, for pictures drawn outside it that must

@@ -4,11 +4,11 @@
 //
 // Each type registers itself once, in its own source file:
 //
-//   ENGINE_REGISTER_COMPONENT(GameManager) {
-//     type.Field("stamina", &GameManager::stamina)
-//         .Field("player", &GameManager::player)          // reference to a component
-//         .Field("OnCollect1Page", &GameManager::OnCollect1Page)  // SceneEvent
-//         .Method("StopAnim", &GameManager::StopAnim);
+//   ENGINE_REGISTER_COMPONENT(Door) {
+//     type.Field("speed", &Door::speed)
+//         .Field("key", &Door::key)                  // reference to a component
+//         .Field("onOpened", &Door::onOpened)        // SceneEvent
+//         .Method("Close", &Door::Close);
 //   }
 //
 // Field types understood in data (see FieldCodec below): bool, integers,

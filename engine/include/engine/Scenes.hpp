@@ -6,7 +6,7 @@
 // OBJECT:
 //   {"id": "player", "name": "Player", "tag": "Player", "active": true,
 //    "persistent": false, "position": [x, y, z], "rotation": [x, y, z], "scale": [x, y, z],
-//    "components": [{"type": "GameManager", "enabled": true, "stamina": 100, ...}],
+//    "components": [{"type": "Door", "enabled": true, "speed": 1.5, ...}],
 //    "children": [OBJECT, ...]}
 // Every key but "components" is optional; "id" is needed only to refer to the
 // object ({"ref": "player"}) and must be unique in the file. "rotation" is in

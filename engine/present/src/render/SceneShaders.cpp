@@ -147,7 +147,7 @@ void main() {
       // A soft-edged cone with a tight hotspot in its middle, wrapped a little
       // round the terminator: ground seen at a grazing angle still catches it.
       // The beam is focused for distance: within arm's reach it is spread and
-      // dimmer, so a page held up close is not washed out.
+      // dimmer, so a thing held up close is not washed out.
       float hot = smoothstep(uSpotShape.y, uSpotShape.w, along);
       float reach = smoothstep(0.3, 3.0, d2 * inversesqrt(d2));
       float spot = cone * (0.45 + 1.1 * hot) * (0.3 + 0.7 * reach) * max(dot(n, l) * 0.7 + 0.3, 0.0) *

@@ -72,7 +72,7 @@ class SceneTextureArray {
   int size_;
   GLuint texture_ = 0;
   std::vector<Layer> layers_;
-  std::string language_ = "\x01";  // none yet: the pages are still to letter
+  std::string language_ = "\x01";  // none yet: lettered textures are still to letter
 };
 
 }  // namespace engine::rendering

@@ -36,7 +36,7 @@ class TextureCache {
     std::shared_ptr<const Texture> texture;
     GLuint id = 0;
     bool used = true;
-    // For a page lettered with its phrase, the language it was lettered in:
+    // For a texture lettered with its phrase, the language it was lettered in:
     // a change of language letters it again.
     std::string language;
   };
