@@ -13,6 +13,8 @@
 #include "engine/Component.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/Scenes.hpp"
+#include "engine/World.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 
 namespace testing_support {

@@ -7,7 +7,9 @@
 #include "MatchFixture.hpp"
 #include "engine/AdMediation.hpp"
 #include "engine/FirstPersonController.hpp"
+#include "engine/Input.hpp"
 #include "engine/Time.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Engine.hpp"
 #include "zorva/kernel/EventAggregator.hpp"
 #include "zorva/kernel/EventDispatcher.hpp"
 #include "zorva/kernel/Events.hpp"
