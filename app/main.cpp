@@ -672,6 +672,36 @@ EMSCRIPTEN_KEEPALIVE const char* vrakel_translate(const char* english) {
   return text.c_str();
 }
 
+// For the page's tests (the game never calls it): stands the player 1.5 m
+// before the first page still in the level and turns the view onto it, as
+// the headless tests' LookAt does, so a test can take it by touch. Returns
+// the page's number, or 0 with no match or no page left.
+EMSCRIPTEN_KEEPALIVE int vrakel_place_page_in_reach() {
+  engine::Engine* running = engine::Engine::TryGet();
+  if (running == nullptr) return 0;
+  engine::World& world = running->world();
+  engine::GameObject* player = world.Find("Player");
+  engine::FirstPersonLook* look = nullptr;
+  for (engine::FirstPersonLook* found : world.FindObjectsOfType<engine::FirstPersonLook>()) look = found;
+  if (player == nullptr || look == nullptr) return 0;
+  for (int number = 1; number <= 8; ++number) {
+    engine::GameObject* page = world.FindWithTag("Page" + std::to_string(number));
+    if (page == nullptr || !page->activeInHierarchy()) continue;
+    const engine::Vector3 at = page->transform().position();
+    engine::Vector3 away = -page->transform().forward();
+    away.y = 0.0f;
+    const float length = std::hypot(away.x, away.z);
+    away = length < 1e-3f ? engine::Vector3(0, 0, -1) : away / length;
+    // The eye stands where it stood on the body; the view turns from there.
+    const engine::Vector3 eyeOnBody = look->transform().position() - player->transform().position();
+    player->transform().SetPosition(engine::Vector3(at.x, 0.92f, at.z) + away * 1.5f);
+    const engine::Vector3 to = at - (player->transform().position() + eyeOnBody);
+    look->SetView(std::atan2(to.x, to.z) * 57.29578f, std::atan2(to.y, std::hypot(to.x, to.z)) * 57.29578f);
+    return number;
+  }
+  return 0;
+}
+
 // What the page and its tests read of the running game, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* vrakel_state() {
   static std::string text;

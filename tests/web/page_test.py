@@ -8,7 +8,8 @@ resumes, a refused page message is logged at error level, a setting survives
 a reload, and the frame time at 1280 x 720. On an emulated phone (touch
 events through the DevTools protocol): taps through the warning and the
 menu into a match, two thumbs walking and looking at once, the pause panel
-and Settings by touch, and the game starting again with the network gone.
+and Settings by touch, a page placed in reach taken by a tap on Take, and
+the game starting again with the network gone.
 
 Usage: page_test.py SITE_DIR [--figures FILE]
 Exit status 0 when every test passed, 1 when one failed, 77 (skipped) when
@@ -173,8 +174,9 @@ class Phone(Page):
         self.wait_state(lambda s: s["frame"] >= frame + count, "%d frames" % count)
 
     def tap_at(self, x, y, finger=0):
+        # Down and up at once: the game takes a tap lifted within a frame as
+        # pressed in one frame and lifted in the next, on what it last drew.
         self.touch("touchStart", {finger: (x, y)})
-        self.wait_frames(2)  # the press shows before the release
         self.touch("touchEnd", {})
 
     def tap_text(self, text):
@@ -355,7 +357,7 @@ def test_phone_plays_by_touch(page, figures):
     state = phone.wait_state(lambda s: s["scene"] == "Game" and "player" in s and s["timeScale"] > 0, "the match")
     assert not state["cursorLocked"], "a phone's cursor is never locked"
     page.browser.console()  # from here on, no error
-    phone.wait_frames(5)
+    phone.wait_frames(2)
     keep_screenshot(phone, "phone-match.png")
     # First (before the walk leads the player to the stalker on a slow
     # machine) the pause button, then Settings and its touch rows, by touch.
@@ -364,12 +366,10 @@ def test_phone_plays_by_touch(page, figures):
     paused = phone.state()
     assert not any(w["type"] == "TouchJoystick" for w in paused["widgets"]), "the stick shows under the pause panel"
     keep_screenshot(phone, "phone-pause.png")
-    # Each panel settles before the next tap, so no tap lands on a row that
-    # is still sliding into place (a slider it crossed would change a setting).
+    # A panel is drawn in its touch layout from its first frame, and a tap
+    # presses what was drawn under it: no waiting for a panel to settle.
     phone.tap_text("Settings")
-    phone.wait_frames(20)
     phone.tap_text("Controls")
-    phone.wait_frames(20)
     rows = phone.wait_state(lambda s: any(t["text"] == "Touch control size" for t in s["texts"]), "the touch rows")
     assert not any(t["text"] == "Gamepad look speed" for t in rows["texts"]), "a gamepad row on a phone"
     keep_screenshot(phone, "phone-settings.png")
@@ -382,10 +382,12 @@ def test_phone_plays_by_touch(page, figures):
     pad = next(w for w in widgets if w["type"] == "TouchLookPad")
     cx, cy = (stick["x"] + stick["w"] / 2) / PHONE_RATIO, (stick["y"] + stick["h"] / 2) / PHONE_RATIO
     up = min(stick["w"], stick["h"]) / 2 / PHONE_RATIO
-    # The drag starts in the pad's left part and runs 300 CSS px to the right.
-    lx, ly = (pad["x"] + pad["w"] * 0.15) / PHONE_RATIO, (pad["y"] + pad["h"] * 0.3) / PHONE_RATIO
+    # The drag starts in the pad's right part and runs 300 CSS px to the left
+    # (a sweep to the right, with this seed, ran into the stalker now and
+    # then on a busy machine, ending the match before the turn was done).
+    lx, ly = (pad["x"] + pad["w"] * 0.85) / PHONE_RATIO, (pad["y"] + pad["h"] * 0.3) / PHONE_RATIO
     # Two thumbs: the left holds the stick forward to its rim, the right drags
-    # the look pad to the right, both at once.
+    # the look pad to the left, both at once.
     start = phone.state()
     phone.touch("touchStart", {1: (cx, cy)})
     phone.touch("touchStart", {1: (cx, cy), 2: (lx, ly)})
@@ -394,11 +396,11 @@ def test_phone_plays_by_touch(page, figures):
     pushed = phone.wait_state(lambda s: s["frame"] >= start["frame"] + 4, "the stick pushed")
     for step in range(1, 13):
         phone.wait_frames(2)
-        phone.touch("touchMove", {1: (cx, cy - up), 2: (lx + 25 * step, ly)})
+        phone.touch("touchMove", {1: (cx, cy - up), 2: (lx - 25 * step, ly)})
     # Two seconds of the game's own clock, however long they take to draw
     # here: the distance is taken per game second, at the state that passed them.
     held = phone.wait_state(lambda s: s["time"] >= pushed["time"] + 2.0, "two seconds of the match")
-    phone.touch("touchEnd", {2: (lx + 300, ly)})
+    phone.touch("touchEnd", {2: (lx - 300, ly)})
     phone.touch("touchEnd", {})
     moved = phone.state()
     walked = math.hypot(held["player"]["x"] - pushed["player"]["x"], held["player"]["z"] - pushed["player"]["z"])
@@ -408,6 +410,14 @@ def test_phone_plays_by_touch(page, figures):
     figures["phone_turned_degrees"] = round(turned, 1)
     assert walked >= 3.0, "the stick held forward walked %.2f m in 2 s" % walked
     assert turned >= 45.0, "the look pad turned the view %.1f degrees" % turned
+    # A page placed in reach: a tap on Take takes it (counted in the page's state).
+    placed = page.browser.run("return Module.ccall('vrakel_place_page_in_reach', 'number', [], [])")
+    assert placed, "no page left to place in reach"
+    before = phone.wait_state(lambda s: any(t["text"] == "Take" for t in s["texts"]), "the Take button")["pages"]
+    keep_screenshot(phone, "phone-take.png")
+    phone.tap_text("Take")
+    taken = phone.wait_state(lambda s: s["pages"] == before + 1, "the page taken by touch")
+    figures["phone_pages_taken_by_touch"] = taken["pages"] - before
     errors = [text for level, text in page.browser.console() if level == "SEVERE" and "favicon" not in text]
     assert not errors, "console errors during play: %r" % errors
 

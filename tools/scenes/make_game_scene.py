@@ -747,20 +747,25 @@ def build_hud():
         # "Collected N of 8 pages": GameManager sets "Take" on a take and clears
         # it 4 s later; the message fades in, settling from a slightly larger
         # size, and fades out again.
-        ui("pagesMessage", "PagesMessage",
-           widget("Text", top, (0.5, 0.0), (0, 60), (1200, 80), text="", fontSize=48), active=False,
-           extra=[{"type": "CanvasGroup", "alpha": 0.0},
-                  {"type": "Animator", "parameters": {"Take": False}, "clips": [
-                      {"name": "TakeIn", "parameter": "Take", "value": True, "tracks": [
-                          {"kind": "Show"},
-                          {"kind": "Fade", "from": 0.0, "to": 1.0, "duration": 0.3},
-                          {"kind": "Scale", "from": 1.15, "to": 1.0, "duration": 0.3}]},
-                      {"name": "TakeOut", "parameter": "Take", "value": False, "tracks": [
-                          {"kind": "Fade", "to": 0.0, "duration": 0.8},
-                          {"kind": "Hide", "at": 0.8}]}]}]),
+        # Its Animator moves its own scale, so its letters grow on a phone
+        # through the group around it.
+        {"id": "pagesMessageLetters", "name": "PagesMessageLetters", "components": [lettered], "children": [
+            ui("pagesMessage", "PagesMessage",
+               widget("Text", top, (0.5, 0.0), (0, 60), (1200, 80), text="", fontSize=48), active=False,
+               extra=[{"type": "CanvasGroup", "alpha": 0.0},
+                      {"type": "Animator", "parameters": {"Take": False}, "clips": [
+                          {"name": "TakeIn", "parameter": "Take", "value": True, "tracks": [
+                              {"kind": "Show"},
+                              {"kind": "Fade", "from": 0.0, "to": 1.0, "duration": 0.3},
+                              {"kind": "Scale", "from": 1.15, "to": 1.0, "duration": 0.3}]},
+                          {"name": "TakeOut", "parameter": "Take", "value": False, "tracks": [
+                              {"kind": "Fade", "to": 0.0, "duration": 0.8},
+                              {"kind": "Hide", "at": 0.8}]}]}])]},
         # The looked-at item's phrase low on the screen like a subtitle, the
         # hint under it, clear of the item itself: both on dark backings so
-        # they read over the pale paper of a page held up close.
+        # they read over the pale paper of a page held up close. On a phone
+        # the bottom is the thumbs': the phrase goes to the top, into the
+        # room the status and the pause button leave.
         # The hint names the key Take is bound to, in the current language.
         ui("pressE", "PressE", widget("Text", centre, (0.5, 0.0), (0, 222), (360, 54), text="Press E",
                                       fontSize=32, color=[0.92, 0.92, 0.92, 1.0],
@@ -769,7 +774,7 @@ def build_hud():
         ui("pageName", "ItemName", widget("Text", centre, (0.5, 0.0), (0, 290), (1240, 76), text="",
                                           fontSize=38, color=[1.0, 0.97, 0.9, 1.0],
                                           backgroundColor=[0.02, 0.02, 0.03, 0.82]), active=False,
-           extra=[dict(lettered, maxScale=1.9)]),
+           extra=[lettered, {"type": "TouchTextRoom", "clearOf": [ref("hudStatus"), ref("pauseButton")]}]),
         # The charge bar: its fill is an image, which FlashLightSystems colours
         # by charge; with the battery count and the page counter it grows from
         # the top left corner.
@@ -793,15 +798,16 @@ def build_hud():
         # The goal, said once as the match starts: large over the view, held
         # for a few seconds, then fading. Its clock is the game's, so a pause
         # holds it.
-        ui("objective", "Objective", widget("Text", centre, centre, (0, -220), (1500, 110),
-                                            text="Find the eight pages. Don't look at it for long.", fontSize=56,
-                                            color=[1.0, 0.97, 0.9, 1.0], backgroundColor=[0.0, 0.0, 0.0, 0.55]),
-           extra=[{"type": "CanvasGroup", "alpha": 0.0},
-                  {"type": "Animator", "clips": [{"name": "Say", "tracks": [
-                      {"kind": "Fade", "from": 0.0, "to": 1.0, "duration": 0.6},
-                      {"kind": "Scale", "from": 1.12, "to": 1.0, "duration": 0.6},
-                      {"kind": "Fade", "at": 5.0, "from": 1.0, "to": 0.0, "duration": 1.5},
-                      {"kind": "Hide", "at": 6.5}]}]}]),
+        {"id": "objectiveLetters", "name": "ObjectiveLetters", "components": [lettered], "children": [
+            ui("objective", "Objective", widget("Text", centre, centre, (0, -220), (1500, 110),
+                                                text="Find the eight pages. Don't look at it for long.", fontSize=56,
+                                                color=[1.0, 0.97, 0.9, 1.0], backgroundColor=[0.0, 0.0, 0.0, 0.55]),
+               extra=[{"type": "CanvasGroup", "alpha": 0.0},
+                      {"type": "Animator", "clips": [{"name": "Say", "tracks": [
+                          {"kind": "Fade", "from": 0.0, "to": 1.0, "duration": 0.6},
+                          {"kind": "Scale", "from": 1.12, "to": 1.0, "duration": 0.6},
+                          {"kind": "Fade", "at": 5.0, "from": 1.0, "to": 0.0, "duration": 1.5},
+                          {"kind": "Hide", "at": 6.5}]}]}])]},
         # Captions of the sounds that tell something, at the bottom between
         # the touch controls and under the item's name: two lines at most, in
         # type of at least 3.5 % of the screen's height, kept off the bottom
@@ -826,13 +832,13 @@ def build_hud():
                                                         color=[0, 0, 0, 0]), active=False,
                      extra=[{"type": "FocusScope", "firstSelected": ref("resumeButton")}], children=[
         backdrop("pauseShade", "PauseShade", panel_bg),
-        # The list grows about the screen's centre on a phone until its
-        # buttons are 9 mm tall, as far as it fits under the title.
+        # On a phone the list's buttons grow to 9 mm tall and stand two by
+        # two under the title.
         {"id": "pauseMain", "name": "PauseMain", "components": [{"type": "ActiveSwitch"}], "children": [
             ui("pauseTitle", "PauseTitle", widget("Text", top, (0.5, 0.0), (0, 40), (800, 100), text="Pause",
                                                   fontSize=72)),
             {"id": "pauseButtons", "name": "PauseButtons",
-             "components": [{"type": "TouchTargetSize", "minMillimetres": 9.0, "maxScale": 1.75}], "children": [
+             "components": [{"type": "TouchMenuGrid", "title": ref("pauseTitle")}], "children": [
                 button("resumeButton", "ResumeButton", "Resume", centre, (0, -180), (420, 100),
                        [call("match", "PauseGameControll", component="PauseGame")]),
                 button("restartButton", "RestartButton", "Restart", centre, (0, -60), (420, 100),
@@ -849,14 +855,16 @@ def build_hud():
     ])
     # LoseGame shows the lose panel 2 s after the catch: it fades in while its
     # title settles from a larger size.
+    # Its red shade reaches past the 16:9 reference too, as the pause panel's.
     lose_panel = ui("losePanel", "LosePanel", widget("Image", centre, centre, (0, 0), (1920, 1080),
-                                                     color=[0.15, 0.0, 0.0, 0.9]), active=False,
+                                                     color=[0, 0, 0, 0]), active=False,
                     extra=[{"type": "FocusScope", "firstSelected": ref("loseRestartButton")},
                            {"type": "CanvasGroup", "alpha": 0.0},
                            {"type": "Animator", "clips": [{"name": "Open", "tracks": [
                                {"kind": "Fade", "from": 0.0, "to": 1.0, "duration": 1.0},
                                {"kind": "Scale", "target": ref("loseTitle"), "from": 1.3, "to": 1.0,
                                 "duration": 1.0}]}]}], children=[
+        backdrop("loseShade", "LoseShade", [0.15, 0.0, 0.0, 0.9]),
         ui("loseTitle", "LoseTitle", widget("Text", top, (0.5, 0.0), (0, 260), (1200, 100),
                                             text="It found you.", fontSize=72)),
         button("loseRestartButton", "LoseRestartButton", "Try again", centre, (0, 0), (420, 100),

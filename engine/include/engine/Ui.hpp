@@ -17,8 +17,9 @@
 //   - routes input to its widgets: a pointer press (the pointer's, and each
 //     other touch's on its own, so two thumbs press two controls) goes to the topmost active
 //     widget under the pointer that is a pointer target (later in the
-//     hierarchy is on top); if that widget is not interactable, or does not
-//     handle pointers, the press stops there. A script's click by text
+//     hierarchy is on top), as the widgets were drawn in the frame the
+//     player saw (the latest), not as they are laid out now; if that widget
+//     is not interactable, or does not handle pointers, the press stops there. A script's click by text
 //     (`gui_click TEXT`) presses the first interactable button whose text
 //     (as written or as shown in the current language), or object name,
 //     matches. Input reaches widgets only while an enabled
@@ -88,11 +89,19 @@ class Widget : public Component {
   Vector2 size{100.0f, 100.0f};  // reference pixels
   bool interactable = true;      // false: takes no input (a press on it still stops there)
   bool raycastTarget = true;     // false: pointer presses pass through it
+  // How far the area a press reaches it in stands out past the drawn
+  // rectangle, left and top (`hitBefore`) and right and bottom (`hitAfter`),
+  // in the units of `size`: a touch layout makes a small check box's whole
+  // row its target. Zero (the default): the drawn rectangle.
+  Vector2 hitBefore{0.0f, 0.0f};
+  Vector2 hitAfter{0.0f, 0.0f};
 
   // This widget's rectangle in screen pixels inside `parent`, whose offsets
   // are scaled by `scale`; `ownScale` (the object's transform scale) scales
   // the rectangle further about its pivot.
   Rect Layout(const Rect& parent, float scale, float ownScale = 1.0f) const;
+  // The area a press reaches it in, for the drawn `rect` at that scale.
+  Rect HitArea(const Rect& rect, float scale, float ownScale = 1.0f) const;
   // Appends what this widget draws in `rect`.
   virtual void Draw(const Rect& /*rect*/, std::vector<UiDrawCommand>& /*out*/) const {}
   // A pointer went down (at `point`, screen pixels) or up on this widget.
@@ -129,6 +138,8 @@ class Canvas : public Component {
   const std::vector<UiDrawCommand>& lastDraw() const { return lastDraw_; }
   // The screen rectangle of `widget` in the latest frame, or null if not drawn.
   const Rect* RectOf(const Widget& widget) const;
+  // Where a press reached `widget` in the latest frame (Widget::HitArea), or null.
+  const Rect* HitAreaOf(const Widget& widget) const;
   // The widget with the keyboard focus, or null; and whether it is drawn.
   const Widget* focused() const;
   bool focusVisible() const { return focusVisible_; }
@@ -141,6 +152,7 @@ class Canvas : public Component {
   struct Placed {
     Widget* widget;
     Rect rect;
+    Rect hit;           // where a press reaches it (Widget::HitArea)
     float alpha;        // the product of the CanvasGroups above and on it
     float zoom;         // the product of the transform scales above and on it
     FocusScope* scope;  // the innermost focus scope around it, if any
@@ -173,7 +185,17 @@ class Canvas : public Component {
   };
   struct PointerSample;
   void RoutePointer(const PointerSample& pointer);
-  std::vector<Press> presses_;       // the presses still held, one per pointer
+  std::vector<Press> presses_;  // the presses still held, one per pointer
+  // Where each widget was drawn in the latest frame, topmost last: what a
+  // finger pressing now aimed at. A panel still moving into place (an
+  // entrance animation) is laid out elsewhere this frame, and a slow device
+  // shows each frame long enough for a player to tap the old place.
+  struct Drawn {
+    std::uint64_t object;
+    Rect rect, hit;
+    bool raycastTarget;
+  };
+  std::vector<Drawn> drawn_;
   std::uint64_t focusedObject_ = 0;  // the widget object with the focus
   std::uint64_t frontScope_ = 0;     // the scope the focus was in last frame
   bool focusVisible_ = false;
@@ -239,6 +261,9 @@ class Text : public Widget {
   // Wrapped into lines of even length rather than as full as they go, so a
   // short text of two lines leaves no word alone on the second.
   bool balanceLines = false;
+  // Reference pixels between the rectangle's left and right sides and the
+  // words (the background still fills the whole rectangle).
+  float padding = 0.0f;
 
   void Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const override;
 };
@@ -332,6 +357,10 @@ class Slider : public Widget {
   // What one press of left or right moves the value by, to the next mark of
   // that grid from minValue; 0 (the default) is a twentieth of the range.
   float step = 0.0f;
+  // A square handle at the value, this many times the bar's height on a
+  // side, in `handleColor`; 0 (the default) draws none.
+  float handleScale = 0.0f;
+  Color handleColor{1, 1, 1, 1};
 
   // Clamps `v` into range; listeners hear the result when it differs from the
   // current value.
@@ -354,6 +383,7 @@ class Slider : public Widget {
 
  private:
   void SyncFillImage();
+  void DrawHandle(const Rect& rect, std::vector<UiDrawCommand>& out) const;
   ListenerList<float> listeners_;
 };
 

@@ -28,6 +28,12 @@ Rect Widget::Layout(const Rect& parent, float scale, float ownScale) const {
   return Rect{ax - pivot.x * w, ay - pivot.y * h, w, h};
 }
 
+Rect Widget::HitArea(const Rect& rect, float scale, float ownScale) const {
+  const float s = scale * ownScale;
+  return Rect{rect.x - hitBefore.x * s, rect.y - hitBefore.y * s, rect.width + (hitBefore.x + hitAfter.x) * s,
+              rect.height + (hitBefore.y + hitAfter.y) * s};
+}
+
 void Widget::PointerDown(const Rect& /*rect*/, const Vector2& /*point*/) {}
 void Widget::PointerUp(const Rect& /*rect*/, const Vector2& /*point*/, bool /*inside*/) {}
 
@@ -49,7 +55,8 @@ void Canvas::Collect(GameObject& object, const Rect& parent, float scale, float 
     Rect rect = parent;
     if (auto* widget = child->GetComponent<Widget>(); widget && widget->enabled()) {
       rect = widget->Layout(parent, scale, ownScale);
-      placed_.push_back({widget, rect, childAlpha, zoom * ownScale, childScope});
+      placed_.push_back(
+          {widget, rect, widget->HitArea(rect, scale, ownScale), childAlpha, zoom * ownScale, childScope});
     }
     Collect(*child, rect, scale * ownScale, childAlpha, zoom * ownScale, childScope);
   }
@@ -61,11 +68,18 @@ const Rect* Canvas::RectOf(const Widget& widget) const {
   return nullptr;
 }
 
+const Rect* Canvas::HitAreaOf(const Widget& widget) const {
+  for (const auto& p : placed_)
+    if (p.widget == &widget) return &p.hit;
+  return nullptr;
+}
+
 void Canvas::LateFrame() {
   placed_.clear();
   scopes_.clear();
   if (!isActiveAndEnabled()) {
     lastDraw_.clear();
+    drawn_.clear();
     return;
   }
   const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
@@ -82,7 +96,9 @@ void Canvas::LateFrame() {
   if (root) scopes_.push_back(root);
   Collect(gameObject(), screen, UiScale(), 1.0f, 1.0f, root);
   lastDraw_.clear();
+  drawn_.clear();
   for (const auto& p : placed_) {
+    drawn_.push_back({p.widget->gameObject().id(), p.rect, p.hit, p.widget->raycastTarget});
     const std::size_t first = lastDraw_.size();
     p.widget->Draw(p.rect, lastDraw_);
     if (focusVisible_ && p.widget->gameObject().id() == focusedObject_) DrawFocus(p.rect, lastDraw_);
@@ -128,32 +144,44 @@ void Canvas::RoutePointer(const PointerSample& pointer) {
       presses_.erase(press);
       press = presses_.end();
     }
-    // Topmost: a higher sort order among canvases, else the last drawn here.
+    // Topmost: a higher sort order among canvases, else the last drawn here,
+    // each as drawn in the frame on screen when the finger came down.
     bool covered = false;
     for (Canvas* other : world.FindObjectsOfType<Canvas>())
       if (other != this && other->enabled() && other->sortOrder > sortOrder)
-        for (const auto& p : other->placed_)
-          if (p.widget->raycastTarget && p.rect.Contains(point)) covered = true;
-    for (auto it = placed_.rbegin(); !covered && it != placed_.rend(); ++it) {
-      if (!it->widget->raycastTarget || !it->rect.Contains(point)) continue;
+        for (const Drawn& d : other->drawn_)
+          if (d.raycastTarget && d.hit.Contains(point)) covered = true;
+    for (auto it = drawn_.rbegin(); !covered && it != drawn_.rend(); ++it) {
+      if (!it->raycastTarget || !it->hit.Contains(point)) continue;
       if (primary) engine.gui().pointerClickTaken = true;
-      if (it->widget->interactable) {
-        presses_.push_back({pointer.pointer, it->widget->gameObject().id()});
+      // The widget still there (one hidden since it was drawn takes nothing).
+      auto live = std::find_if(placed_.begin(), placed_.end(),
+                               [&](const Placed& p) { return p.widget->gameObject().id() == it->object; });
+      if (live != placed_.end() && live->widget->interactable) {
+        Widget& widget = *live->widget;
+        presses_.push_back({pointer.pointer, it->object});
         press = presses_.end() - 1;
-        if (it->widget->Focusable()) focusedObject_ = press->object;
-        it->widget->pressedBy = pointer.pointer;
-        it->widget->PointerDown(it->rect, point);
-        Trigger(*it->widget, true);
+        if (widget.Focusable()) focusedObject_ = press->object;
+        widget.pressedBy = pointer.pointer;
+        widget.PointerDown(it->rect, point);
+        Trigger(widget, true);
       }
       break;
     }
   }
   if (press == presses_.end()) return;
   const std::uint64_t pressed = press->object;
+  // A drag and a release are judged where the widget was drawn too, as the
+  // finger sees it.
+  auto seen = [&](const Placed& p) -> const Drawn {
+    for (const Drawn& d : drawn_)
+      if (d.object == pressed) return d;
+    return Drawn{pressed, p.rect, p.hit, true};
+  };
   if (pointer.held && !pointer.down) {
     for (const auto& p : placed_)
       if (p.widget->gameObject().id() == pressed) {
-        if (p.widget->interactable) p.widget->PointerDrag(p.rect, point);
+        if (p.widget->interactable) p.widget->PointerDrag(seen(p).rect, point);
         break;
       }
   }
@@ -162,7 +190,8 @@ void Canvas::RoutePointer(const PointerSample& pointer) {
     for (const auto& p : placed_) {
       if (p.widget->gameObject().id() != pressed) continue;
       if (p.widget->interactable) {
-        p.widget->PointerUp(p.rect, point, p.rect.Contains(point));
+        const Drawn drawn = seen(p);
+        p.widget->PointerUp(drawn.rect, point, drawn.hit.Contains(point));
         Trigger(*p.widget, false);
       }
       break;
@@ -219,12 +248,12 @@ void Canvas::Hover(const Vector2& point) {
   for (Canvas* other : world.FindObjectsOfType<Canvas>())
     if (other != this && other->enabled() && other->sortOrder > sortOrder)
       for (const auto& p : other->placed_)
-        if (p.widget->raycastTarget && p.rect.Contains(point)) return;
+        if (p.widget->raycastTarget && p.hit.Contains(point)) return;
   // The controls the keys reach now: the front panel's, or, with no panel,
   // every one.
   FocusScope* front = scopes_.empty() ? nullptr : scopes_.back();
   for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
-    if (!it->widget->raycastTarget || !it->rect.Contains(point)) continue;
+    if (!it->widget->raycastTarget || !it->hit.Contains(point)) continue;
     if (it->scope == front && it->widget->interactable && it->widget->Focusable()) {
       focusedObject_ = it->widget->gameObject().id();
       focusVisible_ = true;
@@ -262,6 +291,10 @@ void Text::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   UiDrawCommand c;
   c.kind = UiDrawCommand::Kind::Text;
   c.rect = rect;
+  if (padding > 0.0f) {
+    const float inset = std::min(padding * UiScale(), rect.width / 2);
+    c.rect = Rect{rect.x + inset, rect.y, rect.width - 2 * inset, rect.height};
+  }
   c.color = color;
   c.text = Localization::Current().Translate(text);
   c.fontSize = fontSize * UiScale() * Localization::Current().textScale();
@@ -384,14 +417,19 @@ void Slider::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   back.color = color;
   back.widget = this;
   out.push_back(back);
-  if (fillImage) return;  // the image draws the fill
+  if (fillImage) {  // the image draws the fill
+    DrawHandle(rect, out);
+    return;
+  }
   back.color = fillColor;
   back.fill = normalizedValue();
   out.push_back(back);
+  DrawHandle(rect, out);
   if (valueDecimals < 0) return;
   UiDrawCommand label;
   label.kind = UiDrawCommand::Kind::Text;
-  const float gap = 20.0f * UiScale();
+  // Clear of the handle's half that stands out past the bar's end.
+  const float gap = std::max(20.0f * UiScale(), rect.height * handleScale / 2 + 8.0f * UiScale());
   label.rect = Rect{rect.x + rect.width + gap, rect.y - rect.height, 6.0f * valueFontSize * UiScale(),
                     3.0f * rect.height};
   label.color = valueColor;
@@ -403,6 +441,17 @@ void Slider::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   label.alignment = TextAnchor::MiddleLeft;
   label.widget = this;
   out.push_back(std::move(label));
+}
+
+void Slider::DrawHandle(const Rect& rect, std::vector<UiDrawCommand>& out) const {
+  if (handleScale <= 0.0f) return;
+  const float side = rect.height * handleScale;
+  UiDrawCommand handle;
+  handle.rect =
+      Rect{rect.x + rect.width * normalizedValue() - side / 2, rect.y + (rect.height - side) / 2, side, side};
+  handle.color = handleColor;
+  handle.widget = this;
+  out.push_back(handle);
 }
 
 bool Slider::Step(int direction) {
@@ -441,7 +490,9 @@ ENGINE_REGISTER_COMPONENT(Widget) {
       .Field("position", &Widget::position)
       .Field("size", &Widget::size)
       .Field("interactable", &Widget::interactable)
-      .Field("raycastTarget", &Widget::raycastTarget);
+      .Field("raycastTarget", &Widget::raycastTarget)
+      .Field("hitBefore", &Widget::hitBefore)
+      .Field("hitAfter", &Widget::hitAfter);
 }
 
 ENGINE_REGISTER_COMPONENT(Image) {
@@ -459,7 +510,8 @@ ENGINE_REGISTER_COMPONENT(Text) {
       .Field("color", &Text::color)
       .Field("alignment", &Text::alignment)
       .Field("backgroundColor", &Text::backgroundColor)
-      .Field("balanceLines", &Text::balanceLines);
+      .Field("balanceLines", &Text::balanceLines)
+      .Field("padding", &Text::padding);
 }
 
 ENGINE_REGISTER_COMPONENT(Button) {
@@ -498,6 +550,8 @@ ENGINE_REGISTER_COMPONENT(Slider) {
       .Field("valueScale", &Slider::valueScale)
       .Field("valueSuffix", &Slider::valueSuffix)
       .Field("step", &Slider::step)
+      .Field("handleScale", &Slider::handleScale)
+      .Field("handleColor", &Slider::handleColor)
       .Method("SetValue", &Slider::SetValue);
 }
 

@@ -11,13 +11,18 @@
 // CanvasGroup, added when missing). `maxScale` keeps a group on the screen.
 // On a desktop it leaves everything as authored.
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Application.hpp"
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Localization.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 #include "game/Captions.hpp"
 #include "game/ComfortSettings.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
@@ -97,6 +102,106 @@ ENGINE_REGISTER_COMPONENT(TouchTargetSize) {
       .Field("texts", &TouchTargetSize::texts)
       .Field("followsPlayer", &TouchTargetSize::followsPlayer)
       .Field("maxScale", &TouchTargetSize::maxScale);
+}
+
+}  // namespace game
+
+namespace game {
+
+// TouchTextRoom: on a touch device, moves a text (the looked-at item's name)
+// to the top of the screen, into the widest stretch there that none of
+// `clearOf` (the status in the corner, the pause button: anything drawn on
+// their objects or under them) covers, wrapping it onto up to `maxLines`
+// lines where one would not fit. On a small phone the bottom of the screen
+// is the thumbs' (the stick, Take, the light's buttons) and the text's
+// letters (grown by TouchTargetSize to 2.5 mm) need a long line. The text
+// keeps its authored place on a desktop.
+class TouchTextRoom final : public engine::Component {
+ public:
+  std::vector<engine::GameObject*> clearOf;
+  float margin = 12.0f;  // reference pixels off the edges and the others
+  int maxLines = 3;
+
+  void OnCreate() override {
+    mobile_ = zorva::ZorvaSDK::IsInitialized() && zorva::ZorvaSDK::Device()->IsMobile();
+    text_ = GetComponent<engine::Text>();
+    if (text_) authored_ = text_->size;
+  }
+  void Update() override {
+    if (!mobile_ || text_ == nullptr) return;
+    const float ui = engine::UiScale();
+    const float zoom = std::max(transform().localScale().x, 0.01f);
+    const float screenW = static_cast<float>(engine::Screen::width());
+    const float edge = margin * ui;
+    // About how wide the words are on screen: characters average a little
+    // over half the font size (as the captions reckon it), plus the sides.
+    const engine::Localization& words = engine::Localization::Current();
+    const std::string shown = words.Translate(text_->text);
+    float characters = 0.0f;
+    for (char c : shown)
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+        characters += static_cast<unsigned char>(c) >= 0xE3 ? 1.3f : 1.0f;
+    const float font = text_->fontSize * ui * zoom * words.textScale();
+    const float wordsWide = characters * font * 0.56f + 2.0f * font;
+    const float lineHigh = authored_.y * ui * zoom;
+    std::vector<engine::Rect> taken;
+    for (engine::GameObject* object : clearOf)
+      if (object) Taken(*object, taken);
+    float bestX = edge, bestWidth = screenW - 2 * edge;
+    int lines = 1;
+    for (; lines <= std::max(maxLines, 1); ++lines) {
+      const float top = edge, bottom = edge + lines * lineHigh;
+      // The free stretches of the band [top, bottom] across the screen.
+      std::vector<std::pair<float, float>> used;
+      for (const engine::Rect& r : taken)
+        if (r.y < bottom + edge && r.y + r.height > top - edge)
+          used.push_back({r.x - edge, r.x + r.width + edge});
+      std::sort(used.begin(), used.end());
+      float from = edge, widest = 0.0f, widestX = edge;
+      auto consider = [&](float to) {
+        if (to - from > widest) {
+          widest = to - from;
+          widestX = from;
+        }
+      };
+      for (const auto& [a, b] : used) {
+        consider(std::min(a, screenW - edge));
+        from = std::max(from, b);
+      }
+      consider(screenW - edge);
+      bestX = widestX;
+      bestWidth = widest;
+      if (wordsWide / static_cast<float>(lines) <= widest) break;
+    }
+    lines = std::min(lines, std::max(maxLines, 1));
+    // As wide as the words need, in the middle of the stretch.
+    const float width =
+        std::max(std::min(bestWidth, wordsWide / static_cast<float>(lines) + 2.0f * font), 1.0f);
+    text_->anchor = text_->pivot = {0.0f, 0.0f};
+    text_->position = {(bestX + (bestWidth - width) / 2) / ui, edge / ui};
+    text_->size = {width / (ui * zoom), authored_.y * static_cast<float>(lines)};
+    text_->balanceLines = lines > 1;
+  }
+
+ private:
+  // The drawn rectangles of `object` and of everything under it.
+  void Taken(engine::GameObject& object, std::vector<engine::Rect>& out) const {
+    if (!object.activeInHierarchy()) return;
+    if (auto* widget = object.GetComponent<engine::Widget>())
+      for (const engine::Canvas* canvas : gameObject().world().FindObjectsOfType<engine::Canvas>())
+        if (const engine::Rect* r = canvas->RectOf(*widget)) out.push_back(*r);
+    for (engine::GameObject* child : object.ChildObjects()) Taken(*child, out);
+  }
+
+  bool mobile_ = false;
+  engine::Text* text_ = nullptr;
+  engine::Vector2 authored_{0.0f, 0.0f};
+};
+
+ENGINE_REGISTER_COMPONENT(TouchTextRoom) {
+  type.Field("clearOf", &TouchTextRoom::clearOf)
+      .Field("margin", &TouchTextRoom::margin)
+      .Field("maxLines", &TouchTextRoom::maxLines);
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 // DeviceRows: the rows of a settings page that fit one kind of device (the
 // key list and the gamepad's look speed; the touch controls' size and
 // opacity) show on that kind only.
+#include <algorithm>
 #include <vector>
 
 #include "engine/Application.hpp"
@@ -17,6 +18,7 @@
 #include "engine/FirstPersonController.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Reflection.hpp"
+#include "game/DeviceRows.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 
 namespace game {
@@ -65,19 +67,23 @@ ENGINE_REGISTER_COMPONENT(DeviceType) {
       .Field("hideUnder", &DeviceType::hideUnder);
 }
 
-class DeviceRows final : public engine::Component {
- public:
-  std::vector<engine::GameObject*> desktopOnly;
-  std::vector<engine::GameObject*> touchOnly;
+void DeviceRows::OnCreate() {
+  if (zorva::ZorvaSDK::IsInitialized()) Start();
+}
 
-  void Start() override {
-    const bool mobile = zorva::ZorvaSDK::Device()->IsMobile();
-    for (engine::GameObject* row : desktopOnly)
-      if (row) row->SetActive(!mobile);
-    for (engine::GameObject* row : touchOnly)
-      if (row) row->SetActive(mobile);
-  }
-};
+void DeviceRows::Start() {
+  const bool mobile = zorva::ZorvaSDK::Device()->IsMobile();
+  for (engine::GameObject* row : desktopOnly)
+    if (row) row->SetActive(!mobile);
+  for (engine::GameObject* row : touchOnly)
+    if (row) row->SetActive(mobile);
+}
+
+bool DeviceRows::Fits(const engine::GameObject& row) const {
+  const bool mobile = zorva::ZorvaSDK::IsInitialized() && zorva::ZorvaSDK::Device()->IsMobile();
+  const auto& other = mobile ? desktopOnly : touchOnly;
+  return std::find(other.begin(), other.end(), &row) == other.end();
+}
 
 ENGINE_REGISTER_COMPONENT(DeviceRows) {
   type.Field("desktopOnly", &DeviceRows::desktopOnly).Field("touchOnly", &DeviceRows::touchOnly);

@@ -107,6 +107,7 @@ TEST_F(UiTest, APressHitsOnlyTheTopmostActiveWidget) {
   EXPECT_EQ(below, 0);
 
   b.gameObject().SetActive(false);
+  Frames(1);  // drawn without it: the player sees A there
   Press(overlap);
   EXPECT_EQ(above, 1);
   EXPECT_EQ(below, 1);
@@ -302,6 +303,70 @@ TEST_F(UiTest, PressingControlsChangesThem) {
   EXPECT_NEAR(slider.value, 2.5f, 1e-3);
   // The fill drawn follows the value.
   EXPECT_NEAR(canvas_->lastDraw().back().fill, 0.25f, 1e-3);
+}
+
+// A panel sliding into place (an entrance animation moving it a long way
+// each frame on a slow phone): the finger aims at the frame on screen, so a
+// tap where the tab was drawn presses the tab, not the slider that the next
+// frame's layout moves under that spot.
+TEST_F(UiTest, ATapPressesWhatWasDrawnUnderTheFingerWhileAPanelSlidesIn) {
+  GameObject& panelObject = Child(*canvasObject_, "Panel");
+  auto& panel = panelObject.AddComponent<engine::Widget>();
+  panel.size = {1920, 1080};
+  panel.raycastTarget = false;
+  int clicks = 0;
+  auto& tab = Child(panelObject, "Tab").AddComponent<Button>();
+  tab.size = {400, 100};
+  tab.onClick.AddListener([&clicks] { ++clicks; });
+  auto& slider = Child(panelObject, "Row").AddComponent<engine::Slider>();
+  slider.size = {800, 100};
+  slider.position = {0, 200};
+  slider.value = 0.5f;
+  Frames(1);
+  const Rect tabRect = *canvas_->RectOf(tab);
+  const Vector2 tabSeen{tabRect.x + tabRect.width / 4, tabRect.y + tabRect.height / 2};
+  // The next step of the slide, taken before the canvas lays out again.
+  panel.position = {0, -200};
+  Press(tabSeen);
+  EXPECT_EQ(clicks, 1) << "the tab drawn under the finger was not pressed";
+  EXPECT_EQ(slider.value, 0.5f) << "the slider moved under the finger took the tap";
+  ASSERT_TRUE(canvas_->RectOf(slider)->Contains(tabSeen));
+  // Once drawn there, the slider is what a tap on that spot presses.
+  Press(tabSeen);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_NEAR(slider.value, 0.375f, 1e-3);  // three eighths along its bar
+}
+
+// A touch row: the check box's target reaches over its label and the row's
+// height, the slider's over the row's height; the slider draws a handle at
+// its value. Outside the reach nothing is pressed.
+TEST_F(UiTest, AControlsHitAreaReachesPastWhatItDrawsAndASliderShowsItsHandle) {
+  auto& toggle = Child(*canvasObject_, "Box").AddComponent<engine::Toggle>();
+  toggle.size = {40, 40};
+  toggle.position = {0, -200};
+  toggle.hitBefore = {600, 30};
+  toggle.hitAfter = {20, 30};
+  auto& slider = Child(*canvasObject_, "Bar").AddComponent<engine::Slider>();
+  slider.size = {800, 20};
+  slider.hitBefore = slider.hitAfter = {0, 40};
+  slider.handleScale = 3.0f;
+  Frames(1);
+  const float s = engine::UiScale();
+  const Rect box = *canvas_->RectOf(toggle), bar = *canvas_->RectOf(slider);
+  Press({box.x - 500 * s, box.y - 25 * s});  // on the label's part of the row, above the box's top
+  EXPECT_TRUE(toggle.isOn);
+  Press({box.x - 700 * s, box.y});  // left of the row
+  EXPECT_TRUE(toggle.isOn);
+  Press({bar.x + bar.width * 0.75f, bar.y - 35 * s});  // above the bar, inside its row
+  EXPECT_NEAR(slider.value, 0.75f, 1e-3);
+  Press({bar.x + bar.width * 0.25f, bar.y - 45 * s});  // above the row
+  EXPECT_NEAR(slider.value, 0.75f, 1e-3);
+  const auto handle =
+      std::find_if(canvas_->lastDraw().begin(), canvas_->lastDraw().end(),
+                   [&](const auto& c) { return c.widget == &slider && c.rect.height > bar.height * 2.5f; });
+  ASSERT_NE(handle, canvas_->lastDraw().end()) << "no handle drawn";
+  EXPECT_NEAR(handle->rect.x + handle->rect.width / 2, bar.x + bar.width * 0.75f, 0.5f);
+  EXPECT_NEAR(handle->rect.y + handle->rect.height / 2, bar.y + bar.height / 2, 0.5f);
 }
 
 // What a player sees of a control's state: a button under a visible pointer

@@ -64,7 +64,7 @@ const FadeCase kFades[] = {
        t.Get<game::VrakelMan>("Vrakel").SetEnabled(false);
        t.Get<game::LoseGame>("Match").Lose();
      },
-     "LosePanel", 1.9, 2.5, 3.2},
+     "LoseShade", 1.9, 2.5, 3.2},
     {"Menu", [](SceneAnimations& t) { t.Get<engine::Button>("PagesButton").Click(); }, "GalleryTitle", -1,
      0.15, 0.5},
     {"Loading", NoTrigger, "Caption", -1, 0.25, 0.7},
