@@ -1,15 +1,27 @@
 // Shared helpers for engine tests: a fresh engine per test, its log captured,
 // and frames stepped at 60 Hz.
+//
+// The bodies are in EngineFixture.cpp, built once into each test program, so
+// that this header needs the engine's classes by name only: a test file that
+// reaches the engine through `engine_` (or makes EngineOptions) includes
+// "engine/Engine.hpp" itself, and a change to Engine.hpp rebuilds only those.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/Engine.hpp"
 #include "engine/Log.hpp"
+
+namespace engine {
+class Engine;
+class World;
+struct EngineOptions;
+}  // namespace engine
 
 namespace testing_support {
 
@@ -21,26 +33,13 @@ struct LogLine {
 // Collects every log line while it lives.
 class LogCapture {
  public:
-  LogCapture() {
-    id_ = engine::Log::Attach([this](engine::LogLevel level, std::string_view text) {
-      lines.push_back({level, std::string(text)});
-    });
-  }
-  ~LogCapture() { engine::Log::Detach(id_); }
+  LogCapture();
+  ~LogCapture();
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
-  std::vector<std::string> Texts(engine::LogLevel level) const {
-    std::vector<std::string> out;
-    for (const auto& l : lines)
-      if (l.level == level) out.push_back(l.text);
-    return out;
-  }
-  bool Contains(engine::LogLevel level, std::string_view part) const {
-    for (const auto& l : lines)
-      if (l.level == level && l.text.find(part) != std::string::npos) return true;
-    return false;
-  }
+  std::vector<std::string> Texts(engine::LogLevel level) const;
+  bool Contains(engine::LogLevel level, std::string_view part) const;
 
   std::vector<LogLine> lines;
 
@@ -51,14 +50,10 @@ class LogCapture {
 // A temporary folder removed with the object.
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vrakel-test-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
   std::filesystem::path path;
 };
 
@@ -66,22 +61,27 @@ class EngineTest : public ::testing::Test {
  protected:
   static constexpr double kStep = 1.0 / 60.0;
 
-  explicit EngineTest(engine::EngineOptions options = DefaultOptions()) : engine_(std::move(options)) {}
+  // An engine made with DefaultOptions(), or with `options`.
+  EngineTest();
+  explicit EngineTest(const engine::EngineOptions& options);
+  ~EngineTest() override;
 
-  static engine::EngineOptions DefaultOptions() {
-    engine::EngineOptions o;
-    o.seed = 1234;
-    return o;
-  }
+  // A fixed random seed; everything else as the engine's defaults.
+  static engine::EngineOptions DefaultOptions();
 
-  void Frames(int n, double step = kStep) {
-    for (int i = 0; i < n; ++i) engine_.Frame(step);
-  }
+  void Frames(int n, double step = kStep);
 
-  engine::World& world() { return engine_.world(); }
+  engine::World& world();
 
   LogCapture log_;
-  engine::Engine engine_;
+
+ private:
+  // Made after the log capture and destroyed before it, so the engine's
+  // shutdown lines are captured too.
+  std::unique_ptr<engine::Engine> ownedEngine_;
+
+ protected:
+  engine::Engine& engine_;
 };
 
 }  // namespace testing_support

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Engine.hpp"
 
 namespace {
 

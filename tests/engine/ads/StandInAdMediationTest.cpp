@@ -7,6 +7,7 @@
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
 #include "engine/Component.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Gui.hpp"
 #include "engine/Input.hpp"
 #include "engine/Reflection.hpp"

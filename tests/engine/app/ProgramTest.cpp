@@ -17,9 +17,9 @@ using namespace testing_support;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-const char* const kOptions[] = {"--help",     "--headless", "--frames",   "--scene",   "--seed",
-                                "--editor",   "--mobile",   "--autoplay", "--matches", "--script",
-                                "--data-dir", "--log",      "--width",    "--height",  "--render-scale",
+const char* const kOptions[] = {"--help",     "--headless",  "--frames",   "--scene",   "--seed",
+                                "--editor",   "--mobile",    "--autoplay", "--matches", "--script",
+                                "--data-dir", "--log",       "--width",    "--height",  "--render-scale",
                                 "--version",  "--audio-out", "--dpi"};
 
 TEST_F(Program, HelpListsEveryOptionAndSucceeds) {

@@ -7,6 +7,7 @@
 #include "common/EngineFixture.hpp"
 #include "engine/Audio.hpp"
 #include "engine/AudioSource.hpp"
+#include "engine/Engine.hpp"
 #include "engine/LoadError.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/SynthClips.hpp"

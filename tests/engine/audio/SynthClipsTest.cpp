@@ -16,6 +16,7 @@
 #include "common/EngineFixture.hpp"
 #include "engine/AudioSource.hpp"
 #include "engine/ContentCache.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/SynthClips.hpp"
 #include "engine/SynthTools.hpp"

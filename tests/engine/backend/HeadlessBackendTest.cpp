@@ -9,6 +9,7 @@
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
 #include "engine/Component.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/World.hpp"
 

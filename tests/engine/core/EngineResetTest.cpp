@@ -12,6 +12,7 @@
 #include "engine/Audio.hpp"
 #include "engine/Clock.hpp"
 #include "engine/Collider.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Gui.hpp"
 #include "engine/Input.hpp"
 #include "engine/KeyValueStore.hpp"

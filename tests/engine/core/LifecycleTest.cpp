@@ -5,6 +5,7 @@
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
 #include "engine/Component.hpp"
+#include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Transform.hpp"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Transform.hpp"

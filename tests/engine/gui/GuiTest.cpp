@@ -4,6 +4,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Component.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Input.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/World.hpp"

@@ -17,6 +17,7 @@
 #include "SecondGame.hpp"
 #include "common/EngineFixture.hpp"
 #include "engine/Clock.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Input.hpp"
 #include "engine/KeyValueStore.hpp"
 

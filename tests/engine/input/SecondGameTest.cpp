@@ -10,6 +10,7 @@
 #include "SecondGame.hpp"
 #include "common/EngineFixture.hpp"
 #include "engine/ActionMap.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Input.hpp"
 #include "engine/KeyValueStore.hpp"
 

@@ -12,6 +12,7 @@
 #include "common/EngineFixture.hpp"
 #include "engine/Collider.hpp"
 #include "engine/ContentCache.hpp"
+#include "engine/Engine.hpp"
 #include "engine/NavMesh.hpp"
 #include "engine/Transform.hpp"
 #include "engine/World.hpp"

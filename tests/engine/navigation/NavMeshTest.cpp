@@ -2,6 +2,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Collider.hpp"
+#include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/NavMesh.hpp"
 #include "engine/Physics.hpp"

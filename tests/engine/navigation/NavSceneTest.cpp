@@ -3,6 +3,7 @@
 #include "common/EngineFixture.hpp"
 #include "engine/CharacterMover.hpp"
 #include "engine/Collider.hpp"
+#include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/NavMesh.hpp"
 #include "engine/NavMeshAgent.hpp"

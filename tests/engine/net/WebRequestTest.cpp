@@ -10,6 +10,7 @@
 #include "common/LocalHttpServer.hpp"
 #include "engine/AssetBundle.hpp"
 #include "engine/Component.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Routine.hpp"
 #include "engine/World.hpp"

@@ -4,6 +4,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Collider.hpp"
+#include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Physics.hpp"
 #include "engine/Transform.hpp"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PlayerFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Input.hpp"
 #include "engine/Time.hpp"
 

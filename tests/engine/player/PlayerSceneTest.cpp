@@ -2,6 +2,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/CharacterMover.hpp"
+#include "engine/Engine.hpp"
 #include "engine/FirstPersonController.hpp"
 #include "engine/Input.hpp"
 #include "engine/Scenes.hpp"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/EventSystem.hpp"
 #include "engine/Input.hpp"
 #include "engine/TouchControls.hpp"

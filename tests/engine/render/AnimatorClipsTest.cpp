@@ -8,6 +8,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Animator.hpp"
+#include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/LoadError.hpp"
 #include "engine/Scenes.hpp"

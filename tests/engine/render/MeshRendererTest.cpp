@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/LoadError.hpp"
 #include "engine/Scenes.hpp"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Ui.hpp"

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/SceneEvent.hpp"

@@ -3,6 +3,7 @@
 #include "engine/StartEvent.hpp"
 
 #include "common/EngineFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Light.hpp"
 #include "engine/Scenes.hpp"

@@ -9,6 +9,7 @@
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
 #include "engine/Clock.hpp"
+#include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Scenes.hpp"

@@ -4,6 +4,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
+#include "engine/Engine.hpp"
 #include "engine/EventSystem.hpp"
 #include "engine/Input.hpp"
 #include "engine/Localization.hpp"

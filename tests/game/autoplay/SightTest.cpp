@@ -10,8 +10,10 @@
 
 #include "../GameFixture.hpp"
 #include "engine/Camera.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Light.hpp"
 #include "engine/Transform.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

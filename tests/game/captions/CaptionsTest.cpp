@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.hpp"
 #include "engine/AudioSource.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "engine/Localization.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 #include "game/ComfortSettings.hpp"
 #include "game/GameFixture.hpp"
 #include "game/GameManager.hpp"

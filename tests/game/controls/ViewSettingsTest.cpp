@@ -7,8 +7,10 @@
 
 #include "../GameFixture.hpp"
 #include "engine/Camera.hpp"
+#include "engine/Engine.hpp"
 #include "engine/FirstPersonController.hpp"
 #include "engine/Input.hpp"
+#include "engine/Scenes.hpp"
 #include "game/ComfortSettings.hpp"
 #include "game/VrakelMan.hpp"
 

@@ -5,10 +5,12 @@
 
 #include "../GameFixture.hpp"
 #include "engine/AudioSource.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Light.hpp"
 #include "engine/Random.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Transform.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

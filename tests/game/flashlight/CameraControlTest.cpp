@@ -1,7 +1,10 @@
 #include "../GameFixture.hpp"
 #include "engine/AudioSource.hpp"
 #include "engine/Camera.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

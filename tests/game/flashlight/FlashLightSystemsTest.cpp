@@ -1,5 +1,6 @@
 #include "../GameFixture.hpp"
 #include "engine/AudioSource.hpp"
+#include "engine/Input.hpp"
 #include "engine/Light.hpp"
 #include "engine/Ui.hpp"
 #include "game/FlashLightSystems.hpp"

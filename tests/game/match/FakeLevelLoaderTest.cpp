@@ -6,6 +6,7 @@
 #include "MatchFixture.hpp"
 #include "engine/Application.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

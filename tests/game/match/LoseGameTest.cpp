@@ -6,7 +6,9 @@
 
 #include "MatchFixture.hpp"
 #include "engine/GlitchEffect.hpp"
+#include "engine/Input.hpp"
 #include "engine/Time.hpp"
+#include "engine/World.hpp"
 #include "game/PauseGame.hpp"
 
 namespace {

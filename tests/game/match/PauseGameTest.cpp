@@ -6,8 +6,11 @@
 
 #include "MatchFixture.hpp"
 #include "engine/AdMediation.hpp"
+#include "engine/Engine.hpp"
 #include "engine/FirstPersonController.hpp"
+#include "engine/Input.hpp"
 #include "engine/Time.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

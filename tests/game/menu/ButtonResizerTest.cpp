@@ -4,10 +4,13 @@
 
 #include <string>
 
+#include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/Localization.hpp"
 #include "engine/Time.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 #include "game/ButtonResizer.hpp"
 #include "game/menu/MenuFixture.hpp"
 

@@ -3,6 +3,7 @@
 
 #include "engine/Application.hpp"
 #include "engine/FirstPersonController.hpp"
+#include "engine/World.hpp"
 #include "game/menu/MenuFixture.hpp"
 
 namespace {

@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Input.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/Localization.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 #include "game/GameManager.hpp"
 #include "game/menu/MenuFixture.hpp"
 #include "zorva/kernel/Enums.hpp"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/AdMediation.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Localization.hpp"
 #include "game/GameFixture.hpp"
 #include "zorva/master/ZorvaSDK.hpp"

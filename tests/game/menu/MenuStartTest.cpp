@@ -5,8 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/Engine.hpp"
+#include "engine/KeyValueStore.hpp"
 #include "engine/Localization.hpp"
 #include "engine/Scenes.hpp"
+#include "engine/World.hpp"
 #include "game/SdkOnPlatform.hpp"
 #include "game/menu/MenuFixture.hpp"
 #include "zorva/kernel/Enums.hpp"

@@ -8,10 +8,12 @@
 #include <string>
 
 #include "common/ProgramRunner.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Input.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 #include "game/Actions.hpp"
 #include "game/ComfortSettings.hpp"
 #include "game/GameFixture.hpp"

@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/Engine.hpp"
 #include "engine/FirstPersonController.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 #include "game/Sensetive.hpp"
 #include "game/menu/MenuFixture.hpp"
 

@@ -6,11 +6,14 @@
 #include <string>
 
 #include "engine/Audio.hpp"
+#include "engine/Engine.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/QualitySettings.hpp"
 #include "engine/Reflection.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/Time.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 #include "game/SettingsManager.hpp"
 #include "game/menu/MenuFixture.hpp"
 

@@ -4,6 +4,7 @@
 #include "PagesScene.hpp"
 #include "engine/Animator.hpp"
 #include "engine/AudioSource.hpp"
+#include "engine/Input.hpp"
 #include "engine/Ui.hpp"
 #include "game/GameManager.hpp"
 

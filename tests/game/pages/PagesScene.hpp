@@ -9,9 +9,11 @@
 
 #include "../GameFixture.hpp"
 #include "common/EngineFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Localization.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 
 namespace testing_support {
 

@@ -4,10 +4,14 @@
 #include <string>
 
 #include "PagesScene.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Input.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 #include "game/FlashLightSystems.hpp"
 #include "game/GameManager.hpp"
+#include "zorva/master/ZorvaSDK.hpp"
 
 namespace {
 

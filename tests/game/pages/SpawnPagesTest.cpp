@@ -4,6 +4,7 @@
 #include "../GameFixture.hpp"
 #include "engine/Log.hpp"
 #include "engine/Transform.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "../GameFixture.hpp"
 #include "engine/AudioSource.hpp"
 #include "engine/FirstPersonController.hpp"
+#include "engine/Input.hpp"
 #include "game/GameManager.hpp"
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include "../GameFixture.hpp"
 #include "engine/Collider.hpp"
+#include "engine/Engine.hpp"
 #include "engine/FirstPersonController.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
@@ -23,6 +24,7 @@
 #include "engine/Scenes.hpp"
 #include "engine/Template.hpp"
 #include "engine/Transform.hpp"
+#include "engine/World.hpp"
 #include "game/GameManager.hpp"
 #include "game/VrakelMan.hpp"
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "../GameFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Input.hpp"
+#include "engine/Scenes.hpp"
 
 namespace {
 

@@ -13,13 +13,17 @@
 #include "engine/Application.hpp"
 #include "engine/Audio.hpp"
 #include "engine/AudioSource.hpp"
+#include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Input.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/Light.hpp"
 #include "engine/Localization.hpp"
 #include "engine/MeshRenderer.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 
 namespace {
 
@@ -28,7 +32,9 @@ using testing_support::GameTest;
 class MenuScene : public GameTest {
  protected:
   // Addresses are recorded, never handed to the machine's browser.
-  MenuScene() { engine_.application().urlOpener = [](const std::string&) {}; }
+  MenuScene() {
+    engine_.application().urlOpener = [](const std::string&) {};
+  }
   void Load() {
     engine_.scenes().LoadSceneNow("Menu");
     Frames(1);

@@ -8,10 +8,13 @@
 #include <string>
 
 #include "../GameFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/KeyValueStore.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 #include "game/LoseGame.hpp"
 #include "game/VrakelMan.hpp"
 

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "../GameFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/KeyValueStore.hpp"
 #include "engine/Log.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

@@ -17,10 +17,12 @@
 
 #include "../GameFixture.hpp"
 #include "engine/Application.hpp"
+#include "engine/Engine.hpp"
 #include "engine/FirstPersonController.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Localization.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/Transform.hpp"
 #include "engine/Ui.hpp"
 #include "engine/World.hpp"

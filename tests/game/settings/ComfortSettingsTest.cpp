@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/Engine.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "game/ComfortSettings.hpp"
 #include "game/menu/MenuFixture.hpp"

@@ -8,11 +8,15 @@
 #include <string>
 
 #include "../GameFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Input.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/QualitySettings.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/Time.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 #include "game/ComfortSettings.hpp"
 #include "game/ComfortWidgets.hpp"
 #include "game/PauseGame.hpp"

@@ -7,8 +7,10 @@
 
 #include "../GameFixture.hpp"
 #include "engine/AudioSource.hpp"
+#include "engine/Input.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

@@ -15,8 +15,11 @@
 #include "common/ProgramRunner.hpp"
 #include "engine/Audio.hpp"
 #include "engine/AudioSource.hpp"
+#include "engine/Engine.hpp"
 #include "engine/KeyValueStore.hpp"
+#include "engine/Scenes.hpp"
 #include "engine/Ui.hpp"
+#include "engine/World.hpp"
 #include "game/ComfortSettings.hpp"
 #include "game/menu/MenuFixture.hpp"
 

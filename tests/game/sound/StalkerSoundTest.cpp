@@ -10,6 +10,7 @@
 #include "../GameFixture.hpp"
 #include "engine/AudioSource.hpp"
 #include "engine/Camera.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Transform.hpp"
 #include "engine/World.hpp"

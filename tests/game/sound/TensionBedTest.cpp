@@ -9,7 +9,9 @@
 #include "../GameFixture.hpp"
 
 #include "engine/AudioSource.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Scenes.hpp"
+#include "engine/World.hpp"
 #include "game/GameManager.hpp"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/Reflection.hpp"
 #include "engine/Time.hpp"
 #include "engine/Transform.hpp"
+#include "engine/World.hpp"
 
 namespace {
 

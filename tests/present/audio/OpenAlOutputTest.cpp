@@ -24,6 +24,7 @@
 #include "engine/Audio.hpp"
 #include "engine/AudioSource.hpp"
 #include "engine/Camera.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Transform.hpp"
 #include "engine/World.hpp"

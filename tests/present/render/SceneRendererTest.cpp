@@ -14,6 +14,7 @@
 #include "common/EngineFixture.hpp"
 #include "engine/Camera.hpp"
 #include "engine/CodeTextures.hpp"
+#include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/GlitchEffect.hpp"
 #include "engine/Light.hpp"

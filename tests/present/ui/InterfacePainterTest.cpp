@@ -17,6 +17,7 @@
 
 #include "engine/Application.hpp"
 #include "engine/Assets.hpp"
+#include "engine/Engine.hpp"
 #include "present/ui/PaintTest.hpp"
 
 namespace {

@@ -17,6 +17,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Assets.hpp"
+#include "engine/Engine.hpp"
 #include "present/ui/HarfBuzzTools.hpp"
 #include "present/ui/PaintTest.hpp"
 #include "stb_image.h"

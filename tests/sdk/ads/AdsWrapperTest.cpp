@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Time.hpp"
 #include "sdk/ads/AdsTestSupport.hpp"
 #include "zorva/ads/RewardsTemplate.hpp"

@@ -4,6 +4,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/AdMediation.hpp"
+#include "engine/Engine.hpp"
 #include "sdk/ads/AdsTestSupport.hpp"
 #include "zorva/ads/RewardsTemplate.hpp"
 #include "zorva/settings/RuntimeSettings.hpp"
@@ -346,7 +347,8 @@ TEST_F(AppodealAdsTest, ASecondRequestBeforeTheFirstIsShownTakesOverItsShow) {
          p.onInterstitialShown.Raise();
          p.onInterstitialClosed.Raise();
        }},
-      {"rewarded video", AdType::RewardedVideo, [](auto& a, auto cb) { a.InvokeRewarded({}, {}, cb, "coins"); },
+      {"rewarded video", AdType::RewardedVideo,
+       [](auto& a, auto cb) { a.InvokeRewarded({}, {}, cb, "coins"); },
        [](auto& p) {
          p.onRewardedVideoShown.Raise();
          p.onRewardedVideoClosed.Raise(false);

@@ -12,6 +12,7 @@
 #include "common/EngineFixture.hpp"
 #include "engine/AdMediation.hpp"
 #include "engine/Audio.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Time.hpp"
 #include "sdk/ads/AdsTestSupport.hpp"
 #include "sdk/overlay/OverlayTestSupport.hpp"

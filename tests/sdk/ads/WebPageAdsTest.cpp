@@ -11,6 +11,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Time.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 

@@ -7,6 +7,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
+#include "engine/Engine.hpp"
 #include "zorva/kernel/Enums.hpp"
 #include "zorva/kernel/Logger.hpp"
 #include "zorva/settings/RuntimeSettings.hpp"

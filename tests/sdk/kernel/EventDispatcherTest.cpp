@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Scenes.hpp"
 #include "engine/Time.hpp"

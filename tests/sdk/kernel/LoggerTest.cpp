@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Engine.hpp"
 #include "zorva/settings/RuntimeSettings.hpp"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "common/NamedPlatform.hpp"
+#include "engine/Engine.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "zorva/kernel/Enums.hpp"
 #include "zorva/kernel/Logger.hpp"

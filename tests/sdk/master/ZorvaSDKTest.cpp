@@ -6,6 +6,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Assets.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Reflection.hpp"
 #include "engine/Time.hpp"
 #include "zorva/ads/DecoyAds.hpp"

@@ -6,6 +6,7 @@
 
 #include "OverlayTestSupport.hpp"
 #include "common/EngineFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Input.hpp"
 #include "engine/Time.hpp"
 #include "zorva/overlay/CountdownNotification.hpp"

@@ -10,6 +10,7 @@
 #include "OverlayTestSupport.hpp"
 #include "common/EngineFixture.hpp"
 #include "engine/Assets.hpp"
+#include "engine/Engine.hpp"
 #include "engine/Input.hpp"
 #include "engine/Time.hpp"
 #include "zorva/kernel/InvalidOperationException.hpp"

@@ -4,6 +4,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Audio.hpp"
+#include "engine/Engine.hpp"
 #include "engine/EventSystem.hpp"
 #include "engine/Time.hpp"
 #include "engine/World.hpp"

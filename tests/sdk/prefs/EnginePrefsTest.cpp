@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "zorva/kernel/SharedTypes.hpp"
 #include "zorva/prefs/SerializationTools.hpp"

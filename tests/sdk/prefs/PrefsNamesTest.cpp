@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "zorva/prefs/EnginePrefs.hpp"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "engine/Scheduler.hpp"
 #include "zorva/prefs/PrefsContainerWrapper.hpp"

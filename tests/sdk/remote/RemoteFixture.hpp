@@ -40,13 +40,10 @@ struct TempAssetsDir {
 
 class RemoteTest : protected TempAssetsDir, public EngineTest {
  protected:
-  static engine::EngineOptions WithAssets(const std::filesystem::path& dir) {
-    engine::EngineOptions options = DefaultOptions();
-    options.assetsDir = dir;
-    return options;
-  }
-  RemoteTest() : EngineTest(WithAssets(assets_.path)) { bus->Subscribe<zorva::LoggerSharedEvent>(log); }
-  ~RemoteTest() override { bus->Unsubscribe<zorva::LoggerSharedEvent>(log); }
+  // The test options with `dir` as the assets folder.
+  static engine::EngineOptions WithAssets(const std::filesystem::path& dir);
+  RemoteTest();
+  ~RemoteTest() override;
 
   // Runs frames until `done` holds, for at most a few seconds of real time
   // (the downloads run on threads of their own).

@@ -2,6 +2,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Assets.hpp"
+#include "engine/Engine.hpp"
 #include "zorva/pause/PauseTemplate.hpp"
 #include "zorva/settings/BootstrapSettings.hpp"
 #include "zorva/settings/PlatformMapping.hpp"

@@ -7,6 +7,7 @@
 #include "common/EngineFixture.hpp"
 #include "engine/AdMediation.hpp"
 #include "engine/Audio.hpp"
+#include "engine/Engine.hpp"
 #include "engine/EventSystem.hpp"
 #include "engine/Time.hpp"
 #include "engine/World.hpp"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/EngineFixture.hpp"
+#include "engine/Engine.hpp"
 #include "engine/KeyValueStore.hpp"
 #include "zorva/kernel/Logger.hpp"
 #include "zorva/prefs/EnginePrefs.hpp"

@@ -12,6 +12,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "engine/Application.hpp"
+#include "engine/Engine.hpp"
 #include "engine/HeadlessBackend.hpp"
 #include "engine/Time.hpp"
 #include "engine/World.hpp"
