@@ -28,7 +28,9 @@ using testing_support::GameTest;
 class MenuScene : public GameTest {
  protected:
   // Addresses are recorded, never handed to the machine's browser.
-  MenuScene() { engine_.application().urlOpener = [](const std::string&) {}; }
+  MenuScene() {
+    engine_.application().urlOpener = [](const std::string&) {};
+  }
   void Load() {
     engine_.scenes().LoadSceneNow("Menu");
     Frames(1);
