@@ -138,6 +138,14 @@ char32_t CodepointAt(std::string_view text, std::size_t offset) {
   return found;
 }
 
+// Japanese and Chinese have no spaces: every character is a word of its own,
+// so a line may break between any two.
+bool EachCharacterAWord(Script script) { return script == Script::Japanese || script == Script::Chinese; }
+
+// Devanagari letters join along their headline, so a word of it turns and
+// grows as one; elsewhere each letter is a little uneven on its own.
+bool JoinedWords(Script script) { return script == Script::Devanagari; }
+
 // One glyph of a word, in canvas pixels.
 struct Placed {
   std::uint32_t glyph;
@@ -147,6 +155,171 @@ struct Placed {
   float advance;           // to the next glyph
   float scaleX, scaleY;    // pixels per font unit
 };
+
+// A word as shaped, laid from its own start, ready to go wherever the line
+// has room for it.
+struct Word {
+  std::vector<Placed> glyphs;
+  float width = 0;
+  bool newLine = false;  // a '\n' before it
+};
+
+// Whether glyph `g` begins a word after the glyphs of `current`: in Japanese
+// and Chinese every character does, unless it is closing punctuation, kept
+// with the one before. (Spaces and line breaks end words before this is asked.)
+bool StartsAWord(const ShapedGlyph& g, std::string_view phrase, const Word& current, Script script) {
+  return EachCharacterAWord(script) && (g.flags & ShapedGlyph::ClusterStart) != 0 &&
+         !current.glyphs.empty() && !HoldsToThePrevious(CodepointAt(phrase, g.cluster));
+}
+
+// How much wider or narrower than shaped a letter is written (a joined
+// word's letters keep their shaped places).
+float Unevenness(Script script, TextureRandom& random) {
+  if (JoinedWords(script)) return 1.0f;
+  return EachCharacterAWord(script) ? random.Range(0.9f, 1.0f) : random.Range(0.95f, 1.12f);
+}
+
+// The shaped phrase broken into words: runs between spaces, or single
+// characters (see StartsAWord), each glyph scaled from font units to a line
+// `height` tall, `squash`ed to the canvas, and made a little uneven.
+std::vector<Word> Words(const std::vector<ShapedGlyph>& shaped, std::string_view phrase, const Hand& hand,
+                        Script script, float height, float squash, TextureRandom& random) {
+  const float em = EmFor(script, hand.first);
+  std::vector<Word> words(1);
+  bool pendingNewLine = false;
+  for (const ShapedGlyph& g : shaped) {
+    const bool lineBreak = (g.flags & ShapedGlyph::NewLine) != 0;
+    if (lineBreak || (g.flags & ShapedGlyph::Blank) != 0) {
+      pendingNewLine = pendingNewLine || lineBreak;
+      if (!words.back().glyphs.empty()) words.emplace_back();
+      continue;
+    }
+    if (StartsAWord(g, phrase, words.back(), script)) words.emplace_back();
+    Word& word = words.back();
+    if (word.glyphs.empty()) word.newLine = std::exchange(pendingNewLine, false);
+    const GlyphFace& face = *hand.chain[g.face];
+    const float scaleY = height * em / static_cast<float>(face.unitsPerEm()), scaleX = scaleY / squash;
+    const float uneven = Unevenness(script, random);
+    word.glyphs.push_back({g.glyph, &face, word.width, g.offsetX * scaleX, -g.offsetY * scaleY,
+                           g.advance * scaleX * uneven, scaleX, scaleY});
+    word.width += g.advance * scaleX * uneven;
+  }
+  if (words.back().glyphs.empty()) words.pop_back();
+  return words;
+}
+
+// The room between two words: a little more than the hand's space (none
+// between the characters of Japanese and Chinese).
+float WordGap(const Hand& hand, Script script, float height, float squash) {
+  if (EachCharacterAWord(script)) return 0.0f;
+  const GlyphFace& first = *hand.chain.front();
+  const float firstScale =
+      height * EmFor(script, hand.first) / static_cast<float>(first.unitsPerEm()) / squash;
+  const std::uint32_t spaceGlyph = first.GlyphOf(U' ');
+  return spaceGlyph != 0 ? static_cast<float>(first.Advance(spaceGlyph)) * firstScale * 1.1f : height * 0.3f;
+}
+
+// The line being written: where the pen is, where the line began, and how
+// it drifts off level as it goes.
+struct Line {
+  float x;      // the pen
+  float y;      // the baseline where the line began
+  float start;  // the line's first x
+  float drift;  // its rise (downwards) per pixel along
+
+  float BaselineAt(float along) const { return y + drift * (along - start); }
+};
+
+// The first line, starting a little in from the margin.
+Line FirstLine(float x0, float baseline, float height, TextureRandom& random) {
+  Line line{};
+  line.x = x0 + random.Range(0.0f, height * 0.3f);
+  line.y = baseline;
+  line.start = line.x;
+  line.drift = random.Range(-0.03f, 0.03f);
+  return line;
+}
+
+// A new line, starting a little in or out, drifting its own way.
+void NextLine(Line& line, float x0, float height, TextureRandom& random) {
+  line.y += height * random.Range(1.05f, 1.2f);
+  line.x = x0 + random.Range(-0.1f, 0.3f) * height;
+  line.start = line.x;
+  line.drift = random.Range(-0.03f, 0.03f);
+}
+
+// How one glyph is set down: grown by `grow`, its pen position at `pen`,
+// turned by `angle` about `pivot`.
+struct Stroke {
+  float grow, angle;
+  Point pen, pivot;
+};
+
+// A letter written on its own: a little grown or shrunk, turned about its
+// foot, and off the line.
+Stroke LooseStroke(const Line& line, float height, TextureRandom& random) {
+  const float grow = random.Range(0.9f, 1.1f);
+  const float angle = random.Range(-0.09f, 0.09f);
+  const Point foot{line.x, line.BaselineAt(line.x) + random.Range(-0.05f, 0.05f) * height};
+  return {grow, angle, foot, foot};
+}
+
+// Presses one glyph into the canvas's ink, as hard as `pressure` and a
+// little unevenly; a broadened script's pen presses it twice, a nib apart.
+void Ink(TextureCanvas& canvas, TextureRandom& random, const Placed& g, const Stroke& stroke, float pressure,
+         Script script, float height) {
+  const GlyphBitmap bitmap = g.face->Rasterise(g.glyph, g.scaleX * stroke.grow, g.scaleY * stroke.grow);
+  if (bitmap.coverage.empty()) return;
+  const unsigned char* pixels = bitmap.coverage.data();
+  const int w = bitmap.width, h = bitmap.height;
+  const Point corner{stroke.pen.x + g.offsetX * stroke.grow + static_cast<float>(bitmap.left),
+                     stroke.pen.y + g.offsetY * stroke.grow + static_cast<float>(bitmap.top)};
+  const Point& pivot = stroke.pivot;
+  const float opacity = pressure * random.Range(0.9f, 1.0f);
+  canvas.Stamp(pixels, w, h, corner, pivot, stroke.angle, opacity);
+  if (Broadened(script)) {
+    const float nib = height * 0.025f;
+    canvas.Stamp(pixels, w, h, {corner.x + nib, corner.y + 0.4f * nib}, {pivot.x + nib, pivot.y},
+                 stroke.angle, opacity);
+  }
+}
+
+// Writes one word where the line's pen stands, and moves the pen past it.
+void WriteWord(TextureCanvas& canvas, TextureRandom& random, const Word& word, Line& line, Script script,
+               float height) {
+  const bool joined = JoinedWords(script);
+  const float pressure = random.Range(0.8f, 0.97f);
+  // A joined word's one turn, size and height off the line.
+  const float wordAngle = random.Range(-0.05f, 0.05f), wordSize = random.Range(0.94f, 1.06f);
+  const float wordLift = random.Range(-0.04f, 0.04f) * height;
+  const Point wordStart{line.x, line.BaselineAt(line.x)};
+  for (const Placed& g : word.glyphs) {
+    // A joined word is laid as shaped, turned about its start; other
+    // letters each turn about their own foot.
+    if (joined) {
+      const Point pen{wordStart.x + g.along * wordSize, wordStart.y + wordLift};
+      Ink(canvas, random, g, {wordSize, wordAngle, pen, wordStart}, pressure, script, height);
+    } else {
+      Ink(canvas, random, g, LooseStroke(line, height, random), pressure, script, height);
+      line.x += g.advance;
+    }
+  }
+  if (joined) line.x += word.width * wordSize;
+}
+
+// Writes the words along drifting lines between x0 and x1, the first on
+// `baseline`, a word that would cross x1 starting the next line. Returns the
+// baseline below the last line.
+float WriteLines(TextureCanvas& canvas, TextureRandom& random, const std::vector<Word>& words, Script script,
+                 float x0, float x1, float baseline, float height, float gap) {
+  Line line = FirstLine(x0, baseline, height, random);
+  for (const Word& word : words) {
+    if (word.newLine || (line.x > line.start && line.x + word.width > x1)) NextLine(line, x0, height, random);
+    WriteWord(canvas, random, word, line, script, height);
+    line.x += gap * random.Range(0.8f, 1.3f);
+  }
+  return line.y + height * 1.15f;
+}
 
 }  // namespace
 
@@ -196,99 +369,14 @@ float Letter(const engine::TextGlyphs* glyphs, TextureCanvas& canvas, TextureRan
   std::vector<char32_t> missing;
   glyphs->Shape(hand.chain, phrase, shaped, missing);
   if (report != nullptr) report->missing = missing.size();
-
-  // Words: runs between spaces; in Japanese and Chinese, which have none,
-  // every character is one, closing punctuation kept with the one before.
-  // Devanagari letters join along their headline, so a word of it turns
-  // and grows as one; elsewhere each letter is a little uneven on its own.
-  const bool everyCharacter = script == Script::Japanese || script == Script::Chinese;
-  const bool joined = script == Script::Devanagari;
-  const float em = EmFor(script, hand.first);
-  struct Word {
-    std::vector<Placed> glyphs;
-    float width = 0;
-    bool newLine = false;  // a '\n' before it
-  };
-  std::vector<Word> words(1);
-  bool pendingNewLine = false;
-  for (const ShapedGlyph& g : shaped) {
-    if ((g.flags & ShapedGlyph::NewLine) != 0) {
-      pendingNewLine = true;
-      if (!words.back().glyphs.empty()) words.emplace_back();
-      continue;
-    }
-    if ((g.flags & ShapedGlyph::Blank) != 0) {
-      if (!words.back().glyphs.empty()) words.emplace_back();
-      continue;
-    }
-    if (everyCharacter && (g.flags & ShapedGlyph::ClusterStart) != 0 && !words.back().glyphs.empty() &&
-        !HoldsToThePrevious(CodepointAt(phrase, g.cluster)))
-      words.emplace_back();
-    Word& word = words.back();
-    if (word.glyphs.empty()) word.newLine = std::exchange(pendingNewLine, false);
-    const GlyphFace& face = *hand.chain[g.face];
-    const float scaleY = height * em / static_cast<float>(face.unitsPerEm()), scaleX = scaleY / squash;
-    const float uneven = joined           ? 1.0f
-                         : everyCharacter ? random.Range(0.9f, 1.0f)
-                                          : random.Range(0.95f, 1.12f);
-    word.glyphs.push_back({g.glyph, &face, word.width, g.offsetX * scaleX, -g.offsetY * scaleY,
-                           g.advance * scaleX * uneven, scaleX, scaleY});
-    word.width += g.advance * scaleX * uneven;
-  }
-  if (words.back().glyphs.empty()) words.pop_back();
-
-  const GlyphFace& first = *hand.chain.front();
-  const float firstScale = height * em / static_cast<float>(first.unitsPerEm()) / squash;
-  const std::uint32_t spaceGlyph = first.GlyphOf(U' ');
-  const float gap = everyCharacter    ? 0.0f
-                    : spaceGlyph != 0 ? static_cast<float>(first.Advance(spaceGlyph)) * firstScale * 1.1f
-                                      : height * 0.3f;
-
-  float x = x0 + random.Range(0.0f, height * 0.3f), y = baseline;
-  float drift = random.Range(-0.03f, 0.03f);
-  float lineStart = x;
-  const auto newLine = [&] {
-    // A new line, starting a little in or out, drifting its own way.
-    y += height * random.Range(1.05f, 1.2f);
-    x = x0 + random.Range(-0.1f, 0.3f) * height;
-    lineStart = x;
-    drift = random.Range(-0.03f, 0.03f);
-  };
-  for (const Word& word : words) {
-    if (word.newLine || (x > lineStart && x + word.width > x1)) newLine();
-    const float pressure = random.Range(0.8f, 0.97f);
-    // A joined word's one turn, size and height off the line.
-    const float wordAngle = random.Range(-0.05f, 0.05f), wordSize = random.Range(0.94f, 1.06f);
-    const float wordLift = random.Range(-0.04f, 0.04f) * height;
-    const float wordX = x, wordY = y + drift * (x - lineStart);
-    for (const Placed& g : word.glyphs) {
-      // A joined word is laid as shaped, turned about its start; other
-      // letters each turn about their own foot.
-      const float grow = joined ? wordSize : random.Range(0.9f, 1.1f);
-      const float angle = joined ? wordAngle : random.Range(-0.09f, 0.09f);
-      const Point pen = joined ? Point{wordX + g.along * wordSize, wordY + wordLift}
-                               : Point{x, y + drift * (x - lineStart) + random.Range(-0.05f, 0.05f) * height};
-      const GlyphBitmap bitmap = g.face->Rasterise(g.glyph, g.scaleX * grow, g.scaleY * grow);
-      if (!bitmap.coverage.empty()) {
-        const unsigned char* pixels = bitmap.coverage.data();
-        const int w = bitmap.width, h = bitmap.height;
-        const Point corner{pen.x + g.offsetX * grow + static_cast<float>(bitmap.left),
-                           pen.y + g.offsetY * grow + static_cast<float>(bitmap.top)};
-        const Point pivot = joined ? Point{wordX, wordY} : pen;
-        const float opacity = pressure * random.Range(0.9f, 1.0f);
-        canvas.Stamp(pixels, w, h, corner, pivot, angle, opacity);
-        if (Broadened(script)) {
-          const float nib = height * 0.025f;
-          canvas.Stamp(pixels, w, h, {corner.x + nib, corner.y + 0.4f * nib}, {pivot.x + nib, pivot.y}, angle,
-                       opacity);
-        }
-      }
-      if (!joined) x += g.advance;
-    }
-    if (joined) x += word.width * wordSize;
-    x += gap * random.Range(0.8f, 1.3f);
-  }
-  return y + height * 1.15f;
+  // The page's pixels follow the order of the draws from `random`, so it is
+  // kept: each letter's unevenness, word by word; then the first line's
+  // start and drift; for each word, any new line's height, start and drift,
+  // the word's pressure, turn, size and lift, each loose letter's growth,
+  // turn and lift, each inked glyph's opacity, and the gap after it.
+  const std::vector<Word> words = Words(shaped, phrase, hand, script, height, squash, random);
+  return WriteLines(canvas, random, words, script, x0, x1, baseline, height,
+                    WordGap(hand, script, height, squash));
 }
 
 }  // namespace game::pages
