@@ -778,7 +778,7 @@ def build_hud():
         # The charge bar: its fill is an image, which FlashLightSystems colours
         # by charge; with the battery count and the page counter it grows from
         # the top left corner.
-        {"id": "hudStatus", "name": "HudStatus", "components": [lettered], "children": [
+        {"id": "hudStatus", "name": "HudStatus", "components": [dict(lettered, maxScale=4.0)], "children": [
             ui("energyBar", "EnergyBar", widget("Slider", (0.0, 0.0), (0.0, 0.0), (40, 48), (300, 24),
                                                 minValue=0.0, maxValue=100.0, value=100.0, interactable=False,
                                                 raycastTarget=False, fillImage=ref("energyFill")),
@@ -814,7 +814,7 @@ def build_hud():
         # edge by the 5 % a television or a phone's rounded corners may cut.
         ui("captions", "Captions", widget("Captions", (0.5, 1.0), (0.5, 1.0), (0, -54), (900, 116),
                                           maxLines=2, fontSize=42, lineHeight=56, minimumHeight=0.035),
-           extra=[dict(lettered, maxScale=2.0)]),
+           extra=[dict(lettered, maxScale=2.6)]),
     ] + touch + [
         # The take button for touch devices; RaycastFromCamera shows it.
         button("takeButton", "TakeButton", "Take", centre, (0, 220), (260, 110), [], active=False,

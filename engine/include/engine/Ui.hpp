@@ -262,8 +262,11 @@ class Text : public Widget {
   // short text of two lines leaves no word alone on the second.
   bool balanceLines = false;
   // Reference pixels between the rectangle's left and right sides and the
-  // words (the background still fills the whole rectangle).
+  // words (the background still fills the whole rectangle), and as much
+  // again on the right (a label whose backing spans its row, the row's
+  // control on the right).
   float padding = 0.0f;
+  float paddingRight = 0.0f;
 
   void Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const override;
 };

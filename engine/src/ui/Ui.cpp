@@ -291,9 +291,10 @@ void Text::Draw(const Rect& rect, std::vector<UiDrawCommand>& out) const {
   UiDrawCommand c;
   c.kind = UiDrawCommand::Kind::Text;
   c.rect = rect;
-  if (padding > 0.0f) {
-    const float inset = std::min(padding * UiScale(), rect.width / 2);
-    c.rect = Rect{rect.x + inset, rect.y, rect.width - 2 * inset, rect.height};
+  if (padding > 0.0f || paddingRight > 0.0f) {
+    const float inset = std::min(std::max(padding, 0.0f) * UiScale(), rect.width / 2);
+    const float extra = std::clamp(paddingRight * UiScale(), 0.0f, rect.width - 2 * inset);
+    c.rect = Rect{rect.x + inset, rect.y, rect.width - 2 * inset - extra, rect.height};
   }
   c.color = color;
   c.text = Localization::Current().Translate(text);
@@ -511,7 +512,8 @@ ENGINE_REGISTER_COMPONENT(Text) {
       .Field("alignment", &Text::alignment)
       .Field("backgroundColor", &Text::backgroundColor)
       .Field("balanceLines", &Text::balanceLines)
-      .Field("padding", &Text::padding);
+      .Field("padding", &Text::padding)
+      .Field("paddingRight", &Text::paddingRight);
 }
 
 ENGINE_REGISTER_COMPONENT(Button) {

@@ -36,8 +36,10 @@
 namespace game {
 namespace {
 
-// A capital letter is about this part of a text's font size.
-constexpr float kCapHeight = 0.72f;
+// A capital letter's height as a part of a text's font size, as the
+// painter draws the interface's face (a line's height is the font size):
+// measured on screenshots, 0.63.
+constexpr float kCapHeight = 0.626f;
 
 bool TouchDevice() { return zorva::ZorvaSDK::IsInitialized() && zorva::ZorvaSDK::Device()->IsMobile(); }
 
@@ -252,16 +254,17 @@ class TouchSettingsLayout final : public engine::Component {
 
   void Apply() {
     if (!mobile_) return;
-    const engine::Vector2 area = ParentReference(gameObject());
+    // The whole screen: a panel laid out on the 16:9 reference (the pause
+    // panel) is centred, and its rows may reach past it on a wider screen.
+    const engine::Vector2 area = ScreenReference();
     const float h = std::max(Reference(rowMm), 80.0f);
     const float m = h * 0.12f, gap = h * 0.1f;
     const float left = -area.x / 2 + m, right = area.x / 2 - m, width = right - left;
     if (title) title->SetActive(false);  // the tabs name the screen
 
-    // Top row: the tabs, then Back.
+    // Top row: the tabs across.
     const float topY = -area.y / 2 + m + h / 2;
-    const float backWidth = width * 0.18f;
-    const float tabWidth = (width - backWidth - gap * static_cast<float>(tabs.size())) /
+    const float tabWidth = (width - gap * static_cast<float>(std::max<std::size_t>(tabs.size(), 1) - 1)) /
                            static_cast<float>(std::max<std::size_t>(tabs.size(), 1));
     float x = left;
     for (engine::Button* tab : tabs) {
@@ -270,12 +273,12 @@ class TouchSettingsLayout final : public engine::Component {
       Place(*tab, {x + tabWidth / 2, topY}, {tabWidth, h}, zoom);
       x += tabWidth + gap;
     }
-    if (backButton)
-      Place(*backButton, {right - backWidth / 2, topY}, {backWidth, h}, ZoomFor(*backButton, h));
-    // Bottom row: Reset on the left, the pager on the right.
+    // Bottom row: Reset on the left, the pager in the middle, Back on the right.
     const float bottomY = area.y / 2 - m - h / 2;
     if (resetButton)
-      Place(*resetButton, {left + width * 0.22f, bottomY}, {width * 0.44f, h}, ZoomFor(*resetButton, h));
+      Place(*resetButton, {left + width * 0.19f, bottomY}, {width * 0.38f, h}, ZoomFor(*resetButton, h));
+    if (backButton)
+      Place(*backButton, {right - width * 0.11f, bottomY}, {width * 0.22f, h}, ZoomFor(*backButton, h));
 
     // The rows between, of every page (the open one at its page of rows,
     // the others at their first, as they open).
@@ -302,16 +305,16 @@ class TouchSettingsLayout final : public engine::Component {
     turn_ = 0;
     // The pager, only when there is more than one page.
     const bool paging = pageCount_ > 1;
-    const float pagerX = right - width * 0.2f;
+    const float pagerX = left + width * 0.585f;
     if (previousButton) {
       previousButton->gameObject().SetActive(paging);
       previousButton->interactable = shown_ > 0;
-      Place(*previousButton, {pagerX - width * 0.13f, bottomY}, {h * 1.3f, h}, ZoomFor(*previousButton, h));
+      Place(*previousButton, {pagerX - width * 0.12f, bottomY}, {h * 1.3f, h}, ZoomFor(*previousButton, h));
     }
     if (nextButton) {
       nextButton->gameObject().SetActive(paging);
       nextButton->interactable = shown_ + 1 < pageCount_;
-      Place(*nextButton, {pagerX + width * 0.13f, bottomY}, {h * 1.3f, h}, ZoomFor(*nextButton, h));
+      Place(*nextButton, {pagerX + width * 0.12f, bottomY}, {h * 1.3f, h}, ZoomFor(*nextButton, h));
     }
     if (pageLabel) {
       pageLabel->gameObject().SetActive(paging);
@@ -473,7 +476,9 @@ class TouchSettingsLayout final : public engine::Component {
         if (row.control) {
           // The label: the row's band, its words from the left.
           text->backgroundColor = rowColor;
-          text->padding = h * 0.15f / zoom;
+          // Its words in the left half, the control's in the right.
+          text->padding = h * 0.15f;
+          text->paddingRight = width * 0.5f;
           Place(*text, {left + width / 2, middle}, {width, h}, zoom);
           text->alignment = engine::TextAnchor::MiddleLeft;
         } else {
@@ -520,9 +525,9 @@ class TouchSettingsLayout final : public engine::Component {
   static float right(float left, float width) { return left + width; }
 
   void LayLanguageRow(const Row& row, float middle, float h, float left, float width) {
-    // The list and its holder cover the panel, so its buttons are placed
-    // from the panel's middle like every other row.
-    const engine::Vector2 screen = ParentReference(gameObject());
+    // The list and its holder cover the screen, so its buttons are placed
+    // from its middle like every other row.
+    const engine::Vector2 screen = ScreenReference();
     if (listHolder_) {
       if (auto* w = listHolder_->GetComponent<engine::Widget>()) Place(*w, {0, 0}, screen, 1.0f);
     }

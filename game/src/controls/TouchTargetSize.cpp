@@ -57,7 +57,8 @@ class TouchTargetSize final : public engine::Component {
 
  private:
   // A capital letter is about this part of a text's font size.
-  static constexpr float kCapHeight = 0.72f;
+  // (as the painter draws the interface's face: measured on screenshots)
+  static constexpr float kCapHeight = 0.626f;
 
   void Apply() {
     if (!mobile_) return;

@@ -316,7 +316,7 @@ class GameSceneOnPhoneScreens : public GameSceneWiring {
     float least = 1e9f;
     for (const engine::UiDrawCommand& c : Hud().lastDraw())
       if (c.widget == widget && c.kind == engine::UiDrawCommand::Kind::Text)
-        least = std::min(least, Millimetres(c.fontSize * 0.72f));
+        least = std::min(least, Millimetres(c.fontSize * 0.626f));
     return least;
   }
 };

@@ -38,6 +38,9 @@ struct PhoneScreen {
   int width, height;
   float dpi;
 };
+// A capital letter's height as a part of the font size, as the painter
+// draws the interface's face (measured on its screenshots).
+constexpr float kCapHeight = 0.626f;
 constexpr PhoneScreen kScreens[] = {{2402, 1082, 420.0f}, {1600, 720, 400.0f}};
 
 class TouchMenus : public GameTest {
@@ -127,8 +130,8 @@ class TouchMenus : public GameTest {
     for (const engine::Canvas* canvas : world().FindObjectsOfType<engine::Canvas>())
       for (const engine::UiDrawCommand& c : canvas->lastDraw())
         if (c.kind == engine::UiDrawCommand::Kind::Text && !c.text.empty() &&
-            Mm(c.fontSize * 0.72f) < least) {
-          least = Mm(c.fontSize * 0.72f);
+            Mm(c.fontSize * kCapHeight) < least) {
+          least = Mm(c.fontSize * kCapHeight);
           smallestText_ = c.text;
         }
     return least;
@@ -251,7 +254,8 @@ TEST_F(TouchMenus, TheHudsWordsAreLargeEnoughAndClearOfTheTouchControls) {
         for (const engine::UiDrawCommand& c : canvas->lastDraw())
           if (c.widget == widget) {
             drawn.push_back(c.rect);
-            if (c.kind == engine::UiDrawCommand::Kind::Text) least = std::min(least, Mm(c.fontSize * 0.72f));
+            if (c.kind == engine::UiDrawCommand::Kind::Text)
+              least = std::min(least, Mm(c.fontSize * kCapHeight));
           }
       std::printf("  %-9s %-44s capitals %.2f mm\n", name_.c_str(), words, least);
       EXPECT_GE(least, 2.5f - 1e-3f) << words;
