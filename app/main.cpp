@@ -48,6 +48,8 @@
 #include "engine/World.hpp"
 #include "game/AutoPlayer.hpp"
 #include "game/GameManager.hpp"
+#include "game/VrakelMan.hpp"
+#include "game/VrakelManAI.hpp"
 #include "present/DesktopBackend.hpp"
 #include "present/FramePresenter.hpp"
 #include "present/Gl.hpp"
@@ -700,6 +702,24 @@ EMSCRIPTEN_KEEPALIVE int vrakel_place_page_in_reach() {
     return number;
   }
   return 0;
+}
+
+// For the page's tests (the game never calls it): holds the stalker where it
+// stands, so that a test of the controls is not ended by a catch wherever
+// the match's stalker happened to be. Returns how many were held.
+EMSCRIPTEN_KEEPALIVE int vrakel_hold_stalker() {
+  engine::Engine* running = engine::Engine::TryGet();
+  if (running == nullptr) return 0;
+  int held = 0;
+  for (game::VrakelMan* stalker : running->world().FindObjectsOfType<game::VrakelMan>()) {
+    stalker->SetEnabled(false);
+    ++held;
+  }
+  for (game::VrakelManAI* stalker : running->world().FindObjectsOfType<game::VrakelManAI>()) {
+    stalker->SetEnabled(false);
+    ++held;
+  }
+  return held;
 }
 
 // What the page and its tests read of the running game, as JSON.

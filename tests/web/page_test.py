@@ -357,10 +357,13 @@ def test_phone_plays_by_touch(page, figures):
     state = phone.wait_state(lambda s: s["scene"] == "Game" and "player" in s and s["timeScale"] > 0, "the match")
     assert not state["cursorLocked"], "a phone's cursor is never locked"
     page.browser.console()  # from here on, no error
+    # The stalker holds still: this test is of the controls, and a real match
+    # could otherwise end in a catch wherever this machine's pace led it.
+    held = page.browser.run("return Module.ccall('vrakel_hold_stalker', 'number', [], [])")
+    assert held, "no stalker in the match to hold"
     phone.wait_frames(2)
     keep_screenshot(phone, "phone-match.png")
-    # First (before the walk leads the player to the stalker on a slow
-    # machine) the pause button, then Settings and its touch rows, by touch.
+    # The pause button, then Settings and its touch rows, by touch.
     phone.tap_text("II")
     phone.wait_state(lambda s: s["timeScale"] == 0, "the pause")
     paused = phone.state()
@@ -382,9 +385,7 @@ def test_phone_plays_by_touch(page, figures):
     pad = next(w for w in widgets if w["type"] == "TouchLookPad")
     cx, cy = (stick["x"] + stick["w"] / 2) / PHONE_RATIO, (stick["y"] + stick["h"] / 2) / PHONE_RATIO
     up = min(stick["w"], stick["h"]) / 2 / PHONE_RATIO
-    # The drag starts in the pad's right part and runs 300 CSS px to the left
-    # (a sweep to the right, with this seed, ran into the stalker now and
-    # then on a busy machine, ending the match before the turn was done).
+    # The drag starts in the pad's right part and runs 300 CSS px to the left.
     lx, ly = (pad["x"] + pad["w"] * 0.85) / PHONE_RATIO, (pad["y"] + pad["h"] * 0.3) / PHONE_RATIO
     # Two thumbs: the left holds the stick forward to its rim, the right drags
     # the look pad to the left, both at once.
