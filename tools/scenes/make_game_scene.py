@@ -777,8 +777,11 @@ def build_hud():
            extra=[lettered, {"type": "TouchTextRoom", "clearOf": [ref("hudStatus"), ref("pauseButton")]}]),
         # The charge bar: its fill is an image, which FlashLightSystems colours
         # by charge; with the battery count and the page counter it grows from
-        # the top left corner.
-        {"id": "hudStatus", "name": "HudStatus", "components": [dict(lettered, maxScale=4.0)], "children": [
+        # the top left corner. On a phone it gives way to the opening words
+        # while they show: grown to be read there, they need its room.
+        {"id": "hudStatus", "name": "HudStatus",
+         "components": [dict(lettered, maxScale=4.0), {"type": "TouchGiveWay", "to": [ref("objective")]}],
+         "children": [
             ui("energyBar", "EnergyBar", widget("Slider", (0.0, 0.0), (0.0, 0.0), (40, 48), (300, 24),
                                                 minValue=0.0, maxValue=100.0, value=100.0, interactable=False,
                                                 raycastTarget=False, fillImage=ref("energyFill")),

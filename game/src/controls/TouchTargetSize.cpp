@@ -205,4 +205,36 @@ ENGINE_REGISTER_COMPONENT(TouchTextRoom) {
       .Field("maxLines", &TouchTextRoom::maxLines);
 }
 
+// TouchGiveWay: on a touch device, fades the widgets on its object and under
+// it out while any of `to` shows, and back in as it goes (its alpha the
+// inverse of theirs, through the object's CanvasGroup, added when missing).
+// On a small phone the match's opening words, grown to 2.5 mm letters, need
+// the room the status in the corner stands in, and the status has nothing
+// to tell yet. The widgets stay as authored on a desktop.
+class TouchGiveWay final : public engine::Component {
+ public:
+  std::vector<engine::GameObject*> to;
+
+  void OnCreate() override {
+    if (!zorva::ZorvaSDK::IsInitialized() || !zorva::ZorvaSDK::Device()->IsMobile()) return;
+    group_ = GetComponent<engine::CanvasGroup>();
+    if (group_ == nullptr) group_ = &gameObject().AddComponent<engine::CanvasGroup>();
+  }
+  void Update() override {
+    if (group_ == nullptr) return;
+    float shown = 0.0f;
+    for (engine::GameObject* other : to) {
+      if (other == nullptr || !other->activeInHierarchy()) continue;
+      const engine::CanvasGroup* fade = other->GetComponent<engine::CanvasGroup>();
+      shown = std::max(shown, fade != nullptr ? fade->alpha : 1.0f);
+    }
+    group_->alpha = 1.0f - std::clamp(shown, 0.0f, 1.0f);
+  }
+
+ private:
+  engine::CanvasGroup* group_ = nullptr;
+};
+
+ENGINE_REGISTER_COMPONENT(TouchGiveWay) { type.Field("to", &TouchGiveWay::to); }
+
 }  // namespace game

@@ -275,3 +275,32 @@ TEST_F(TouchMenus, TheHudsWordsAreLargeEnoughAndClearOfTheTouchControls) {
 }
 
 }  // namespace
+
+namespace {
+
+// The match's opening words, grown on a phone, need the corner the status
+// stands in: the status fades out while they show and back once they go.
+TEST_F(TouchMenus, TheStatusGivesWayToTheOpeningWords) {
+  for (const PhoneScreen& screen : kScreens) {
+    Load("Game", screen);
+    SCOPED_TRACE(name_);
+    // The most visible any of the status's widgets is drawn.
+    auto statusAlpha = [&] {
+      const engine::Widget* counter = Object("PageCounter").GetComponent<engine::Widget>();
+      const engine::Widget* batteries = Object("BatteryLabel").GetComponent<engine::Widget>();
+      float most = 0.0f;
+      for (const engine::Canvas* canvas : world().FindObjectsOfType<engine::Canvas>())
+        for (const engine::UiDrawCommand& c : canvas->lastDraw())
+          if (c.widget == counter || c.widget == batteries) most = std::max(most, c.color.a);
+      return most;
+    };
+    Frames(90);  // the words have faded in and hold
+    ASSERT_TRUE(Object("Objective").activeInHierarchy());
+    EXPECT_LT(statusAlpha(), 0.01f);
+    Frames(420);  // past their fade and hide, at 6.5 s
+    ASSERT_FALSE(Object("Objective").activeInHierarchy());
+    EXPECT_GT(statusAlpha(), 0.99f);
+  }
+}
+
+}  // namespace
