@@ -8,9 +8,12 @@
 // shape into one instanced draw each (instances outside the view are culled
 // on the CPU); lit per pixel by the first enabled spot light (a hand-held lamp
 // with a soft cone edge and distance falloff, shadows from a depth map when
-// QualitySettings::shadows() is on) and up to four enabled point lights, a
-// faint night ambient, and exponential fog into the night sky's colour.
-// Emissive meshes show their full colour. Textures named by MeshRenderer's
+// QualitySettings::shadows() is on), up to four enabled point lights, and
+// the scene's Environment: the ambient, the sky light, exponential fog into
+// the sky's colour at the horizon, the sky itself and the exposure (the
+// first enabled Environment of an active object, read each frame; a scene
+// without one gets Environment's defaults, a dim misty night). Emissive
+// meshes show their full colour. Textures named by MeshRenderer's
 // `texture` are made by code when the first view is drawn (see
 // CodeTextures.hpp), with their mip levels, on worker threads; a mesh too
 // deep in the fog for its texture to show waits for none. The main

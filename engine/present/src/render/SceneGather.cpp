@@ -8,6 +8,7 @@
 
 #include "engine/Camera.hpp"
 #include "engine/CodeTextures.hpp"
+#include "engine/Environment.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Light.hpp"
 #include "engine/Log.hpp"
@@ -59,6 +60,17 @@ constexpr float kLeastSize = 0.0025f;
 // Display colour to light units.
 Vector3 Linear(const Color& c) { return Vector3(c) * Vector3(c); }
 
+// A colour of the environment in light units; a channel that is not a
+// light (negative, not finite) is the default's.
+Vector3 LightOf(const Color& c, const Color& fallback) {
+  Vector3 light(0.0f);
+  for (int i = 0; i < 3; ++i) light[i] = std::isfinite(c[i]) && c[i] >= 0.0f ? c[i] : fallback[i];
+  return light;
+}
+
+// `value` where `usable`, else `fallback`.
+float Either(float value, bool usable, float fallback) { return usable ? value : fallback; }
+
 glm::mat4 Perspective(float fovRadians, float aspect, float nearClip, float farClip) {
   return glm::perspective(fovRadians, aspect, nearClip, std::max(farClip, nearClip * 1.01f));
 }
@@ -103,8 +115,35 @@ void SceneGather::Gather(World& world, const Camera& camera, float aspect, bool 
   const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
   frame.viewProjection = Perspective(fov, aspect, nearClip, camera.farClip) * ViewMatrix(eye);
   frame.camera = eye.position();
+  GatherEnvironment(world, frame);
   GatherLights(world, frame);
   GatherMeshes(world, shadows, frame);
+}
+
+void SceneGather::GatherEnvironment(World& world, FrameView& frame) {
+  static const Environment defaults;
+  const Environment* found = &defaults;
+  for (const Environment* environment : world.FindObjectsOfType<Environment>())
+    if (environment->enabled()) {
+      found = environment;
+      break;
+    }
+  const Environment& e = *found;
+  EnvironmentView& view = frame.environment;
+  view.fogColor = LightOf(e.fogColor, defaults.fogColor);
+  view.zenithColor = LightOf(e.zenithColor, defaults.zenithColor);
+  view.ambientSky = LightOf(e.ambientSky, defaults.ambientSky);
+  view.ambientGround = LightOf(e.ambientGround, defaults.ambientGround);
+  view.skyLightColor = LightOf(e.skyLightColor, defaults.skyLightColor);
+  view.cloudColor = LightOf(e.cloudColor, defaults.cloudColor);
+  const Vector3& toward = e.skyLightDirection;
+  const float length = glm::length(toward);
+  const bool pointing = std::isfinite(length) && length > 1e-6f;
+  view.skyLightDirection = Normalized(pointing ? toward : defaults.skyLightDirection);
+  view.fogDensity =
+      Either(e.fogDensity, std::isfinite(e.fogDensity) && e.fogDensity >= 0.0f, defaults.fogDensity);
+  view.exposure = Either(e.exposure, std::isfinite(e.exposure) && e.exposure > 0.0f, defaults.exposure);
+  view.spotGain = Either(e.spotGain, std::isfinite(e.spotGain) && e.spotGain >= 0.0f, defaults.spotGain);
 }
 
 void SceneGather::GatherLights(World& world, FrameView& frame) {

@@ -1,5 +1,5 @@
 // SceneGather: what one frame draws, read from the world on the CPU: the
-// camera's matrices, the lights, and the per-instance data of every visible
+// camera's matrices, the scene's sky and light, the lights, and the per-instance data of every visible
 // MeshRenderer grouped by shape, culled against the view (and, for shadow
 // casters, against the spot light's view) and sorted near to far.
 #pragma once
@@ -46,9 +46,20 @@ struct PointLightView {
   Vector3 color{0.0f};
 };
 
+// The scene's Environment as the shaders read it, in light units; a value
+// no picture can come of (not finite, a negative colour or density, a
+// direction of no length) is the default's.
+struct EnvironmentView {
+  Vector3 fogColor{0.0f}, zenithColor{0.0f}, ambientSky{0.0f}, ambientGround{0.0f};
+  Vector3 skyLightDirection{0.0f, 1.0f, 0.0f};  // of unit length
+  Vector3 skyLightColor{0.0f}, cloudColor{0.0f};
+  float fogDensity = 0.0f, exposure = 1.0f, spotGain = 1.0f;
+};
+
 struct FrameView {
   glm::mat4 viewProjection{1.0f};
   Vector3 camera{0.0f};
+  EnvironmentView environment;
   SpotLightView spot;
   std::vector<PointLightView> points;  // at most kMaxPointLights, nearest first
   std::array<std::vector<Instance>, kShapeCount> visible;
@@ -77,7 +88,9 @@ class SceneGather {
   std::unordered_map<std::string, Layer> layers_;
   std::set<std::string> unknown_;  // texture names already warned about
 
-  // Gather's two steps: the first enabled spot light and the point lights
+  // The first enabled Environment of an active object, else the defaults.
+  static void GatherEnvironment(World& world, FrameView& frame);
+  // Gather's other steps: the first enabled spot light and the point lights
   // that reach into the view, nearest first; then each mesh in view (and not
   // too small to see) into its shape's batch, near to far, and with
   // `shadows` each one the spot light reaches into the casters.

@@ -29,29 +29,9 @@ using rendering::FrameView;
 using rendering::Instance;
 using rendering::kShapeCount;
 
-// The night, in light units (linear). The fog is the glow of the sky near
-// the horizon, so whatever the distance swallows fades into the sky behind it
-// and near trunks stand dark against it; above, the moonlit veil of cloud is
-// a little brighter still, so the crowns show against it, and it darkens
-// towards the zenith. The ambient and the moon light the ground enough for
-// the path and the trunks to read as shapes with the light out (display luma
-// 20 to 35 for the ground and the sky, the trunks near black); the
-// spot light does the rest.
-constexpr float kFog[3] = {0.0030f, 0.0036f, 0.0058f};
-constexpr float kZenith[3] = {0.0009f, 0.0011f, 0.0019f};
-constexpr float kFogDensity = 0.035f;
-constexpr float kAmbientSky[3] = {0.0060f, 0.0070f, 0.0100f};
-constexpr float kAmbientGround[3] = {0.0008f, 0.0008f, 0.0011f};
-// Towards the moon (normalised when set), and its cold light.
-constexpr float kMoonDirection[3] = {-0.45f, 0.55f, 0.70f};
-constexpr float kMoonColor[3] = {0.0160f, 0.0190f, 0.0280f};
-// The veil of cloud the moon lights, above the tree line (light units).
-constexpr float kVeil[3] = {0.0160f, 0.0180f, 0.0250f};
-// Light to the picture: the exposure before the tone curve.
-constexpr float kExposure = 2.2f;
-// The spot light's intensity to light: a hand torch's beam should carry
-// well into the dark.
-constexpr float kSpotGain = 2.4f;
+// How much brighter the sky shows its sky light (a glow about it and its
+// disc) than the light it sheds on the scene.
+constexpr float kSkyLightGlow = 4.0f;
 // The shadow map's side at full render scale, and the least it shrinks to.
 constexpr int kShadowMapSize = 1024;
 constexpr int kMinShadowMapSize = 512;
@@ -136,20 +116,16 @@ void ClearToBlack(int width, int height) {
 // shaders is long, and the fade should not leap past its start for it.
 constexpr float kLongestFadeStep = 1.0f / 30.0f;
 
-// A colour in light units as the scene's shaders show it (their Display).
-Vector3 DisplayColour(const float light[3], float brightnessPower) {
+// A colour in light units as the scene's shaders show it at `exposure`
+// (their Display).
+Vector3 DisplayColour(const Vector3& light, float exposure, float brightnessPower) {
   Vector3 shown(0.0f);
   for (int i = 0; i < 3; ++i) {
-    const float x = light[i] * kExposure;
+    const float x = light[i] * exposure;
     shown[i] =
         std::pow(std::sqrt(x * (2.43f * x + 0.08f) / (x * (2.43f * x + 0.59f) + 0.14f)), brightnessPower);
   }
   return shown;
-}
-
-// Towards the moon, of unit length.
-Vector3 MoonDirection() {
-  return Normalized(Vector3(kMoonDirection[0], kMoonDirection[1], kMoonDirection[2]));
 }
 
 // The render scale to draw at: 0.5 to 1, full size for nonsense.
@@ -317,8 +293,8 @@ struct SceneRenderer::Gpu {
       Check("making the textures");
     }
     // The distance at which the fog lets kTexturedVisibility through, and a
-    // metre more against rounding.
-    static const float reach = std::log(1.0f / kTexturedVisibility) / kFogDensity + 1.0f;
+    // metre more against rounding (no fog: everywhere).
+    const float reach = std::log(1.0f / kTexturedVisibility) / frame.environment.fogDensity + 1.0f;
     needed.fill(false);
     for (const auto& batch : frame.visible)
       for (const Instance& instance : batch) {
@@ -454,8 +430,9 @@ struct SceneRenderer::Gpu {
 
   // The first frame of a view that fades in, before the shaders are built:
   // the fog's colour over the whole target.
-  static void ClearToFog(const Targets& targets, int width, int height, float brightnessPower) {
-    const Vector3 fog = DisplayColour(kFog, brightnessPower);
+  void ClearToFog(const Targets& targets, int width, int height, float brightnessPower) const {
+    const rendering::EnvironmentView& environment = frame.environment;
+    const Vector3 fog = DisplayColour(environment.fogColor, environment.exposure, brightnessPower);
     glBindFramebuffer(GL_FRAMEBUFFER, targets.draw);
     glViewport(0, 0, width, height);
     glClearColor(fog.x, fog.y, fog.z, 1.0f);
@@ -510,22 +487,22 @@ struct SceneRenderer::Gpu {
 
   // The scene program in use, with this frame's camera, lights and fog.
   void UseSceneProgram(float brightnessPower, bool shadowed) {
+    const rendering::EnvironmentView& environment = frame.environment;
     glUseProgram(scene.id());
     glUniformMatrix4fv(scene.Uniform("uViewProjection"), 1, GL_FALSE, &frame.viewProjection[0][0]);
     glUniformMatrix4fv(scene.Uniform("uLightViewProjection"), 1, GL_FALSE, &frame.spot.viewProjection[0][0]);
     glUniform3fv(scene.Uniform("uCamera"), 1, &frame.camera[0]);
-    glUniform3f(scene.Uniform("uAmbientSky"), kAmbientSky[0], kAmbientSky[1], kAmbientSky[2]);
-    glUniform3f(scene.Uniform("uAmbientGround"), kAmbientGround[0], kAmbientGround[1], kAmbientGround[2]);
-    const Vector3 moon = MoonDirection();
-    glUniform3fv(scene.Uniform("uMoonDirection"), 1, &moon[0]);
-    glUniform3fv(scene.Uniform("uMoonColor"), 1, kMoonColor);
-    glUniform3fv(scene.Uniform("uFogColor"), 1, kFog);
-    glUniform1f(scene.Uniform("uFogDensity"), kFogDensity);
-    glUniform1f(scene.Uniform("uExposure"), kExposure);
+    glUniform3fv(scene.Uniform("uAmbientSky"), 1, &environment.ambientSky[0]);
+    glUniform3fv(scene.Uniform("uAmbientGround"), 1, &environment.ambientGround[0]);
+    glUniform3fv(scene.Uniform("uSkyLightDirection"), 1, &environment.skyLightDirection[0]);
+    glUniform3fv(scene.Uniform("uSkyLightColor"), 1, &environment.skyLightColor[0]);
+    glUniform3fv(scene.Uniform("uFogColor"), 1, &environment.fogColor[0]);
+    glUniform1f(scene.Uniform("uFogDensity"), environment.fogDensity);
+    glUniform1f(scene.Uniform("uExposure"), environment.exposure);
     glUniform1f(scene.Uniform("uBrightnessPower"), brightnessPower);
     glUniform1f(scene.Uniform("uFadedIn"), fadedIn);
     const rendering::SpotLightView& spot = frame.spot;
-    const Vector3 spotColour = spot.on ? spot.color * kSpotGain : Vector3(0.0f);
+    const Vector3 spotColour = spot.on ? spot.color * environment.spotGain : Vector3(0.0f);
     glUniform3fv(scene.Uniform("uSpotPosition"), 1, &spot.position[0]);
     glUniform3fv(scene.Uniform("uSpotDirection"), 1, &spot.direction[0]);
     glUniform3fv(scene.Uniform("uSpotColor"), 1, &spotColour[0]);
@@ -576,13 +553,14 @@ struct SceneRenderer::Gpu {
     glUseProgram(sky.id());
     const glm::mat4 inverse = glm::inverse(frame.viewProjection);
     glUniformMatrix4fv(sky.Uniform("uInverseViewProjection"), 1, GL_FALSE, &inverse[0][0]);
-    glUniform3fv(sky.Uniform("uFogColor"), 1, kFog);
-    glUniform3fv(sky.Uniform("uZenithColor"), 1, kZenith);
-    glUniform3fv(sky.Uniform("uVeilColor"), 1, kVeil);
-    const Vector3 moon = MoonDirection();
-    glUniform3fv(sky.Uniform("uMoonDirection"), 1, &moon[0]);
-    glUniform3f(sky.Uniform("uMoonColor"), kMoonColor[0] * 4.0f, kMoonColor[1] * 4.0f, kMoonColor[2] * 4.0f);
-    glUniform1f(sky.Uniform("uExposure"), kExposure);
+    const rendering::EnvironmentView& environment = frame.environment;
+    glUniform3fv(sky.Uniform("uFogColor"), 1, &environment.fogColor[0]);
+    glUniform3fv(sky.Uniform("uZenithColor"), 1, &environment.zenithColor[0]);
+    glUniform3fv(sky.Uniform("uCloudColor"), 1, &environment.cloudColor[0]);
+    glUniform3fv(sky.Uniform("uSkyLightDirection"), 1, &environment.skyLightDirection[0]);
+    const Vector3 glow = environment.skyLightColor * kSkyLightGlow;
+    glUniform3fv(sky.Uniform("uSkyLightColor"), 1, &glow[0]);
+    glUniform1f(sky.Uniform("uExposure"), environment.exposure);
     glUniform1f(sky.Uniform("uBrightnessPower"), brightnessPower);
     glUniform1f(sky.Uniform("uFadedIn"), fadedIn);
     glBindVertexArray(postVao);
@@ -649,7 +627,7 @@ void SceneRenderer::Render(Engine& engine, int width, int height) {
     gpu.fading = true;
     gpu.fadedIn = 0.0f;
     fadedIn_ = 0.0f;
-    Gpu::ClearToFog(targets, width, height, brightnessPower);
+    gpu.ClearToFog(targets, width, height, brightnessPower);
     return;
   }
   gpu.StepFade(camera->fadeIn, engine.clock().unscaledDeltaTime());

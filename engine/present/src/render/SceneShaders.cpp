@@ -32,8 +32,8 @@ uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform vec3 uMoonDirection;
-uniform vec3 uMoonColor;
+uniform vec3 uSkyLightDirection;
+uniform vec3 uSkyLightColor;
 out vec3 vWorld;
 out vec3 vAmbient;
 out vec3 vNormal;
@@ -58,12 +58,12 @@ void main() {
   }
   vWorld = world.xyz;
   vNormal = normal;
-  // The sky's and the moon's light change slowly over a surface: reckoned
+  // The ambient and the sky light change slowly over a surface: reckoned
   // per vertex, which spares the software rasteriser work on every pixel.
-  // The moon is wrapped far round: a cold rim on whatever faces it.
+  // The sky light is wrapped far round: a rim on whatever faces it.
   vec3 n = normalize(normal);
   vAmbient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) +
-             uMoonColor * max(dot(n, uMoonDirection) * 0.6 + 0.4, 0.0);
+             uSkyLightColor * max(dot(n, uSkyLightDirection) * 0.6 + 0.4, 0.0);
   vUv = vec3(uv, iParams.y);
   vColor = iColor.rgb;
   vFogScale = iColor.a;
@@ -168,10 +168,10 @@ void main() {
 }
 )";
 
-// The night sky behind everything, drawn where no mesh is: the fog's glow
-// along the horizon, over it a band of moonlit cloud (brighter towards the
-// moon) that the crowns stand black against, darkening towards the zenith,
-// and a veiled moon.
+// The sky behind everything, drawn where no mesh is: the fog's colour along
+// the horizon, over it a band of cloud lit by the sky light (brighter towards
+// it) that whatever stands on the horizon shows against, darkening towards
+// the zenith, and the sky light's glow and disc (see Environment.hpp).
 const char* const kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 out vec3 vDirection;
@@ -187,9 +187,9 @@ void main() {
 const char* const kSkyFragment = R"(
 uniform vec3 uFogColor;
 uniform vec3 uZenithColor;
-uniform vec3 uVeilColor;
-uniform vec3 uMoonDirection;
-uniform vec3 uMoonColor;
+uniform vec3 uCloudColor;
+uniform vec3 uSkyLightDirection;
+uniform vec3 uSkyLightColor;
 uniform float uExposure;
 uniform float uFadedIn;
 in vec3 vDirection;
@@ -200,10 +200,10 @@ out vec4 fragColor;
 void main() {
   vec3 d = normalize(vDirection);
   vec3 sky = mix(uFogColor, uZenithColor, smoothstep(0.0, 0.6, d.y));
-  float m = max(dot(d, uMoonDirection), 0.0);
-  float veil = smoothstep(0.0, 0.15, d.y) * (1.0 - smoothstep(0.25, 0.8, d.y));
-  sky += uVeilColor * veil * (0.8 + 0.4 * m * m);
-  sky += uMoonColor * (0.6 * pow(m, 24.0) + 40.0 * smoothstep(0.9993, 0.9996, m));
+  float m = max(dot(d, uSkyLightDirection), 0.0);
+  float cloud = smoothstep(0.0, 0.15, d.y) * (1.0 - smoothstep(0.25, 0.8, d.y));
+  sky += uCloudColor * cloud * (0.8 + 0.4 * m * m);
+  sky += uSkyLightColor * (0.6 * pow(m, 24.0) + 40.0 * smoothstep(0.9993, 0.9996, m));
   fragColor = vec4(Display(mix(uFogColor, sky, uFadedIn)), 1.0);
 }
 )";

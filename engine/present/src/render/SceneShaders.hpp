@@ -12,7 +12,7 @@ namespace engine::rendering {
 // Lit, fogged, textured meshes.
 extern const char* const kSceneVertex;
 extern const char* const kSceneFragment;
-// The night sky where no mesh is, at the far plane.
+// The sky where no mesh is, at the far plane.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 // Depth only, from the spot light.
