@@ -370,6 +370,72 @@ TEST_F(SceneRendererTest, FogSwallowsTheDistance) {
   EXPECT_LT(farLight - sky, (nearLight - sky) / 3);
 }
 
+// The sky and the fog are drawn as the scene's first enabled Environment
+// says: with a red fog the horizon and a glowing box far in the distance are
+// red where the default night's are a dim blue-grey; a disabled Environment,
+// or one on an inactive object, changes nothing.
+TEST_F(SceneRendererTest, TheScenesEnvironmentColoursTheSkyAndTheFog) {
+  const std::string red =
+      R"({"type": "Environment", "fogColor": [0.3, 0.0, 0.0], "zenithColor": [0.1, 0.0, 0.0]})";
+  const std::string disabledRed =
+      R"({"type": "Environment", "enabled": false, "fogColor": [0.3, 0.0, 0.0], "zenithColor": [0.1, 0.0, 0.0]})";
+  const auto frameWith = [&](const std::string& objects) {
+    world().Clear();
+    engine_.scenes().LoadSceneFromText("Sky", R"({"objects": [
+      {"name": "Eye", "tag": "MainCamera", "components": [{"type": "Camera", "near": 0.1, "far": 150}]},
+      {"name": "Far", "position": [37.5, 0, 125], "components": [{"type": "MeshRenderer", "mesh": "Box",
+        "size": [25, 25, 25], "color": [1, 1, 1], "emissive": true}]})" +
+                                                  objects + "]}");
+    return Draw();
+  };
+  // Mean red and blue (0-255) along the horizon at the right edge, and over the far box.
+  const auto channel = [](const std::vector<unsigned char>& p, int c, double x0, double x1) {
+    double sum = 0;
+    int count = 0;
+    for (int y = static_cast<int>(0.48 * kHeight); y < static_cast<int>(0.52 * kHeight); ++y)
+      for (int x = static_cast<int>(x0 * kWidth); x < static_cast<int>(x1 * kWidth); ++x, ++count)
+        sum += p[(static_cast<std::size_t>(y) * kWidth + x) * 4 + c];
+    return sum / count;
+  };
+  const std::vector<unsigned char> night = frameWith("");
+  Keep(night, "environment-none");
+  for (const double x0 : {0.93, 0.64}) {
+    SCOPED_TRACE(x0);
+    EXPECT_GT(channel(night, 2, x0, x0 + 0.02), channel(night, 0, x0, x0 + 0.02)) << "the night is bluish";
+    EXPECT_LT(channel(night, 0, x0, x0 + 0.02), 100);
+  }
+
+  struct Case {
+    const char* what;
+    std::string objects;
+    bool reddened;
+  };
+  const Case cases[] = {
+      {"enabled", R"(, {"name": "Sky", "components": [)" + red + "]}", true},
+      {"disabled", R"(, {"name": "Sky", "components": [)" + disabledRed + "]}", false},
+      {"on an inactive object", R"(, {"name": "Sky", "active": false, "components": [)" + red + "]}", false},
+      {"the first enabled",
+       R"(, {"name": "Off", "components": [)" + disabledRed + R"(]}, {"name": "On", "components": [)" + red +
+           "]}",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<unsigned char> frame = frameWith(c.objects);
+    if (!c.reddened) {
+      EXPECT_EQ(frame, night) << "drawn as with no Environment";
+      continue;
+    }
+    Keep(frame, "environment-red");
+    for (const double x0 : {0.93, 0.64}) {  // the horizon, the far box
+      SCOPED_TRACE(x0);
+      const double r = channel(frame, 0, x0, x0 + 0.02), b = channel(frame, 2, x0, x0 + 0.02);
+      EXPECT_GT(r, 150);
+      EXPECT_LT(b, r / 4);
+    }
+  }
+}
+
 // A page from scene data wears the texture its "texture" field names: ink
 // on paper where the plain quad is one even colour; a name no texture has is
 // drawn in the plain colour, with a warning.
