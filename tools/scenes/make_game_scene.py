@@ -69,6 +69,30 @@ CAR_HUB = [0.45, 0.45, 0.47]
 CAR_TRIM = [0.08, 0.08, 0.09]
 CAR_STRIPE = [0.06, 0.09, 0.26]
 
+# The night, in light units (linear): the scene's Environment, which the
+# renderer draws the sky and the fog with. The fog is the glow of the sky
+# near the horizon, so whatever the distance swallows fades into the sky
+# behind it and near trunks stand dark against it; above, the moonlit veil of
+# cloud (the cloud band) is a little brighter still, so the crowns show
+# against it, and it darkens towards the zenith. The ambient and the moon
+# (the sky light: towards it, and its cold light) light the ground enough for
+# the path and the trunks to read as shapes with the light out (display luma
+# 20 to 35 for the ground and the sky, the trunks near black); the flashlight
+# does the rest, its beam carrying well into the dark (the spot gain). The
+# exposure turns light into the picture before the tone curve.
+NIGHT = {
+    "fogColor": [0.0030, 0.0036, 0.0058],
+    "fogDensity": 0.035,
+    "zenithColor": [0.0009, 0.0011, 0.0019],
+    "ambientSky": [0.0060, 0.0070, 0.0100],
+    "ambientGround": [0.0008, 0.0008, 0.0011],
+    "skyLightDirection": [-0.45, 0.55, 0.70],
+    "skyLightColor": [0.0160, 0.0190, 0.0280],
+    "cloudColor": [0.0160, 0.0180, 0.0250],
+    "exposure": 2.2,
+    "spotGain": 2.4,
+}
+
 
 def r3(v):
     """Rounds a vector for readable, stable output."""
@@ -475,6 +499,10 @@ def build_floor(footprints):
             details.append({"name": "Stump", "position": r3((x, tall / 2.0, z)),
                             "components": [mesh("Cylinder", (r * 2, tall, r * 2), BARK, texture="bark")]})
     return details
+
+
+def build_night():
+    return {"id": "sky", "name": "Sky", "components": [dict({"type": "Environment"}, **NIGHT)]}
 
 
 def build_ground_and_fence():
@@ -1020,7 +1048,7 @@ def build_scene():
     keep_clear = [(p["position"][0], p["position"][2]) for p in spawn_points] + battery_spots
     keep_clear.append((STALKER_START[0], STALKER_START[2]))
     trees = build_trees(footprints, keep_clear)
-    objects = []
+    objects = [build_night()]
     objects += build_ground_and_fence()
     objects += landmarks
     objects.append(police_lights())
