@@ -30,9 +30,9 @@ class MeshRenderer final : public Component {
   Vector3 size{1.0f};     // local size, multiplied with the transform's scale
   bool emissive = false;  // drawn at full colour whatever the lighting (lamps, screens)
   bool castShadows = true;
-  // How thickly the night's fog veils this mesh, as a share of the fog's
-  // density: 1 like everything else; less for a thing meant to stand out
-  // darker than the mist around it (a shape seen as a silhouette).
+  // How thickly the scene's fog (Environment) veils this mesh, as a share
+  // of the fog's density: 1 like everything else; less for a thing meant to
+  // stand out darker than the mist around it (a shape seen as a silhouette).
   float fogScale = 1.0f;
   // The name of a code-made texture (registered in CodeTextures.hpp); empty
   // for the plain colour. The colour tints it.
