@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "common/ScopedEnv.hpp"
 #include "engine/Application.hpp"
 // The engine's private header: found from the tests folder, which is on the include path.
 #include "../engine/src/platform/ApplicationInfo.hpp"
@@ -88,27 +89,7 @@ TEST(ApplicationInfo, IsOpenableUrl) {
   }
 }
 
-// Sets environment variables for one scope and puts the old values back.
-class ScopedEnv {
- public:
-  void Set(const char* name, const char* value) {
-    if (!saved_.contains(name)) {
-      const char* old = std::getenv(name);
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    for (const auto& [name, value] : saved_) Set(name.c_str(), value ? value->c_str() : nullptr);
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
+using testing_support::ScopedEnv;
 
 TEST(ApplicationInfo, DetectSystemLanguageHonoursTheLocaleVariablesInOrder) {
   struct Case {

@@ -10,6 +10,7 @@
 
 #include "common/EngineFixture.hpp"
 #include "common/LocalHttpServer.hpp"
+#include "common/ScopedEnv.hpp"
 #include "engine/AssetBundle.hpp"
 #include "engine/Assets.hpp"
 #include "engine/ContentCache.hpp"
@@ -25,17 +26,9 @@ namespace fs = std::filesystem;
 // both are as they were again after the test.
 class ProductTest : public ::testing::Test {
  protected:
-  ~ProductTest() override {
-    engine::SetProduct(saved_);
-    for (auto it = env_.rbegin(); it != env_.rend(); ++it)
-      it->second ? setenv(it->first.c_str(), it->second->c_str(), 1) : unsetenv(it->first.c_str());
-  }
+  ~ProductTest() override { engine::SetProduct(saved_); }
 
-  void SetEnv(const char* name, const char* value) {
-    const char* before = std::getenv(name);
-    env_.emplace_back(name, before ? std::optional<std::string>(before) : std::nullopt);
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
+  void SetEnv(const char* name, const char* value) { env_.Set(name, value); }
 
   static engine::Product LanternNight() {
     return {.name = "Lantern Night",
@@ -45,7 +38,7 @@ class ProductTest : public ::testing::Test {
   }
 
   engine::Product saved_ = engine::CurrentProduct();
-  std::vector<std::pair<std::string, std::optional<std::string>>> env_;
+  testing_support::ScopedEnv env_;
 };
 
 TEST_F(ProductTest, TheDataAndCacheFoldersAreTheProducts) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/ScopedEnv.hpp"
 #include "engine/ContentCache.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Product.hpp"
@@ -18,16 +19,8 @@ namespace fs = std::filesystem;
 
 class GameProduct : public ::testing::Test {
  protected:
-  ~GameProduct() override {
-    for (auto it = env_.rbegin(); it != env_.rend(); ++it)
-      it->second ? setenv(it->first.c_str(), it->second->c_str(), 1) : unsetenv(it->first.c_str());
-  }
-  void SetEnv(const char* name, const char* value) {
-    const char* before = std::getenv(name);
-    env_.emplace_back(name, before ? std::optional<std::string>(before) : std::nullopt);
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> env_;
+  void SetEnv(const char* name, const char* value) { env_.Set(name, value); }
+  testing_support::ScopedEnv env_;
 };
 
 TEST_F(GameProduct, KeepsItsFilesWhereTheyHaveAlwaysBeen) {
