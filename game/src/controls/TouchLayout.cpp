@@ -31,17 +31,10 @@
 #include "engine/Ui.hpp"
 #include "game/DeviceRows.hpp"
 #include "game/LanguageChoice.hpp"
-#include "zorva/master/ZorvaSDK.hpp"
+#include "game/TouchDevice.hpp"
 
 namespace game {
 namespace {
-
-// A capital letter's height as a part of a text's font size, as the
-// painter draws the interface's face (a line's height is the font size):
-// measured on screenshots, 0.63.
-constexpr float kCapHeight = 0.626f;
-
-bool TouchDevice() { return zorva::ZorvaSDK::IsInitialized() && zorva::ZorvaSDK::Device()->IsMobile(); }
 
 // Millimetres on this screen in reference pixels (what widgets are laid out in).
 float Reference(float millimetres) { return engine::Screen::Millimetres(millimetres) / engine::UiScale(); }

@@ -25,7 +25,7 @@
 #include "engine/World.hpp"
 #include "game/Captions.hpp"
 #include "game/ComfortSettings.hpp"
-#include "zorva/master/ZorvaSDK.hpp"
+#include "game/TouchDevice.hpp"
 
 namespace game {
 
@@ -39,7 +39,7 @@ class TouchTargetSize final : public engine::Component {
   // At creation, so a control that first shows later (the take button) is
   // drawn at its size from its first frame.
   void OnCreate() override {
-    mobile_ = zorva::ZorvaSDK::IsInitialized() && zorva::ZorvaSDK::Device()->IsMobile();
+    mobile_ = TouchDevice();
     smallest_ = Smallest(gameObject(), 0.0f);
     if (followsPlayer && mobile_) {
       group_ = GetComponent<engine::CanvasGroup>();
@@ -56,10 +56,6 @@ class TouchTargetSize final : public engine::Component {
   float scale() const { return scale_; }
 
  private:
-  // A capital letter is about this part of a text's font size.
-  // (as the painter draws the interface's face: measured on screenshots)
-  static constexpr float kCapHeight = 0.626f;
-
   void Apply() {
     if (!mobile_) return;
     float wanted = 1.0f;
@@ -124,7 +120,7 @@ class TouchTextRoom final : public engine::Component {
   int maxLines = 3;
 
   void OnCreate() override {
-    mobile_ = zorva::ZorvaSDK::IsInitialized() && zorva::ZorvaSDK::Device()->IsMobile();
+    mobile_ = TouchDevice();
     text_ = GetComponent<engine::Text>();
     if (text_) authored_ = text_->size;
   }
@@ -216,7 +212,7 @@ class TouchGiveWay final : public engine::Component {
   std::vector<engine::GameObject*> to;
 
   void OnCreate() override {
-    if (!zorva::ZorvaSDK::IsInitialized() || !zorva::ZorvaSDK::Device()->IsMobile()) return;
+    if (!TouchDevice()) return;
     group_ = GetComponent<engine::CanvasGroup>();
     if (group_ == nullptr) group_ = &gameObject().AddComponent<engine::CanvasGroup>();
   }

@@ -19,6 +19,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Reflection.hpp"
 #include "game/DeviceRows.hpp"
+#include "game/TouchDevice.hpp"
 #include "zorva/master/ZorvaSDK.hpp"
 
 namespace game {
@@ -80,10 +81,11 @@ void DeviceRows::Start() {
 }
 
 bool DeviceRows::Fits(const engine::GameObject& row) const {
-  const bool mobile = zorva::ZorvaSDK::IsInitialized() && zorva::ZorvaSDK::Device()->IsMobile();
-  const auto& other = mobile ? desktopOnly : touchOnly;
+  const auto& other = TouchDevice() ? desktopOnly : touchOnly;
   return std::find(other.begin(), other.end(), &row) == other.end();
 }
+
+bool TouchDevice() { return zorva::ZorvaSDK::IsInitialized() && zorva::ZorvaSDK::Device()->IsMobile(); }
 
 ENGINE_REGISTER_COMPONENT(DeviceRows) {
   type.Field("desktopOnly", &DeviceRows::desktopOnly).Field("touchOnly", &DeviceRows::touchOnly);
